@@ -1,0 +1,42 @@
+# One entry point: `make test` installs what is missing, builds and runs every test.
+VENV      := .venv
+PY        := $(VENV)/bin/python
+JOBS      ?= $(shell nproc)
+TEST_DIR  := build/test
+BENCH_DIR := build/bench
+FUZZ_DIR  := build/fuzz
+export CCACHE_DIR ?= $(HOME)/.cache/ccache
+
+.PHONY: test deps cpp-test py-test module bench fuzz clean
+
+test: deps cpp-test py-test
+
+deps:
+	@scripts/install-deps
+
+$(TEST_DIR)/build.ninja:
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVMQ_TESTS=ON -DVMQ_SANITIZE=ON -DVMQ_MODULE=OFF
+
+cpp-test: deps $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+
+module: deps
+	$(PY) -m pip install -q --no-build-isolation .
+
+py-test: module
+	$(PY) -m pytest -q tests/python
+
+bench: module
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVMQ_BENCH=ON -DVMQ_MODULE=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	$(PY) bench/run.py --bin $(BENCH_DIR)/bench
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVMQ_FUZZ=ON -DVMQ_MODULE=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,30 @@
+"""Shared fixtures: where the shared test data lives, skipping cleanly without it."""
+from pathlib import Path
+
+import pytest
+
+REPO_ROOT = Path(__file__).resolve().parents[2]
+SHARED = REPO_ROOT.parent / "shared"
+CORPUS = SHARED / "corpus" / "pptx"
+CRDT_DATA = SHARED / "crdt"
+
+
+def corpus_decks():
+    """Every deck of the shared corpus, sorted by name (empty when absent)."""
+    if not CORPUS.is_dir():
+        return []
+    return sorted(CORPUS.glob("*.pptx"))
+
+
+@pytest.fixture
+def corpus_dir():
+    if not CORPUS.is_dir():
+        pytest.skip(f"shared corpus not found at {CORPUS}")
+    return CORPUS
+
+
+@pytest.fixture
+def crdt_dir():
+    if not CRDT_DATA.is_dir():
+        pytest.skip(f"shared CRDT data not found at {CRDT_DATA}")
+    return CRDT_DATA
