@@ -5,9 +5,10 @@ JOBS      ?= $(shell nproc)
 TEST_DIR  := build/test
 BENCH_DIR := build/bench
 FUZZ_DIR  := build/fuzz
+DRIVER_DIR := build/drivers
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
-.PHONY: test deps cpp-test py-test module bench fuzz clean
+.PHONY: test deps cpp-test py-test module drivers bench fuzz clean
 
 test: deps cpp-test py-test
 
@@ -25,13 +26,18 @@ cpp-test: deps $(TEST_DIR)/build.ninja
 module: deps
 	$(PY) -m pip install -q --no-build-isolation .
 
-py-test: module
-	$(PY) -m pytest -q tests/python
+# Test-only Python drivers of C++ components (not part of the shipped module).
+drivers: deps
+	cmake -S . -B $(DRIVER_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVMQ_TEST_DRIVERS=ON -DVMQ_MODULE=OFF
+	cmake --build $(DRIVER_DIR) -j $(JOBS)
 
-bench: module
+py-test: module drivers
+	VMQ_DRIVERS_DIR=$(abspath $(DRIVER_DIR))/drivers $(PY) -m pytest -q tests/python
+
+bench: module drivers
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVMQ_BENCH=ON -DVMQ_MODULE=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	$(PY) bench/run.py --bin $(BENCH_DIR)/bench
+	VMQ_DRIVERS_DIR=$(abspath $(DRIVER_DIR))/drivers $(PY) bench/run.py --bin $(BENCH_DIR)/bench
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

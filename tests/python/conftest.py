@@ -28,3 +28,15 @@ def crdt_dir():
     if not CRDT_DATA.is_dir():
         pytest.skip(f"shared CRDT data not found at {CRDT_DATA}")
     return CRDT_DATA
+
+
+def import_driver(name):
+    """Imports a test-only driver module built by `make drivers`."""
+    import importlib
+    import os
+    import sys
+
+    drivers = os.environ.get("VMQ_DRIVERS_DIR", str(REPO_ROOT / "build" / "drivers" / "drivers"))
+    if drivers not in sys.path:
+        sys.path.insert(0, drivers)
+    return importlib.import_module(name)
