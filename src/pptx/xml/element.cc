@@ -1,0 +1,138 @@
+#include "pptx/xml/element.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vmq::pptx {
+
+// ---- attributes ----------------------------------------------------------
+
+std::vector<XmlAttribute>::iterator XmlAttributes::lower_bound(std::string_view name) {
+  return std::lower_bound(items_.begin(), items_.end(), name,
+                          [](const XmlAttribute& a, std::string_view n) { return std::string_view(a.name) < n; });
+}
+
+const std::string* XmlAttributes::find(std::string_view name) const {
+  auto it = const_cast<XmlAttributes*>(this)->lower_bound(name);
+  return it != items_.end() && it->name == name ? &it->value : nullptr;
+}
+
+std::string* XmlAttributes::find(std::string_view name) {
+  auto it = lower_bound(name);
+  return it != items_.end() && it->name == name ? &it->value : nullptr;
+}
+
+bool XmlAttributes::insert_new(std::string&& name, std::string&& value) {
+  // Sources usually list few attributes, often already sorted: try the end first.
+  if (items_.empty() || items_.back().name < name) {
+    items_.push_back({std::move(name), std::move(value)});
+    return true;
+  }
+  auto it = lower_bound(name);
+  if (it != items_.end() && it->name == name) return false;
+  items_.insert(it, {std::move(name), std::move(value)});
+  return true;
+}
+
+void XmlAttributes::set(std::string_view name, std::string value) {
+  auto it = lower_bound(name);
+  if (it != items_.end() && it->name == name) {
+    it->value = std::move(value);
+    return;
+  }
+  items_.insert(it, {std::string(name), std::move(value)});
+}
+
+// ---- element: iterative copy, compare and destruction --------------------
+
+XmlElement::XmlElement(const XmlElement& other) : name(other.name), attributes(other.attributes) {
+  // Copy level by level with an explicit stack. Each destination's children
+  // are reserved before any is added, so pointers into them stay valid.
+  std::vector<std::pair<const XmlElement*, XmlElement*>> pending{{&other, this}};
+  while (!pending.empty()) {
+    auto [source, target] = pending.back();
+    pending.pop_back();
+    target->children.reserve(source->children.size());
+    for (const XmlNode& child : source->children) {
+      if (const XmlElement* element = child.as_element()) {
+        XmlElement shallow(element->name);
+        shallow.attributes = element->attributes;
+        target->children.emplace_back(std::move(shallow));
+        if (!element->children.empty()) pending.emplace_back(element, target->children.back().as_element());
+      } else {
+        target->children.emplace_back(*child.as_text());
+      }
+    }
+  }
+}
+
+XmlElement& XmlElement::operator=(const XmlElement& other) {
+  if (this != &other) {
+    XmlElement copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+XmlElement& XmlElement::operator=(XmlElement&& other) noexcept {
+  if (this != &other) {
+    release_children();
+    name = std::move(other.name);
+    attributes = std::move(other.attributes);
+    children = std::move(other.children);
+  }
+  return *this;
+}
+
+XmlElement::~XmlElement() { release_children(); }
+
+void XmlElement::release_children() noexcept {
+  // Move every grandchild list out before its owner dies, so each element is
+  // destroyed with no children of its own and destruction never recurses.
+  bool deep = false;
+  for (const XmlNode& child : children) {
+    const XmlElement* element = child.as_element();
+    if (element && !element->children.empty()) {
+      deep = true;
+      break;
+    }
+  }
+  if (!deep) {
+    children.clear();
+    return;
+  }
+  std::vector<std::vector<XmlNode>> pending;
+  pending.push_back(std::move(children));
+  children.clear();
+  while (!pending.empty()) {
+    std::vector<XmlNode> nodes = std::move(pending.back());
+    pending.pop_back();
+    for (XmlNode& node : nodes) {
+      XmlElement* element = node.as_element();
+      if (element && !element->children.empty()) pending.push_back(std::move(element->children));
+    }
+  }
+}
+
+bool operator==(const XmlElement& a, const XmlElement& b) {
+  std::vector<std::pair<const XmlElement*, const XmlElement*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x->name != y->name || !(x->attributes == y->attributes) || x->children.size() != y->children.size())
+      return false;
+    for (size_t i = 0; i < x->children.size(); ++i) {
+      const XmlNode& cx = x->children[i];
+      const XmlNode& cy = y->children[i];
+      if (cx.is_element() != cy.is_element()) return false;
+      if (cx.is_text()) {
+        if (*cx.as_text() != *cy.as_text()) return false;
+      } else {
+        pending.emplace_back(cx.as_element(), cy.as_element());
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace vmq::pptx

@@ -1,0 +1,260 @@
+#include "pptx/xml/parser.h"
+
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pptx/xml/references.h"
+
+namespace vmq::pptx {
+namespace {
+
+using opc::PackageError;
+using xml::Event;
+using xml::EventKind;
+
+constexpr std::string_view kUnexpectedClosing = "unexpected closing element";
+constexpr std::string_view kMultipleRoots = "multiple root elements";
+constexpr std::string_view kTextOutsideRoot = "text outside root element";
+constexpr std::string_view kUnclosedElement = "unclosed element";
+constexpr std::string_view kOneRoot = "XML part must have exactly one root element";
+
+bool contains_attribute_specials(std::string_view value) {
+  for (char c : value) {
+    if (c == '&' || c == '\t' || c == '\n' || c == '\r') return true;
+  }
+  return false;
+}
+
+// The value of the declaration's encoding pseudo-attribute, if it has one.
+std::optional<std::string_view> declared_encoding(std::string_view declaration) {
+  size_t at = declaration.find("encoding");
+  if (at == std::string_view::npos) return std::nullopt;
+  size_t i = at + 8;
+  auto skip_space = [&] {
+    while (i < declaration.size() && xml::is_space_byte(static_cast<unsigned char>(declaration[i]))) ++i;
+  };
+  skip_space();
+  if (i >= declaration.size() || declaration[i] != '=') return std::nullopt;
+  ++i;
+  skip_space();
+  if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) return std::nullopt;
+  const size_t close = declaration.find(declaration[i], i + 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  return declaration.substr(i + 1, close - i - 1);
+}
+
+// The state of one parse: open elements, the children gathered for each of
+// them (one shared vector, each open element owning a suffix) and the root.
+class PartParser {
+ public:
+  PartParser(std::string_view part, ParseBudget& budget) : part_(part), budget_(budget) {}
+
+  opc::PackageResult<XmlElement> run(std::string_view bytes);
+
+ private:
+  struct OpenElement {
+    XmlElement element;
+    size_t first_child;  // index into children_
+  };
+
+  PackageError malformed(uint64_t position, std::string detail) const {
+    return PackageError::malformed_xml(part_, position, std::move(detail));
+  }
+  PackageStatus charge_text(uint64_t bytes) {
+    return charge(budget_.xml_text_bytes, bytes, budget_.limits->max_xml_text_bytes,
+                  limit_name::kXmlTextBytes, part_);
+  }
+  PackageStatus open_element(const Event& event, bool empty);
+  PackageStatus close_element();
+  PackageStatus attach(XmlElement element);
+  PackageStatus add_text(std::string text);
+  PackageStatus handle(const Event& event);
+
+  std::string_view part_;
+  ParseBudget& budget_;
+  xml::Tokenizer* tokenizer_ = nullptr;
+  xml::TextDecoder decoder_;
+  std::vector<OpenElement> open_;
+  std::vector<XmlNode> children_;
+  std::optional<XmlElement> root_;
+  bool done_ = false;
+};
+
+opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
+  if (auto error = charge(budget_.xml_bytes, bytes.size(), budget_.limits->max_xml_bytes,
+                          limit_name::kXmlBytes, part_))
+    return *std::move(error);
+
+  bool encoding_fixed = false;
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    bytes.remove_prefix(3);
+    encoding_fixed = true;
+  } else if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE")) {
+    // Markup is scanned byte by byte; UTF-16 parts are refused, not guessed at.
+    return malformed(0, "UTF-16 encoded parts are not supported");
+  }
+
+  xml::Tokenizer tokenizer(bytes);
+  tokenizer_ = &tokenizer;
+  bool first_event = true;
+  std::string message;
+  while (!done_) {
+    Event event;
+    if (!tokenizer.next(event, message)) return malformed(tokenizer.offset(), std::move(message));
+    if (auto error = charge(budget_.xml_events, 1, budget_.limits->max_xml_events, limit_name::kXmlEvents, part_))
+      return *std::move(error);
+    if (first_event && event.kind == EventKind::Declaration && !encoding_fixed) {
+      if (auto label = declared_encoding(event.body)) {
+        auto decoder = xml::TextDecoder::for_label(*label);
+        if (!decoder) {
+          std::string shown;
+          for (char c : label->substr(0, 40)) shown.push_back(c >= 0x20 && c < 0x7F ? c : '?');
+          return malformed(tokenizer.offset(), "unsupported encoding '" + shown + "'");
+        }
+        decoder_ = *decoder;
+      }
+    }
+    first_event = false;
+    if (auto error = handle(event)) return *std::move(error);
+  }
+  return *std::move(root_);
+}
+
+PackageStatus PartParser::handle(const Event& event) {
+  const uint64_t position = tokenizer_->offset();
+  std::string message;
+  switch (event.kind) {
+    case EventKind::StartTag: return open_element(event, false);
+    case EventKind::EmptyTag: return open_element(event, true);
+    case EventKind::EndTag:
+      if (open_.empty()) return malformed(position, std::string(kUnexpectedClosing));
+      return close_element();
+    case EventKind::Text:
+    case EventKind::CData: {
+      // The tokenizer hands references out as events of their own, so a text
+      // run holds none; CDATA content is taken as it stands.
+      std::string text;
+      if (!decoder_.append(event.body, text, message)) return malformed(position, std::move(message));
+      if (auto error = charge_text(text.size())) return error;
+      return add_text(std::move(text));
+    }
+    case EventKind::Reference: {
+      std::string text;
+      switch (xml::resolve_reference(event.name, xml::ReferenceContext::Content, text, message)) {
+        case xml::ReferenceStatus::Resolved: break;
+        case xml::ReferenceStatus::Malformed: return malformed(position, std::move(message));
+        case xml::ReferenceStatus::Unsafe: return PackageError::unsafe_xml(part_, opc::kIllegalEntity);
+      }
+      if (auto error = charge_text(text.size())) return error;
+      return add_text(std::move(text));
+    }
+    case EventKind::Comment:
+    case EventKind::Declaration:
+    case EventKind::ProcessingInstruction:
+      return std::nullopt;
+    case EventKind::DocumentType:
+      return PackageError::unsafe_xml(part_, opc::kDtdForbidden);
+    case EventKind::EndOfInput:
+      if (!open_.empty()) return malformed(position, std::string(kUnclosedElement));
+      if (!root_) return malformed(position, std::string(kOneRoot));
+      done_ = true;
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+PackageStatus PartParser::open_element(const Event& event, bool empty) {
+  if (open_.size() >= budget_.limits->max_xml_depth)
+    return PackageError::resource_limit(part_, limit_name::kXmlDepth);
+  auto built = read_start_tag(event, decoder_, tokenizer_->offset(), part_, budget_);
+  if (auto* error = std::get_if<PackageError>(&built)) return std::move(*error);
+  XmlElement element = std::get<XmlElement>(std::move(built));
+  if (empty) return attach(std::move(element));
+  open_.push_back({std::move(element), children_.size()});
+  return std::nullopt;
+}
+
+PackageStatus PartParser::close_element() {
+  OpenElement top = std::move(open_.back());
+  open_.pop_back();
+  const auto first = children_.begin() + static_cast<std::ptrdiff_t>(top.first_child);
+  top.element.children.assign(std::make_move_iterator(first), std::make_move_iterator(children_.end()));
+  children_.erase(first, children_.end());
+  return attach(std::move(top.element));
+}
+
+PackageStatus PartParser::attach(XmlElement element) {
+  if (!open_.empty()) {
+    children_.emplace_back(std::move(element));
+    return std::nullopt;
+  }
+  if (root_) return malformed(0, std::string(kMultipleRoots));
+  root_.emplace(std::move(element));
+  return std::nullopt;
+}
+
+PackageStatus PartParser::add_text(std::string text) {
+  if (!open_.empty()) {
+    children_.emplace_back(std::move(text));
+    return std::nullopt;
+  }
+  if (xml::is_all_white_space(text)) return std::nullopt;
+  return malformed(tokenizer_->offset(), std::string(kTextOutsideRoot));
+}
+
+}  // namespace
+
+opc::PackageResult<XmlElement> parse_xml_part(std::string_view bytes, std::string_view part, ParseBudget& budget) {
+  PartParser parser(part, budget);
+  return parser.run(bytes);
+}
+
+opc::PackageResult<XmlElement> read_start_tag(const xml::Event& tag, const xml::TextDecoder& decoder,
+                                              uint64_t position, std::string_view part, ParseBudget& budget) {
+  const ParseLimits& limits = *budget.limits;
+  std::string message;
+  XmlElement element;
+  if (!decoder.append(tag.name, element.name, message))
+    return PackageError::malformed_xml(part, position, std::move(message));
+
+  xml::AttributeScanner scanner(tag.body);
+  uint64_t element_bytes = 0;
+  uint64_t index = 0;
+  std::string decoded;
+  for (;;) {
+    std::string_view raw_name, raw_value;
+    const auto step = scanner.next(raw_name, raw_value, message);
+    if (step == xml::AttributeScanner::Step::End) break;
+    if (index == limits.max_attributes_per_element)
+      return PackageError::resource_limit(part, limit_name::kAttributesPerElement);
+    ++index;
+    if (step == xml::AttributeScanner::Step::Error)
+      return PackageError::malformed_xml(part, position, std::move(message));
+
+    std::string name;
+    if (!decoder.append(raw_name, name, message)) return PackageError::malformed_xml(part, position, std::move(message));
+    std::string value;
+    if (!decoder.append(raw_value, value, message))
+      return PackageError::malformed_xml(part, position, std::move(message));
+    if (contains_attribute_specials(value)) {
+      decoded = std::move(value);
+      value.clear();
+      if (!xml::normalize_attribute_value(decoded, value, message))
+        return PackageError::malformed_xml(part, position, std::move(message));
+    }
+
+    const uint64_t bytes = name.size() + value.size();
+    if (__builtin_add_overflow(element_bytes, bytes, &element_bytes) || element_bytes > limits.max_attribute_bytes)
+      return PackageError::resource_limit(part, limit_name::kAttributeBytes);
+    if (auto error = charge(budget.xml_text_bytes, bytes, limits.max_xml_text_bytes, limit_name::kXmlTextBytes, part))
+      return *std::move(error);
+    if (!element.attributes.insert_new(std::move(name), std::move(value)))
+      return PackageError::malformed_xml(part, position, "duplicate attribute " + name);
+  }
+  return element;
+}
+
+}  // namespace vmq::pptx

@@ -1,0 +1,268 @@
+#include "pptx/xml/tokenizer.h"
+
+#include <array>
+#include <cstring>
+
+namespace vmq::pptx::xml {
+namespace {
+
+constexpr std::array<bool, 256> make_name_table() {
+  std::array<bool, 256> table{};
+  for (int c = 0x21; c < 256; ++c) table[c] = true;
+  for (unsigned char c : std::string_view("<>&/=\"';?!")) table[c] = false;
+  table[0x7F] = false;
+  return table;
+}
+constexpr std::array<bool, 256> kNameBytes = make_name_table();
+
+// Names quoted in messages: printable ASCII only and bounded, so a message is
+// always short, valid UTF-8 text whatever the input held.
+std::string quoted(std::string_view bytes) {
+  constexpr size_t kMax = 64;
+  std::string out;
+  for (size_t i = 0; i < bytes.size() && i < kMax; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    out.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+  }
+  if (bytes.size() > kMax) out += "...";
+  return out;
+}
+
+bool starts_with_ascii_nocase(std::string_view text, std::string_view upper_prefix) {
+  if (text.size() < upper_prefix.size()) return false;
+  for (size_t i = 0; i < upper_prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper_prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool is_name_byte(unsigned char c) { return kNameBytes[c]; }
+
+bool Tokenizer::next(Event& event, std::string& error) {
+  const size_t n = input_.size();
+  if (pos_ >= n) {
+    event = {EventKind::EndOfInput, {}, {}};
+    return true;
+  }
+  const char c = input_[pos_];
+  if (c == '<') return read_markup(event, error);
+  if (c == '&') return read_reference(event, error);
+
+  // A text run reaches up to the next markup or reference.
+  const char* begin = input_.data() + pos_;
+  const char* lt = static_cast<const char*>(std::memchr(begin, '<', n - pos_));
+  const char* stop = lt ? lt : input_.data() + n;
+  const char* amp = static_cast<const char*>(std::memchr(begin, '&', static_cast<size_t>(stop - begin)));
+  if (amp) stop = amp;
+  const size_t length = static_cast<size_t>(stop - begin);
+  event = {EventKind::Text, {}, std::string_view(begin, length)};
+  pos_ += length;
+  return true;
+}
+
+bool Tokenizer::read_reference(Event& event, std::string& error) {
+  const size_t n = input_.size();
+  size_t i = pos_ + 1;
+  while (i < n && input_[i] != ';' && (is_name_byte(static_cast<unsigned char>(input_[i])))) ++i;
+  if (i >= n || input_[i] != ';') {
+    pos_ = i;
+    error = "entity reference not terminated by ';'";
+    return false;
+  }
+  if (i == pos_ + 1) {
+    pos_ = i;
+    error = "empty entity reference '&;'";
+    return false;
+  }
+  event = {EventKind::Reference, input_.substr(pos_ + 1, i - pos_ - 1), {}};
+  pos_ = i + 1;
+  return true;
+}
+
+bool Tokenizer::read_markup(Event& event, std::string& error) {
+  if (pos_ + 1 >= input_.size()) {
+    pos_ = input_.size();
+    error = "unexpected end of input after '<'";
+    return false;
+  }
+  switch (input_[pos_ + 1]) {
+    case '/': return read_end_tag(event, error);
+    case '!': return read_bang(event, error);
+    case '?': return read_question(event, error);
+    default: return read_start_tag(event, error);
+  }
+}
+
+bool Tokenizer::read_start_tag(Event& event, std::string& error) {
+  const size_t n = input_.size();
+  const size_t name_begin = pos_ + 1;
+  size_t i = name_begin;
+  while (i < n && is_name_byte(static_cast<unsigned char>(input_[i]))) ++i;
+  if (i == name_begin) {
+    pos_ = name_begin;
+    error = "invalid character after '<'";
+    return false;
+  }
+  const std::string_view name = input_.substr(name_begin, i - name_begin);
+  const size_t area_begin = i;
+  // Find the closing '>' outside quoted values.
+  while (i < n) {
+    const char c = input_[i];
+    if (c == '>') break;
+    if (c == '"' || c == '\'') {
+      const void* close = std::memchr(input_.data() + i + 1, c, n - i - 1);
+      if (!close) {
+        i = n;
+        break;
+      }
+      i = static_cast<size_t>(static_cast<const char*>(close) - input_.data()) + 1;
+      continue;
+    }
+    if (c == '<') {
+      pos_ = i;
+      error = "'<' inside the tag <" + quoted(name) + ">";
+      return false;
+    }
+    ++i;
+  }
+  if (i >= n) {
+    pos_ = n;
+    error = "unclosed start tag <" + quoted(name) + ">";
+    return false;
+  }
+  const bool empty = i > area_begin && input_[i - 1] == '/';
+  const size_t area_end = empty ? i - 1 : i;
+  event = {empty ? EventKind::EmptyTag : EventKind::StartTag, name,
+           input_.substr(area_begin, area_end - area_begin)};
+  pos_ = i + 1;
+  if (!empty) open_names_.push_back(name);
+  return true;
+}
+
+bool Tokenizer::read_end_tag(Event& event, std::string& error) {
+  const size_t n = input_.size();
+  const size_t name_begin = pos_ + 2;
+  size_t i = name_begin;
+  while (i < n && is_name_byte(static_cast<unsigned char>(input_[i]))) ++i;
+  const std::string_view name = input_.substr(name_begin, i - name_begin);
+  while (i < n && is_space_byte(static_cast<unsigned char>(input_[i]))) ++i;
+  if (name.empty() || i >= n || input_[i] != '>') {
+    pos_ = i;
+    error = "malformed end tag";
+    return false;
+  }
+  pos_ = i + 1;
+  if (!open_names_.empty()) {
+    if (open_names_.back() != name) {
+      error = "end tag </" + quoted(name) + "> does not match start tag <" + quoted(open_names_.back()) + ">";
+      return false;
+    }
+    open_names_.pop_back();
+  }
+  // With nothing open the parser reports the stray end tag.
+  event = {EventKind::EndTag, name, {}};
+  return true;
+}
+
+bool Tokenizer::read_bang(Event& event, std::string& error) {
+  const std::string_view rest = input_.substr(pos_ + 2);
+  auto find_close = [&](size_t skip, std::string_view terminator, EventKind kind, const char* unterminated) {
+    const size_t content_begin = pos_ + 2 + skip;
+    const size_t close = input_.find(terminator, content_begin);
+    if (close == std::string_view::npos) {
+      pos_ = input_.size();
+      error = unterminated;
+      return false;
+    }
+    event = {kind, {}, input_.substr(content_begin, close - content_begin)};
+    pos_ = close + terminator.size();
+    return true;
+  };
+  if (rest.starts_with("--")) return find_close(2, "-->", EventKind::Comment, "unterminated comment");
+  if (rest.starts_with("[CDATA[")) return find_close(7, "]]>", EventKind::CData, "unterminated CDATA section");
+  // Declarations are reported as soon as they are recognised: the parser
+  // refuses them, so their content is never read.
+  for (std::string_view keyword : {"DOCTYPE", "ENTITY", "ELEMENT", "ATTLIST", "NOTATION"}) {
+    if (starts_with_ascii_nocase(rest, keyword)) {
+      event = {EventKind::DocumentType, input_.substr(pos_ + 2, keyword.size()), {}};
+      pos_ += 2 + keyword.size();
+      return true;
+    }
+  }
+  pos_ += 2;
+  error = "invalid markup after '<!'";
+  return false;
+}
+
+bool Tokenizer::read_question(Event& event, std::string& error) {
+  const size_t n = input_.size();
+  const size_t target_begin = pos_ + 2;
+  size_t i = target_begin;
+  while (i < n && is_name_byte(static_cast<unsigned char>(input_[i]))) ++i;
+  const std::string_view target = input_.substr(target_begin, i - target_begin);
+  const size_t close = input_.find("?>", target_begin);
+  if (close == std::string_view::npos) {
+    pos_ = n;
+    error = "unterminated processing instruction";
+    return false;
+  }
+  if (target.empty()) {
+    pos_ = target_begin;
+    error = "processing instruction without a target";
+    return false;
+  }
+  const EventKind kind = target == "xml" ? EventKind::Declaration : EventKind::ProcessingInstruction;
+  event = {kind, target, input_.substr(target_begin, close - target_begin)};
+  pos_ = close + 2;
+  return true;
+}
+
+AttributeScanner::Step AttributeScanner::next(std::string_view& name, std::string_view& raw_value,
+                                              std::string& error) {
+  const size_t n = area_.size();
+  const size_t before = pos_;
+  while (pos_ < n && is_space_byte(static_cast<unsigned char>(area_[pos_]))) ++pos_;
+  if (pos_ >= n) return Step::End;
+  if (before != 0 && pos_ == before) {
+    error = "missing white space between attributes";
+    return Step::Error;
+  }
+  const size_t name_begin = pos_;
+  while (pos_ < n && is_name_byte(static_cast<unsigned char>(area_[pos_]))) ++pos_;
+  if (pos_ == name_begin) {
+    error = "invalid attribute name";
+    return Step::Error;
+  }
+  name = area_.substr(name_begin, pos_ - name_begin);
+  while (pos_ < n && is_space_byte(static_cast<unsigned char>(area_[pos_]))) ++pos_;
+  if (pos_ >= n || area_[pos_] != '=') {
+    error = "attribute " + quoted(name) + " has no value";
+    return Step::Error;
+  }
+  ++pos_;
+  while (pos_ < n && is_space_byte(static_cast<unsigned char>(area_[pos_]))) ++pos_;
+  if (pos_ >= n || (area_[pos_] != '"' && area_[pos_] != '\'')) {
+    error = "value of attribute " + quoted(name) + " is not quoted";
+    return Step::Error;
+  }
+  const char quote = area_[pos_];
+  const size_t value_begin = pos_ + 1;
+  const size_t close = area_.find(quote, value_begin);
+  if (close == std::string_view::npos) {
+    error = "value of attribute " + quoted(name) + " is not closed";
+    return Step::Error;
+  }
+  raw_value = area_.substr(value_begin, close - value_begin);
+  if (raw_value.find('<') != std::string_view::npos) {
+    error = "'<' in the value of attribute " + quoted(name);
+    return Step::Error;
+  }
+  pos_ = close + 1;
+  return Step::Attribute;
+}
+
+}  // namespace vmq::pptx::xml

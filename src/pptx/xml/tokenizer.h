@@ -1,0 +1,79 @@
+// A pull tokenizer over the bytes of one XML part: hands out one event at a
+// time without copying the input. It checks markup and end-tag names; what the
+// events mean (nodes, refusals, limits) is the parser's business.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vmq::pptx::xml {
+
+enum class EventKind : uint8_t {
+  StartTag,
+  EndTag,
+  EmptyTag,
+  Text,
+  CData,
+  Comment,
+  Declaration,
+  ProcessingInstruction,
+  DocumentType,  // also an entity, element, attribute-list or notation declaration
+  Reference,     // an entity or character reference between text runs
+  EndOfInput,
+};
+
+struct Event {
+  EventKind kind = EventKind::EndOfInput;
+  // Tags: the element name. Reference: the name between "&" and ";".
+  std::string_view name;
+  // Tags: the attribute area after the name. Text and CDATA: the content.
+  // Declaration and processing instruction: everything between "<?" and "?>".
+  std::string_view body;
+};
+
+class Tokenizer {
+ public:
+  explicit Tokenizer(std::string_view input) : input_(input) {}
+
+  // Reads the next event. On a markup fault returns false and sets `error`;
+  // the tokenizer must not be used after that.
+  bool next(Event& event, std::string& error);
+
+  // Bytes consumed so far: the offset just after the last event, or where a
+  // fault was found.
+  uint64_t offset() const { return pos_; }
+
+ private:
+  bool read_markup(Event& event, std::string& error);
+  bool read_start_tag(Event& event, std::string& error);
+  bool read_end_tag(Event& event, std::string& error);
+  bool read_bang(Event& event, std::string& error);
+  bool read_question(Event& event, std::string& error);
+  bool read_reference(Event& event, std::string& error);
+
+  std::string_view input_;
+  size_t pos_ = 0;
+  std::vector<std::string_view> open_names_;  // for end-tag matching
+};
+
+// Splits the attribute area of a start tag into (name, raw value) items.
+class AttributeScanner {
+ public:
+  explicit AttributeScanner(std::string_view area) : area_(area) {}
+
+  enum class Step { Attribute, End, Error };
+  // Yields the next attribute, the end of the area, or a syntax error message.
+  Step next(std::string_view& name, std::string_view& raw_value, std::string& error);
+
+ private:
+  std::string_view area_;
+  size_t pos_ = 0;
+};
+
+// Name characters: everything but white space and the markup delimiters.
+bool is_name_byte(unsigned char c);
+inline bool is_space_byte(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace vmq::pptx::xml
