@@ -1,0 +1,111 @@
+#include "opc/zip/entry_reader.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "opc/zip/zip_format.h"
+
+namespace vmq::opc::zip {
+namespace {
+
+// zlib counts in 32-bit units; larger spans go through in slices.
+constexpr uint64_t kMaxSlice = 1u << 30;
+
+uint32_t update_crc(uint32_t crc, std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const size_t slice = std::min<uint64_t>(bytes.size(), kMaxSlice);
+    crc = static_cast<uint32_t>(::crc32(crc, bytes.data(), static_cast<uInt>(slice)));
+    bytes = bytes.subspan(slice);
+  }
+  return crc;
+}
+
+}  // namespace
+
+struct EntryReader::Inflater {
+  z_stream stream{};
+  bool initialised = false;
+  ~Inflater() {
+    if (initialised) inflateEnd(&stream);
+  }
+};
+
+EntryReader::EntryReader(const ZipArchive& archive, const ZipEntry& entry)
+    : entry_(entry), input_(archive.bytes().subspan(entry.data_offset, entry.compressed_size)) {}
+
+EntryReader::~EntryReader() = default;
+
+ZipResult<size_t> EntryReader::read(std::span<uint8_t> out) {
+  if (ended_ || out.empty()) return size_t{0};
+  auto result = entry_.method == kMethodStored ? read_stored(out) : read_deflated(out);
+  if (auto* count = std::get_if<size_t>(&result)) {
+    crc_ = update_crc(crc_, out.first(*count));
+    produced_ += *count;
+    if (*count == 0) return finish();
+  }
+  return result;
+}
+
+ZipResult<size_t> EntryReader::read_stored(std::span<uint8_t> out) {
+  const size_t count = std::min<uint64_t>(out.size(), input_.size() - consumed_);
+  if (count > 0) std::memcpy(out.data(), input_.data() + consumed_, count);
+  consumed_ += count;
+  return count;
+}
+
+ZipResult<size_t> EntryReader::read_deflated(std::span<uint8_t> out) {
+  if (stream_ended_) return size_t{0};
+  if (!inflater_) {
+    inflater_ = std::make_unique<Inflater>();
+    if (inflateInit2(&inflater_->stream, -MAX_WBITS) != Z_OK) return ZipError{"cannot start inflating"};
+    inflater_->initialised = true;
+  }
+  z_stream& stream = inflater_->stream;
+  size_t written = 0;
+  while (written < out.size()) {
+    const uint64_t input_left = input_.size() - consumed_;
+    const uInt in_slice = static_cast<uInt>(std::min(input_left, kMaxSlice));
+    const uInt out_slice = static_cast<uInt>(std::min<uint64_t>(out.size() - written, kMaxSlice));
+    stream.next_in = const_cast<Bytef*>(input_.data() + consumed_);
+    stream.avail_in = in_slice;
+    stream.next_out = out.data() + written;
+    stream.avail_out = out_slice;
+    const int status = ::inflate(&stream, Z_NO_FLUSH);
+    consumed_ += in_slice - stream.avail_in;
+    written += out_slice - stream.avail_out;
+    if (status == Z_STREAM_END) {
+      inflateEnd(&stream);
+      inflater_->initialised = false;
+      inflater_.reset();
+      stream_ended_ = true;  // bytes after the stream's end are not data
+      break;
+    }
+    if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR || status == Z_STREAM_ERROR) {
+      return ZipError{std::string("invalid deflate data") + (stream.msg ? std::string(": ") + stream.msg : "")};
+    }
+    // No progress possible: either the caller's buffer is full (return what
+    // we have) or the input ran out before the stream's end.
+    if (status == Z_BUF_ERROR || (stream.avail_out > 0 && consumed_ == input_.size())) {
+      if (stream.avail_out > 0 && consumed_ == input_.size()) return ZipError{"deflate data truncated"};
+      break;
+    }
+  }
+  if (written == 0 && !stream_ended_) return ZipError{"deflate data truncated"};
+  return written;
+}
+
+ZipResult<size_t> EntryReader::finish() {
+  ended_ = true;
+  if (produced_ != entry_.uncompressed_size) {
+    return ZipError{"size mismatch: declared " + std::to_string(entry_.uncompressed_size) + " bytes, got " +
+                    std::to_string(produced_)};
+  }
+  if (crc_ != entry_.crc32) return ZipError{"CRC-32 mismatch"};
+  return size_t{0};
+}
+
+}  // namespace vmq::opc::zip
