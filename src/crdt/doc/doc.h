@@ -1,0 +1,157 @@
+// Doc: one CRDT document of the Yjs data model, with its root types, its
+// single write transaction at a time, and its after-transaction observers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "crdt/doc/store.h"
+#include "crdt/model/block.h"
+#include "crdt/model/id.h"
+#include "crdt/update/update.h"
+
+namespace vmq::crdt {
+
+class Doc;
+class TextRef;
+class MapRef;
+class ArrayRef;
+
+inline constexpr std::string_view kTransactionBusy =
+    "Failed to acquire read-write transaction. Drop other transactions and retry.";
+
+// A write transaction. Commit happens at destruction (or commit()); only one
+// may be open per document.
+class Transaction {
+ public:
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+
+  void commit();
+  Doc& doc() { return doc_; }
+  const std::string& origin() const { return origin_; }
+  // Set for transactions an undo manager runs on its own behalf.
+  const void* origin_owner() const { return origin_owner_; }
+  const StateVector& before_state() const { return before_state_; }
+  const DeleteSet& delete_set() const { return delete_set_; }
+  const std::set<Branch*>& changed() const { return changed_; }
+
+ private:
+  friend class Doc;
+  friend struct Engine;
+  friend class TextRef;
+  friend class ArrayRef;
+  friend class MapRef;
+  friend class UndoManager;
+  Transaction(Doc& doc, std::string origin, const void* owner);
+
+  Doc& doc_;
+  std::string origin_;
+  const void* origin_owner_ = nullptr;
+  StateVector before_state_;
+  DeleteSet delete_set_;
+  std::vector<ID> merge_structs_;  // right halves of splits
+  std::set<Branch*> changed_;
+  Branch* marker_owner_ = nullptr;  // branch whose markers the running op maintains
+  bool committed_ = false;
+};
+
+// What after-transaction observers see.
+struct TransactionEvent {
+  Transaction& transaction;
+  const DeleteSet& delete_set;      // normalized
+  const StateVector& before_state;
+  const StateVector& after_state;
+};
+
+struct ApplyResult {
+  bool ok = true;
+  std::string error;  // "block parent ... must be deleted or shared ref type. Type: ..."
+};
+
+class Doc {
+ public:
+  explicit Doc(uint64_t client_id, std::string guid = {});
+  Doc(const Doc&) = delete;
+  Doc& operator=(const Doc&) = delete;
+  ~Doc();
+
+  uint64_t client_id() const { return client_id_; }
+  const std::string& guid() const { return guid_; }
+  // Garbage collection of deleted content (on by default).
+  void set_gc(bool on) { gc_ = on; }
+  bool gc() const { return gc_; }
+
+  // Opens the write transaction; nullptr with kTransactionBusy in *error when
+  // one is open.
+  std::unique_ptr<Transaction> transact(std::string origin = {}, std::string* error = nullptr);
+  std::unique_ptr<Transaction> transact_owned(std::string origin, const void* owner, std::string* error);
+  bool in_transaction() const { return active_ != nullptr; }
+
+  // Roots. get_or_create_* types an untyped root on first typed access; it
+  // returns an empty ref when the root already has a different type.
+  TextRef get_or_create_text(std::string_view name);
+  MapRef get_or_create_map(std::string_view name);
+  ArrayRef get_or_create_array(std::string_view name);
+  Branch* find_root(std::string_view name) const;
+  std::vector<std::string> root_names() const;
+
+  // Applies a decoded update in the transaction; structs and deletions whose
+  // dependencies are missing wait as pending until they arrive.
+  ApplyResult apply_update(Transaction& txn, DecodedUpdate update);
+  bool has_pending() const;
+  // Missing state that pending structs wait for (client to clock).
+  StateVector pending_missing() const;
+
+  StateVector state_vector() const { return store_.state_vector(); }
+  DeleteSet delete_set() const;  // from the store
+  const StructStore& store() const { return store_; }
+
+  // After-transaction observers; returns 0 (and sets *error) while a
+  // transaction is open.
+  using Observer = std::function<void(const TransactionEvent&)>;
+  uint64_t observe_after_transaction(Observer observer, std::string* error = nullptr);
+  void unobserve(uint64_t id);
+
+  // Memory held by blocks and content, roughly.
+  size_t memory_bytes() const;
+  size_t block_count() const;
+
+ private:
+  friend class Transaction;
+  friend struct Engine;
+  friend class TextRef;
+  friend class MapRef;
+  friend class ArrayRef;
+  friend class UndoManager;
+
+  Branch* new_branch(TypeRef ref);
+  Branch* root(std::string_view name, TypeRef ref);
+  const std::string* intern(std::string_view key);
+  void commit(Transaction& txn);
+
+  uint64_t client_id_;
+  std::string guid_;
+  bool gc_ = true;
+  StructStore store_;
+  ItemPool pool_;
+  std::vector<std::unique_ptr<Branch>> branches_;
+  std::map<std::string, Branch*, std::less<>> roots_;
+  std::unordered_set<std::string> keys_;
+  Transaction* active_ = nullptr;
+  std::vector<std::pair<uint64_t, Observer>> observers_;
+  uint64_t next_observer_ = 1;
+  uint64_t marker_clock_ = 0;
+  // Structs waiting for missing dependencies, per client by clock.
+  std::map<uint64_t, std::map<uint64_t, StructRef>> pending_structs_;
+  DeleteSet pending_ds_;
+};
+
+}  // namespace vmq::crdt

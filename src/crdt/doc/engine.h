@@ -1,0 +1,41 @@
+// The block-level operations every type and the update path share: splitting,
+// integrating, deleting, merging and collecting deleted content. Internal.
+#pragma once
+
+#include <string>
+
+#include "crdt/doc/doc.h"
+
+namespace vmq::crdt {
+
+struct Engine {
+  // The part of the block holding id.clock that starts at id (splits).
+  static Item* clean_start(Transaction& txn, ID id);
+  // The part of the block holding id.clock that ends at id (splits).
+  static Item* clean_end(Transaction& txn, ID id);
+  static Item* split(Transaction& txn, Item* left, uint64_t diff);
+
+  // Creates and integrates a local item between left and right.
+  static Item* insert_local(Transaction& txn, Branch* parent, Item* left, Item* right,
+                            const std::string* parent_sub, Content content);
+  static void integrate(Transaction& txn, Item* item, uint64_t offset);
+  static void delete_item(Transaction& txn, Item* item);
+
+  // Integrates one decoded struct; false with *error for an unusable parent.
+  static bool integrate_ref(Transaction& txn, StructRef& ref, uint64_t offset, std::string* error);
+  // Whether every block the struct refers to is present.
+  static bool dependencies_present(const Doc& doc, const StructRef& ref);
+  // Applies deletions; returns what refers to clocks not yet present.
+  static DeleteSet apply_delete_set(Transaction& txn, const DeleteSet& ds);
+
+  static uint64_t content_length(const Content& content);
+  static Content splice(Content& content, uint64_t offset);
+  static void cleanup(Transaction& txn);
+  static void note_change(Transaction& txn, Branch* branch);
+  static bool is_parent_of(const Branch* ancestor, const Item* item);
+};
+
+std::u16string utf8_to_utf16(std::string_view utf8);
+std::string utf16_to_utf8(std::u16string_view utf16);
+
+}  // namespace vmq::crdt

@@ -1,0 +1,94 @@
+#include "crdt/doc/store.h"
+
+#include <new>
+
+namespace vmq::crdt {
+
+ItemPool::~ItemPool() {
+  // Destroy live items: every slot not on the free list of every chunk.
+  std::vector<bool> unused;
+  std::unordered_map<Item*, bool> freed;
+  freed.reserve(free_.size());
+  for (Item* f : free_) freed[f] = true;
+  for (size_t c = 0; c < chunks_.size(); ++c) {
+    const size_t used = c + 1 == chunks_.size() ? used_in_last_ : kChunk;
+    for (size_t i = 0; i < used; ++i) {
+      Item* item = reinterpret_cast<Item*>(chunks_[c][i].bytes);
+      if (!freed.count(item)) item->~Item();
+    }
+  }
+}
+
+Item* ItemPool::make() {
+  ++live_;
+  if (!free_.empty()) {
+    Item* slot = free_.back();
+    free_.pop_back();
+    return new (slot) Item();
+  }
+  if (used_in_last_ == kChunk) {
+    chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+    used_in_last_ = 0;
+  }
+  return new (chunks_.back()[used_in_last_++].bytes) Item();
+}
+
+void ItemPool::release(Item* item) {
+  --live_;
+  item->~Item();
+  free_.push_back(item);
+}
+
+uint64_t StructStore::state(uint64_t client) const {
+  auto it = clients_.find(client);
+  if (it == clients_.end() || it->second.empty()) return 0;
+  const Item* last = it->second.back();
+  return last->id.clock + last->len;
+}
+
+StateVector StructStore::state_vector() const {
+  StateVector sv;
+  for (const auto& [client, blocks] : clients_)
+    if (!blocks.empty()) sv[client] = blocks.back()->id.clock + blocks.back()->len;
+  return sv;
+}
+
+StructStore::Blocks* StructStore::blocks(uint64_t client) {
+  auto it = clients_.find(client);
+  return it == clients_.end() ? nullptr : &it->second;
+}
+
+const StructStore::Blocks* StructStore::blocks(uint64_t client) const {
+  auto it = clients_.find(client);
+  return it == clients_.end() ? nullptr : &it->second;
+}
+
+int64_t StructStore::find_index(const Blocks& blocks, uint64_t clock) {
+  if (blocks.empty()) return -1;
+  int64_t lo = 0, hi = static_cast<int64_t>(blocks.size()) - 1;
+  const Item* last = blocks[hi];
+  if (clock >= last->id.clock + last->len) return -1;
+  // Interpolation guess first: clocks are dense.
+  int64_t mid = static_cast<int64_t>((clock * static_cast<unsigned __int128>(hi)) / (last->id.clock + last->len - 1 + 1));
+  if (mid > hi) mid = hi;
+  while (lo <= hi) {
+    const Item* b = blocks[mid];
+    if (b->id.clock <= clock) {
+      if (clock < b->id.clock + b->len) return mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+    mid = (lo + hi) / 2;
+  }
+  return -1;
+}
+
+Item* StructStore::find(ID id) const {
+  const Blocks* b = blocks(id.client);
+  if (!b) return nullptr;
+  const int64_t i = find_index(*b, id.clock);
+  return i < 0 ? nullptr : (*b)[i];
+}
+
+}  // namespace vmq::crdt

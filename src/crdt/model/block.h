@@ -1,0 +1,135 @@
+// The blocks of a document: items (with their content) and GC placeholders,
+// and the branches (shared types) they hang under. Internal to the library.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "crdt/model/id.h"
+#include "crdt/value/any.h"
+
+namespace vmq::crdt {
+
+struct Branch;
+
+// Numbers are the content references of the v1 encoding.
+enum class ContentKind : uint8_t {
+  GC = 0,
+  Deleted = 1,
+  Json = 2,
+  Binary = 3,
+  String = 4,
+  Embed = 5,
+  Format = 6,
+  Type = 7,
+  Any = 8,
+  Doc = 9,
+};
+
+// Type references of the v1 encoding; Undefined marks a root that arrived
+// through an update and has not been accessed with a type yet.
+enum class TypeRef : uint8_t {
+  Array = 0,
+  Map = 1,
+  Text = 2,
+  XmlElement = 3,
+  XmlFragment = 4,
+  XmlHook = 5,
+  XmlText = 6,
+  Undefined = 15,
+};
+
+struct FormatContent {
+  std::string key;
+  Any value;
+};
+
+struct DocContent {
+  std::string guid;
+  Any options;
+};
+
+// Content of Type items before integration: the kind of branch to create.
+struct TypeSpec {
+  TypeRef ref = TypeRef::Array;
+  std::string node_name;  // XmlElement and XmlHook
+};
+
+using ContentData = std::variant<std::monostate,                        // GC, Deleted
+                                 std::u16string,                        // String
+                                 std::vector<Any>,                      // Json, Any, Embed (one value)
+                                 std::shared_ptr<const std::string>,    // Binary
+                                 std::shared_ptr<const FormatContent>,  // Format
+                                 Branch*,                               // Type (integrated)
+                                 std::shared_ptr<const TypeSpec>,       // Type (decoded)
+                                 std::shared_ptr<const DocContent>>;    // Doc
+
+struct Content {
+  ContentKind kind = ContentKind::Deleted;
+  ContentData data;
+
+  bool countable() const { return kind != ContentKind::Deleted && kind != ContentKind::Format && kind != ContentKind::GC; }
+  const std::u16string& str() const { return std::get<std::u16string>(data); }
+  std::u16string& str() { return std::get<std::u16string>(data); }
+  const std::vector<Any>& values() const { return std::get<std::vector<Any>>(data); }
+  std::vector<Any>& values() { return std::get<std::vector<Any>>(data); }
+  const FormatContent& format() const { return *std::get<std::shared_ptr<const FormatContent>>(data); }
+  Branch* branch() const { return std::get<Branch*>(data); }
+};
+
+enum ItemFlags : uint8_t {
+  kDeleted = 1,
+  kKeep = 2,
+  kHasOrigin = 4,
+  kHasRightOrigin = 8,
+  kHasRedone = 16,
+};
+
+// One block of consecutive clocks of one client. A GC block has kind GC and
+// no parent; everything else is an item.
+struct Item {
+  ID id;
+  uint64_t len = 0;
+  Item* left = nullptr;
+  Item* right = nullptr;
+  ID origin;
+  ID right_origin;
+  ID redone;
+  Branch* parent = nullptr;
+  const std::string* parent_sub = nullptr;  // interned by the document
+  uint8_t flags = 0;
+  Content content;
+
+  bool is_gc() const { return content.kind == ContentKind::GC; }
+  bool deleted() const { return (flags & kDeleted) != 0; }
+  bool countable() const { return content.countable(); }
+  bool keep() const { return (flags & kKeep) != 0; }
+  bool has_origin() const { return (flags & kHasOrigin) != 0; }
+  bool has_right_origin() const { return (flags & kHasRightOrigin) != 0; }
+  bool has_redone() const { return (flags & kHasRedone) != 0; }
+  ID last_id() const { return {id.client, id.clock + len - 1}; }
+  bool visible() const { return !deleted() && countable(); }
+};
+
+struct SearchMarker {
+  Item* item = nullptr;
+  uint64_t index = 0;  // countable length before item
+  uint64_t stamp = 0;
+};
+
+struct Branch {
+  TypeRef ref = TypeRef::Undefined;
+  Item* start = nullptr;
+  std::map<std::string, Item*, std::less<>> map;  // newest item per key
+  uint64_t length = 0;                             // visible countable length
+  Item* item = nullptr;                            // owner item; null for roots
+  std::string root_name;                           // roots only
+  std::string node_name;                           // XmlElement / XmlHook
+  std::vector<SearchMarker> markers;
+};
+
+}  // namespace vmq::crdt

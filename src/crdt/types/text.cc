@@ -1,0 +1,367 @@
+// Text: a list of string, embed and format items. Positions count UTF-16
+// code units; format items mark where an attribute starts or ends.
+#include <algorithm>
+
+#include "crdt/doc/doc.h"
+#include "crdt/doc/engine.h"
+#include "crdt/types/attr_map.h"
+#include "crdt/types/markers.h"
+#include "crdt/types/types.h"
+
+namespace vmq::crdt {
+
+namespace {
+
+struct TextPos {
+  Item* left = nullptr;
+  Item* right = nullptr;
+  uint64_t index = 0;
+  AttrMap attrs;  // formatting in force at the position
+};
+
+// Keeps the branch's markers across one operation.
+struct MarkerScope {
+  Transaction& txn;
+  Branch* saved;
+  MarkerScope(Transaction& t, Branch* b, Branch** slot) : txn(t), saved(*slot), slot_(slot) { *slot = b; }
+  ~MarkerScope() { *slot_ = saved; }
+  Branch** slot_;
+};
+
+void update_current(AttrMap& attrs, const FormatContent& f) {
+  if (f.value.is_null()) attrs.erase(f.key);
+  else attrs.set(f.key, f.value);
+}
+
+void forward(TextPos& p) {
+  Item* r = p.right;
+  if (r->content.kind == ContentKind::Format) {
+    if (!r->deleted()) update_current(p.attrs, r->content.format());
+  } else if (!r->deleted()) {
+    p.index += r->len;
+  }
+  p.left = r;
+  p.right = r->right;
+}
+
+void find_next_position(Transaction& txn, TextPos& p, uint64_t count) {
+  while (p.right && count > 0) {
+    Item* r = p.right;
+    if (r->content.kind == ContentKind::Format) {
+      if (!r->deleted()) update_current(p.attrs, r->content.format());
+    } else if (!r->deleted()) {
+      if (count < r->len) Engine::clean_start(txn, {r->id.client, r->id.clock + count});
+      p.index += r->len;
+      count -= r->len;
+    }
+    p.left = r;
+    p.right = r->right;
+  }
+}
+
+TextPos find_position(Transaction& txn, Doc& doc, Branch* b, uint64_t index, bool use_marker, uint64_t* clock) {
+  TextPos p;
+  SearchMarker* m = use_marker ? find_marker(b, index, clock) : nullptr;
+  if (m) {
+    p.left = m->item->left;
+    p.right = m->item;
+    p.index = m->index;
+    find_next_position(txn, p, index - m->index);
+  } else {
+    p.right = b->start;
+    find_next_position(txn, p, index);
+  }
+  return p;
+}
+
+Content format_content(std::string key, Any value) {
+  Content c;
+  c.kind = ContentKind::Format;
+  c.data = std::make_shared<const FormatContent>(FormatContent{std::move(key), std::move(value)});
+  return c;
+}
+
+void minimize_attribute_changes(TextPos& p, const AttrMap& attrs) {
+  while (p.right) {
+    Item* r = p.right;
+    if (r->deleted() ||
+        (r->content.kind == ContentKind::Format && attrs.get_or_null(r->content.format().key) == r->content.format().value)) {
+      forward(p);
+      continue;
+    }
+    break;
+  }
+}
+
+AttrMap insert_attributes(Transaction& txn, Branch* b, TextPos& p, const AttrMap& attrs) {
+  AttrMap negated;
+  for (const auto& [key, value] : attrs.entries) {
+    Any current = p.attrs.get_or_null(key);
+    if (current != value) {
+      negated.set(key, current);
+      p.right = Engine::insert_local(txn, b, p.left, p.right, nullptr, format_content(key, value));
+      forward(p);
+    }
+  }
+  return negated;
+}
+
+void insert_negated_attributes(Transaction& txn, Branch* b, TextPos& p, AttrMap& negated) {
+  while (p.right) {
+    Item* r = p.right;
+    if (r->deleted() || (r->content.kind == ContentKind::Format &&
+                         negated.get_or_null(r->content.format().key) == r->content.format().value)) {
+      if (!r->deleted()) negated.erase(r->content.format().key);
+      forward(p);
+      continue;
+    }
+    break;
+  }
+  for (const auto& [key, value] : negated.entries) {
+    p.right = Engine::insert_local(txn, b, p.left, p.right, nullptr, format_content(key, value));
+    forward(p);
+  }
+}
+
+void insert_content(Transaction& txn, Branch* b, TextPos& p, Content content, AttrMap attrs) {
+  for (const auto& [key, value] : p.attrs.entries)
+    if (!attrs.get(key)) attrs.set(key, Any::null());
+  minimize_attribute_changes(p, attrs);
+  AttrMap negated = insert_attributes(txn, b, p, attrs);
+  const uint64_t len = Engine::content_length(content);
+  if (!b->markers.empty()) update_marker_changes(b, p.index, static_cast<int64_t>(len));
+  p.right = Engine::insert_local(txn, b, p.left, p.right, nullptr, std::move(content));
+  forward(p);
+  insert_negated_attributes(txn, b, p, negated);
+}
+
+// Removes format items made redundant by a deletion between start and the
+// end position.
+void cleanup_formatting_gap(Transaction& txn, Item* start, Item* curr, const AttrMap& start_attrs,
+                            AttrMap& curr_attrs) {
+  Item* end = curr;
+  std::vector<std::pair<std::string, const Item*>> end_formats;
+  while (end && (!end->countable() || end->deleted())) {
+    if (!end->deleted() && end->content.kind == ContentKind::Format) {
+      const std::string& key = end->content.format().key;
+      bool found = false;
+      for (auto& [k, item] : end_formats)
+        if (k == key) {
+          item = end;
+          found = true;
+        }
+      if (!found) end_formats.emplace_back(key, end);
+    }
+    end = end->right;
+  }
+  bool reached_curr = false;
+  while (start != end) {
+    if (curr == start) reached_curr = true;
+    if (!start->deleted() && start->content.kind == ContentKind::Format) {
+      const FormatContent& f = start->content.format();
+      const Any start_value = start_attrs.get_or_null(f.key);
+      const Item* end_format = nullptr;
+      for (auto& [k, item] : end_formats)
+        if (k == f.key) end_format = item;
+      if (end_format != start || start_value == f.value) {
+        Engine::delete_item(txn, start);
+        if (!reached_curr && curr_attrs.get_or_null(f.key) == f.value && start_value != f.value) {
+          if (start_value.is_null()) curr_attrs.erase(f.key);
+          else curr_attrs.set(f.key, start_value);
+        }
+      }
+      if (!reached_curr && !start->deleted()) update_current(curr_attrs, f);
+    }
+    start = start->right;
+  }
+}
+
+AttrMap to_attr_map(const Attrs& attrs) {
+  AttrMap m;
+  for (const auto& [k, v] : attrs) m.set(k, v);
+  return m;
+}
+
+Content string_content(std::string_view utf8) {
+  Content c;
+  c.kind = ContentKind::String;
+  c.data = utf8_to_utf16(utf8);
+  return c;
+}
+
+}  // namespace
+
+uint64_t TextRef::length() const { return branch_->length; }
+
+std::u16string TextRef::to_u16string() const {
+  std::u16string out;
+  for (const Item* n = branch_->start; n; n = n->right)
+    if (!n->deleted() && n->content.kind == ContentKind::String) out += n->content.str();
+  return out;
+}
+
+std::string TextRef::to_string() const { return utf16_to_utf8(to_u16string()); }
+
+void TextRef::insert(Transaction& txn, uint64_t index, std::string_view utf8) {
+  if (utf8.empty()) return;
+  MarkerScope scope(txn, branch_, &txn.marker_owner_);
+  index = std::min(index, length());
+  TextPos p = find_position(txn, *doc_, branch_, index, true, &doc_->marker_clock_);
+  AttrMap attrs = p.attrs;
+  insert_content(txn, branch_, p, string_content(utf8), std::move(attrs));
+}
+
+void TextRef::insert(Transaction& txn, uint64_t index, std::string_view utf8, const Attrs& attrs) {
+  if (utf8.empty()) return;
+  MarkerScope scope(txn, branch_, &txn.marker_owner_);
+  index = std::min(index, length());
+  TextPos p = find_position(txn, *doc_, branch_, index, false, &doc_->marker_clock_);
+  insert_content(txn, branch_, p, string_content(utf8), to_attr_map(attrs));
+}
+
+void TextRef::insert_embed(Transaction& txn, uint64_t index, Any value, const Attrs* attrs) {
+  MarkerScope scope(txn, branch_, &txn.marker_owner_);
+  index = std::min(index, length());
+  TextPos p = find_position(txn, *doc_, branch_, index, attrs == nullptr, &doc_->marker_clock_);
+  Content c;
+  c.kind = ContentKind::Embed;
+  c.data = std::vector<Any>{std::move(value)};
+  AttrMap a = attrs ? to_attr_map(*attrs) : p.attrs;
+  insert_content(txn, branch_, p, std::move(c), std::move(a));
+}
+
+MapRef TextRef::insert_embed_map(Transaction& txn, uint64_t index, const Attrs* attrs) {
+  MarkerScope scope(txn, branch_, &txn.marker_owner_);
+  index = std::min(index, length());
+  TextPos p = find_position(txn, *doc_, branch_, index, attrs == nullptr, &doc_->marker_clock_);
+  Branch* child = doc_->new_branch(TypeRef::Map);
+  Content c;
+  c.kind = ContentKind::Type;
+  c.data = child;
+  AttrMap a = attrs ? to_attr_map(*attrs) : p.attrs;
+  insert_content(txn, branch_, p, std::move(c), std::move(a));
+  return MapRef(doc_, child);
+}
+
+void TextRef::remove_range(Transaction& txn, uint64_t index, uint64_t length) {
+  if (length == 0) return;
+  MarkerScope scope(txn, branch_, &txn.marker_owner_);
+  TextPos p = find_position(txn, *doc_, branch_, index, true, &doc_->marker_clock_);
+  const uint64_t start_length = length;
+  const AttrMap start_attrs = p.attrs;
+  Item* start = p.right;
+  while (length > 0 && p.right) {
+    Item* r = p.right;
+    if (!r->deleted()) {
+      const ContentKind k = r->content.kind;
+      if (k == ContentKind::Type || k == ContentKind::Embed || k == ContentKind::String) {
+        if (length < r->len) Engine::clean_start(txn, {r->id.client, r->id.clock + length});
+        length -= r->len;
+        Engine::delete_item(txn, r);
+      }
+    }
+    forward(p);
+  }
+  if (start) cleanup_formatting_gap(txn, start, p.right, start_attrs, p.attrs);
+  if (!branch_->markers.empty())
+    update_marker_changes(branch_, p.index, -static_cast<int64_t>(start_length) + static_cast<int64_t>(length));
+}
+
+void TextRef::format(Transaction& txn, uint64_t index, uint64_t length, const Attrs& attrs_in) {
+  if (length == 0) return;
+  MarkerScope scope(txn, branch_, &txn.marker_owner_);
+  TextPos p = find_position(txn, *doc_, branch_, index, false, &doc_->marker_clock_);
+  if (!p.right) return;
+  const AttrMap attrs = to_attr_map(attrs_in);
+  minimize_attribute_changes(p, attrs);
+  AttrMap negated = insert_attributes(txn, branch_, p, attrs);
+  while (p.right && (length > 0 || (!negated.empty() && (p.right->deleted() ||
+                                                          p.right->content.kind == ContentKind::Format)))) {
+    Item* r = p.right;
+    if (!r->deleted()) {
+      if (r->content.kind == ContentKind::Format) {
+        const FormatContent& f = r->content.format();
+        if (const Any* wanted = attrs.get(f.key)) {
+          if (*wanted == f.value) {
+            negated.erase(f.key);
+          } else {
+            if (length == 0) break;
+            negated.set(f.key, f.value);
+          }
+          Engine::delete_item(txn, r);
+        } else {
+          p.attrs.set(f.key, f.value);
+        }
+      } else {
+        if (length < r->len) Engine::clean_start(txn, {r->id.client, r->id.clock + length});
+        length -= std::min(length, r->len);
+      }
+    }
+    forward(p);
+  }
+  // Formatting past the end pads with newlines, as other peers do.
+  if (length > 0) {
+    std::string newlines(length, '\n');
+    p.right = Engine::insert_local(txn, branch_, p.left, p.right, nullptr, string_content(newlines));
+    forward(p);
+  }
+  insert_negated_attributes(txn, branch_, p, negated);
+}
+
+std::vector<DeltaChunk> TextRef::delta() const {
+  std::vector<DeltaChunk> out;
+  AttrMap current;
+  auto sorted_attrs = [&]() {
+    Attrs a = current.entries;
+    std::sort(a.begin(), a.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    return a;
+  };
+  std::u16string pending;
+  auto pack = [&]() {
+    if (pending.empty()) return;
+    Attrs a = sorted_attrs();
+    if (!out.empty() && out.back().kind == DeltaChunk::Kind::Text && out.back().attributes == a) {
+      out.back().text += utf16_to_utf8(pending);
+    } else {
+      DeltaChunk c;
+      c.kind = DeltaChunk::Kind::Text;
+      c.text = utf16_to_utf8(pending);
+      c.attributes = std::move(a);
+      out.push_back(std::move(c));
+    }
+    pending.clear();
+  };
+  for (const Item* n = branch_->start; n; n = n->right) {
+    if (n->deleted()) continue;
+    switch (n->content.kind) {
+      case ContentKind::String:
+        pending += n->content.str();
+        break;
+      case ContentKind::Embed:
+      case ContentKind::Type: {
+        pack();
+        DeltaChunk c;
+        if (n->content.kind == ContentKind::Embed) {
+          c.kind = DeltaChunk::Kind::Embed;
+          c.embed = n->content.values()[0];
+        } else {
+          c.kind = DeltaChunk::Kind::Shared;
+          c.shared = n->content.branch();
+        }
+        c.attributes = sorted_attrs();
+        out.push_back(std::move(c));
+        break;
+      }
+      case ContentKind::Format:
+        pack();
+        update_current(current, n->content.format());
+        break;
+      default:
+        break;
+    }
+  }
+  pack();
+  return out;
+}
+
+}  // namespace vmq::crdt

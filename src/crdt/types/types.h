@@ -1,0 +1,105 @@
+// Handles to the shared types of a document: Text, Map and Array. A handle is
+// a pointer pair; an empty handle (from a failed typed lookup) reports
+// valid() false and must not be used.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "crdt/model/block.h"
+#include "crdt/value/any.h"
+
+namespace vmq::crdt {
+
+class Doc;
+class Transaction;
+class MapRef;
+class ArrayRef;
+class TextRef;
+
+// Formatting attributes in the order given; a null value removes a key.
+using Attrs = std::vector<std::pair<std::string, Any>>;
+
+// A value stored in a map or array: a plain value, or a shared type.
+struct Value {
+  Any any;
+  Branch* branch = nullptr;  // shared type, when not null
+  bool is_shared() const { return branch != nullptr; }
+};
+
+class SharedRef {
+ public:
+  SharedRef() = default;
+  SharedRef(Doc* doc, Branch* branch) : doc_(doc), branch_(branch) {}
+  bool valid() const { return branch_ != nullptr; }
+  Branch* branch() const { return branch_; }
+  Doc* doc() const { return doc_; }
+  TypeRef type() const { return branch_->ref; }
+  // JSON-like value of the whole type (text as its plain string).
+  Any to_any() const;
+
+ protected:
+  Doc* doc_ = nullptr;
+  Branch* branch_ = nullptr;
+};
+
+struct DeltaChunk {
+  enum class Kind { Text, Embed, Shared };
+  Kind kind = Kind::Text;
+  std::string text;         // Text (UTF-8)
+  Any embed;                // Embed
+  Branch* shared = nullptr; // Shared
+  Attrs attributes;         // sorted by key
+};
+
+class TextRef : public SharedRef {
+ public:
+  using SharedRef::SharedRef;
+  uint64_t length() const;  // UTF-16 code units, embeds count one
+  std::string to_string() const;
+  std::u16string to_u16string() const;
+
+  // Plain insert: the characters take the formatting in force at index.
+  void insert(Transaction& txn, uint64_t index, std::string_view utf8);
+  // Insert with exactly these attributes (an empty set clears inherited ones).
+  void insert(Transaction& txn, uint64_t index, std::string_view utf8, const Attrs& attrs);
+  void insert_embed(Transaction& txn, uint64_t index, Any value, const Attrs* attrs = nullptr);
+  MapRef insert_embed_map(Transaction& txn, uint64_t index, const Attrs* attrs = nullptr);
+  void remove_range(Transaction& txn, uint64_t index, uint64_t length);
+  void format(Transaction& txn, uint64_t index, uint64_t length, const Attrs& attrs);
+  std::vector<DeltaChunk> delta() const;
+};
+
+class MapRef : public SharedRef {
+ public:
+  using SharedRef::SharedRef;
+  std::optional<Value> get(std::string_view key) const;  // absent when deleted
+  bool contains(std::string_view key) const { return get(key).has_value(); }
+  std::vector<std::pair<std::string, Value>> entries() const;  // keys ascending
+  uint64_t size() const;
+  void set(Transaction& txn, std::string_view key, Any value);
+  MapRef set_map(Transaction& txn, std::string_view key);
+  ArrayRef set_array(Transaction& txn, std::string_view key);
+  TextRef set_text(Transaction& txn, std::string_view key);
+  void remove(Transaction& txn, std::string_view key);
+};
+
+class ArrayRef : public SharedRef {
+ public:
+  using SharedRef::SharedRef;
+  uint64_t length() const;
+  std::vector<Value> values() const;
+  std::optional<Value> get(uint64_t index) const;
+  void insert(Transaction& txn, uint64_t index, std::vector<Any> values);
+  void push(Transaction& txn, std::vector<Any> values);
+  MapRef insert_map(Transaction& txn, uint64_t index);
+  ArrayRef insert_array(Transaction& txn, uint64_t index);
+  TextRef insert_text(Transaction& txn, uint64_t index);
+  void remove_range(Transaction& txn, uint64_t index, uint64_t length);
+};
+
+}  // namespace vmq::crdt

@@ -1,0 +1,150 @@
+// Encoding of a document's blocks and delete set, and of state vectors, in
+// the v1 format. Clients are written in descending id order, so equal
+// documents give equal bytes.
+#include <algorithm>
+
+#include "crdt/doc/doc.h"
+#include "crdt/doc/engine.h"
+#include "crdt/encoding/any_codec.h"
+#include "crdt/encoding/writer.h"
+#include "crdt/update/update.h"
+
+namespace vmq::crdt {
+
+namespace {
+
+void write_content(Writer& w, const Item& b, uint64_t offset) {
+  const Content& c = b.content;
+  switch (c.kind) {
+    case ContentKind::Deleted:
+      w.write_var_uint(b.len - offset);
+      break;
+    case ContentKind::Json: {
+      const auto& v = c.values();
+      w.write_var_uint(v.size() - offset);
+      for (size_t i = offset; i < v.size(); ++i)
+        w.write_string(v[i].is_undefined() ? std::string("undefined") : any_to_json(v[i]));
+      break;
+    }
+    case ContentKind::Binary:
+      w.write_buffer(*std::get<std::shared_ptr<const std::string>>(c.data));
+      break;
+    case ContentKind::String:
+      w.write_string(utf16_to_utf8(std::u16string_view(c.str()).substr(offset)));
+      break;
+    case ContentKind::Embed:
+      w.write_string(any_to_json(c.values()[0]));
+      break;
+    case ContentKind::Format:
+      w.write_string(c.format().key);
+      w.write_string(any_to_json(c.format().value));
+      break;
+    case ContentKind::Type: {
+      const Branch* t = c.branch();
+      w.write_var_uint(static_cast<uint8_t>(t->ref));
+      if (t->ref == TypeRef::XmlElement || t->ref == TypeRef::XmlHook) w.write_string(t->node_name);
+      break;
+    }
+    case ContentKind::Any: {
+      const auto& v = c.values();
+      w.write_var_uint(v.size() - offset);
+      for (size_t i = offset; i < v.size(); ++i) write_any(w, v[i]);
+      break;
+    }
+    case ContentKind::Doc: {
+      const auto& d = *std::get<std::shared_ptr<const DocContent>>(c.data);
+      w.write_string(d.guid);
+      write_any(w, d.options);
+      break;
+    }
+    case ContentKind::GC:
+      break;
+  }
+}
+
+void write_block(Writer& w, const Item& b, uint64_t offset) {
+  if (b.is_gc()) {
+    w.write_u8(0);
+    w.write_var_uint(b.len - offset);
+    return;
+  }
+  const bool has_origin = offset > 0 || b.has_origin();
+  const ID origin = offset > 0 ? ID{b.id.client, b.id.clock + offset - 1} : b.origin;
+  const bool has_right = b.has_right_origin();
+  uint8_t info = static_cast<uint8_t>(b.content.kind) & 0x1f;
+  if (has_origin) info |= 0x80;
+  if (has_right) info |= 0x40;
+  if (b.parent_sub) info |= 0x20;
+  w.write_u8(info);
+  if (has_origin) {
+    w.write_var_uint(origin.client);
+    w.write_var_uint(origin.clock);
+  }
+  if (has_right) {
+    w.write_var_uint(b.right_origin.client);
+    w.write_var_uint(b.right_origin.clock);
+  }
+  if (!has_origin && !has_right) {
+    const Branch* parent = b.parent;
+    if (!parent->item) {
+      w.write_var_uint(1);
+      w.write_string(parent->root_name);
+    } else {
+      w.write_var_uint(0);
+      w.write_var_uint(parent->item->id.client);
+      w.write_var_uint(parent->item->id.clock);
+    }
+    if (b.parent_sub) w.write_string(*b.parent_sub);
+  }
+  write_content(w, b, offset);
+}
+
+void write_delete_set(Writer& w, const DeleteSet& ds) {
+  w.write_var_uint(ds.clients().size());
+  for (auto it = ds.clients().rbegin(); it != ds.clients().rend(); ++it) {
+    w.write_var_uint(it->first);
+    w.write_var_uint(it->second.size());
+    for (const DeleteRange& r : it->second) {
+      w.write_var_uint(r.clock);
+      w.write_var_uint(r.len);
+    }
+  }
+}
+
+}  // namespace
+
+std::string encode_state_as_update(const Doc& doc, const StateVector& remote) {
+  Writer w;
+  std::vector<std::pair<uint64_t, uint64_t>> clients;  // client, first clock to write
+  for (const auto& [client, blocks] : doc.store().clients()) {
+    if (blocks.empty()) continue;
+    auto it = remote.find(client);
+    const uint64_t known = it == remote.end() ? 0 : it->second;
+    if (doc.store().state(client) > known) clients.emplace_back(client, std::max(known, blocks.front()->id.clock));
+  }
+  std::sort(clients.begin(), clients.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  w.write_var_uint(clients.size());
+  for (const auto& [client, start] : clients) {
+    const auto& blocks = *doc.store().blocks(client);
+    const int64_t first = StructStore::find_index(blocks, start);
+    w.write_var_uint(blocks.size() - static_cast<size_t>(first));
+    w.write_var_uint(client);
+    w.write_var_uint(start);
+    write_block(w, *blocks[first], start - blocks[first]->id.clock);
+    for (size_t i = static_cast<size_t>(first) + 1; i < blocks.size(); ++i) write_block(w, *blocks[i], 0);
+  }
+  write_delete_set(w, doc.delete_set());
+  return w.take();
+}
+
+std::string encode_state_vector(const StateVector& sv) {
+  Writer w;
+  w.write_var_uint(sv.size());
+  for (auto it = sv.rbegin(); it != sv.rend(); ++it) {
+    w.write_var_uint(it->first);
+    w.write_var_uint(it->second);
+  }
+  return w.take();
+}
+
+}  // namespace vmq::crdt
