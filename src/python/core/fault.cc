@@ -1,0 +1,33 @@
+#include "python/core/fault.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace vmq::python {
+
+namespace {
+constexpr const char kGenericFaultText[] = "internal fault in _velmarquinth_pptx";
+PyObject* g_panic_type = nullptr;  // created once, never released
+}  // namespace
+
+PyObject* panic_exception_type() noexcept {
+  if (g_panic_type == nullptr) {
+    g_panic_type = PyErr_NewExceptionWithDoc(
+        "_velmarquinth_pptx.PanicException",
+        "An internal fault of the engine. It derives from BaseException so that\n"
+        "ordinary `except Exception` handlers do not hide it.",
+        PyExc_BaseException, nullptr);
+  }
+  return g_panic_type;
+}
+
+void raise_panic(const char* text) noexcept {
+  PyObject* type = panic_exception_type();
+  if (type == nullptr) {
+    std::fputs("uncaught panic at ffi boundary\n", stderr);
+    std::abort();
+  }
+  PyErr_SetString(type, text != nullptr && text[0] != '\0' ? text : kGenericFaultText);
+}
+
+}  // namespace vmq::python

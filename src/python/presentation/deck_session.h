@@ -1,0 +1,50 @@
+// What a Presentation needs of the engine side of an open deck.
+//
+// The engine's edit session implements this interface; the binding holds one
+// per open deck and never sees the CRDT document or package model directly.
+// Every method is called on the owner thread with the interpreter lock held
+// and returns plain values, so the records built from them share nothing
+// with the deck.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "python/errors/binding_error.h"
+#include "python/presentation/parse_limits.h"
+#include "python/records/outputs.h"
+#include "python/records/snapshot.h"
+
+namespace vmq::python {
+
+class DeckSession {
+ public:
+  virtual ~DeckSession() = default;
+
+  // 1 for a standalone deck; the replica's id for a collaborative one.
+  virtual std::uint64_t client_id() const = 0;
+  // The slide ids in deck order, each listed once.
+  virtual Result<std::vector<std::string>> slide_ids() const = 0;
+  // The whole deck as records, slides indexed by position, texts composed.
+  virtual Result<DeckRecord> snapshot() const = 0;
+  // One story by id; KeyError "story {} was not found" through the engine error.
+  virtual Result<StoryRecord> story(std::string_view story_id) const = 0;
+  // The media parts of the package as opened, in package order.
+  virtual std::vector<MediaRecord> media() const = 0;
+  // The layout part paths of the package as opened, in package order.
+  virtual std::vector<std::string> layouts() const = 0;
+  // The session-scoped version token ("<16 hex digits>-<counter>").
+  virtual std::string version_token() const = 0;
+};
+
+// Parses `data` under `limits` and opens a session with `client_id`. Runs
+// with the interpreter lock released: it must not touch Python objects.
+Result<std::unique_ptr<DeckSession>> open_deck(std::span<const std::uint8_t> data,
+                                               const ParseLimitValues& limits,
+                                               std::uint64_t client_id);
+
+}  // namespace vmq::python
