@@ -87,10 +87,8 @@ PathCommands triangle_path(const PresetAdjusts& adjusts) {
 PathCommands hexagon_path(const PresetAdjusts& adjusts, double aspect) {
   const double fw = width_factor(aspect);
   const double x = read_guide(adjusts, "adj", 0.25, 0, fw / 2) / fw;
-  double dy = 0.49999976687494574;  // the default "vf" of 1.1547
-  if (adjust_value(adjusts, "vf")) {
-    dy = 0.5 * read_guide(adjusts, "vf", 1.1547, 0, 1.1547) * 0.8660254037844387;
-  }
+  // With the default "vf" this is 0.49999976687494574, just inside the box.
+  const double dy = 0.5 * read_guide(adjusts, "vf", 1.1547, 0, 1.1547) * 0.8660254037844387;
   const std::array<Point, 6> points{
       {{x, 0.5 - dy}, {1 - x, 0.5 - dy}, {1, 0.5}, {1 - x, 0.5 + dy}, {x, 0.5 + dy}, {0, 0.5}}};
   return closed_polygon(points);
