@@ -88,6 +88,12 @@ TEST(PresetOutlines, BasicSpotChecks) {
   EXPECT_EQ(commands_of("hexagon", adjusts({{"vf", 2}})),
             commands_of("hexagon", adjusts({{"vf", 1.1547}})));
   for (XY p : points_of("hexagon", adjusts({{"vf", 0}}))) EXPECT_NEAR(p.y, 0.5, 1e-12);
+  EXPECT_DOUBLE_EQ(points_of("hexagon")[0].y, 0.5 - 0.49999976687494574);
+
+  // The L shape's arms are measured in short sides: on a 2:1 box the upright
+  // arm of 0.5 is a quarter of the width.
+  expect_points(points_of("corner", {}, 2),
+                {{0, 0}, {0.25, 0}, {0.25, 0.5}, {1, 0.5}, {1, 1}, {0, 1}});
 
   expect_points(points_of("pentagon"), {{0.5, 0},
                                         {0.9755282581475768, 0.3454915028125263},
