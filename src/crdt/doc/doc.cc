@@ -45,6 +45,17 @@ void Doc::commit(Transaction& txn) {
   }
   Engine::cleanup(txn);
   active_ = nullptr;
+  if (!update_observers_.empty() && (after != txn.before_state_ || !txn.delete_set_.empty())) {
+    const std::string update = encode_update_since(*this, txn.before_state_, txn.delete_set_);
+    auto observers = update_observers_;
+    for (auto& [id, observer] : observers) observer(update, txn);
+  }
+}
+
+uint64_t Doc::observe_updates(UpdateObserver observer) {
+  const uint64_t id = next_observer_++;
+  update_observers_.emplace_back(id, std::move(observer));
+  return id;
 }
 
 Branch* Doc::new_branch(TypeRef ref) {
@@ -174,6 +185,7 @@ uint64_t Doc::observe_after_transaction(Observer observer, std::string* error) {
 
 void Doc::unobserve(uint64_t id) {
   std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
+  std::erase_if(update_observers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 size_t Doc::block_count() const {

@@ -119,6 +119,10 @@ class Doc {
   using Observer = std::function<void(const TransactionEvent&)>;
   uint64_t observe_after_transaction(Observer observer, std::string* error = nullptr);
   void unobserve(uint64_t id);
+  // Called after each committed transaction that changed something, with the
+  // v1 update holding exactly that change.
+  using UpdateObserver = std::function<void(const std::string& update, const Transaction& txn)>;
+  uint64_t observe_updates(UpdateObserver observer);
 
   // Memory held by blocks and content, roughly.
   size_t memory_bytes() const;
@@ -147,6 +151,7 @@ class Doc {
   std::unordered_set<std::string> keys_;
   Transaction* active_ = nullptr;
   std::vector<std::pair<uint64_t, Observer>> observers_;
+  std::vector<std::pair<uint64_t, UpdateObserver>> update_observers_;
   uint64_t next_observer_ = 1;
   uint64_t marker_clock_ = 0;
   // Structs waiting for missing dependencies, per client by clock.

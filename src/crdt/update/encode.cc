@@ -113,8 +113,9 @@ void write_delete_set(Writer& w, const DeleteSet& ds) {
 
 }  // namespace
 
-std::string encode_state_as_update(const Doc& doc, const StateVector& remote) {
-  Writer w;
+namespace {
+
+void write_blocks_since(Writer& w, const Doc& doc, const StateVector& remote) {
   std::vector<std::pair<uint64_t, uint64_t>> clients;  // client, first clock to write
   for (const auto& [client, blocks] : doc.store().clients()) {
     if (blocks.empty()) continue;
@@ -133,7 +134,21 @@ std::string encode_state_as_update(const Doc& doc, const StateVector& remote) {
     write_block(w, *blocks[first], start - blocks[first]->id.clock);
     for (size_t i = static_cast<size_t>(first) + 1; i < blocks.size(); ++i) write_block(w, *blocks[i], 0);
   }
+}
+
+}  // namespace
+
+std::string encode_state_as_update(const Doc& doc, const StateVector& remote) {
+  Writer w;
+  write_blocks_since(w, doc, remote);
   write_delete_set(w, doc.delete_set());
+  return w.take();
+}
+
+std::string encode_update_since(const Doc& doc, const StateVector& since, const DeleteSet& deletes) {
+  Writer w;
+  write_blocks_since(w, doc, since);
+  write_delete_set(w, deletes);
   return w.take();
 }
 

@@ -49,6 +49,9 @@ DecodeResult decode_update_v1(std::string_view bytes);
 // the document's whole delete set.
 std::string encode_state_as_update(const Doc& doc, const StateVector& remote = {});
 
+// Blocks from `since` on plus the given delete set (one transaction's change).
+std::string encode_update_since(const Doc& doc, const StateVector& since, const DeleteSet& deletes);
+
 std::string encode_state_vector(const StateVector& sv);
 struct StateVectorResult {
   std::optional<StateVector> vector;

@@ -1,0 +1,108 @@
+// Benchmark driver: runs one scenario and prints one JSON line with its
+// timing and sizes, for bench/bench_crdt.py to compare against the peer.
+//   bench_crdt trace <b4-editing-trace.bin>
+//   bench_crdt load <b4-update.bin>
+//   bench_crdt appends <count>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "crdt/crdt.h"
+#include "crdt/encoding/reader.h"
+
+using namespace vmq::crdt;
+
+namespace {
+
+std::string read_file(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Encodes the final state and reports it along with the apply time.
+void report(const char* name, Doc& doc, double apply_seconds) {
+  auto start = std::chrono::steady_clock::now();
+  const std::string update = encode_state_as_update(doc);
+  const double encode_seconds = seconds_since(start);
+  std::printf(
+      "{\"scenario\":\"%s\",\"seconds\":%.6f,\"encode_seconds\":%.6f,\"length\":%llu,\"update_bytes\":%zu,"
+      "\"memory_bytes\":%zu,\"blocks\":%zu}\n",
+      name, apply_seconds, encode_seconds, static_cast<unsigned long long>(doc.get_or_create_text("text").length()),
+      update.size(), doc.memory_bytes(), doc.block_count());
+}
+
+int run_trace(const char* path) {
+  const std::string bytes = read_file(path);
+  Reader in(bytes);
+  Doc doc(1);
+  TextRef text = doc.get_or_create_text("text");
+  const uint64_t count = in.read_var_uint();
+  auto start = std::chrono::steady_clock::now();
+  for (uint64_t i = 0; i < count && in.ok(); ++i) {
+    const uint8_t tag = in.read_u8();
+    const uint64_t index = in.read_var_uint();
+    auto txn = doc.transact();
+    if (tag == 1) {
+      text.insert(*txn, index, in.read_string());
+    } else {
+      text.remove_range(*txn, index, in.read_var_uint());
+    }
+  }
+  const double elapsed = seconds_since(start);
+  if (!in.ok()) {
+    std::fprintf(stderr, "trace: %s\n", in.error().c_str());
+    return 1;
+  }
+  report("trace", doc, elapsed);
+  return 0;
+}
+
+int run_load(const char* path) {
+  const std::string bytes = read_file(path);
+  Doc doc(1);
+  auto start = std::chrono::steady_clock::now();
+  const std::string error = apply_update_bytes(doc, bytes);
+  const double elapsed = seconds_since(start);
+  if (!error.empty()) {
+    std::fprintf(stderr, "load: %s\n", error.c_str());
+    return 1;
+  }
+  report("load", doc, elapsed);
+  return 0;
+}
+
+int run_appends(long count) {
+  Doc doc(1);
+  TextRef text = doc.get_or_create_text("text");
+  size_t update_bytes = 0;
+  doc.observe_updates([&](const std::string& update, const Transaction&) { update_bytes += update.size(); });
+  auto start = std::chrono::steady_clock::now();
+  for (long i = 0; i < count; ++i) {
+    auto txn = doc.transact();
+    text.insert(*txn, text.length(), "a");
+  }
+  const double elapsed = seconds_since(start);
+  std::printf("{\"scenario\":\"appends\",\"seconds\":%.6f,\"updates_bytes\":%zu,\"length\":%llu}\n", elapsed,
+              update_bytes, static_cast<unsigned long long>(text.length()));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: bench_crdt trace|load|appends <arg>\n");
+    return 2;
+  }
+  const std::string mode = argv[1];
+  if (mode == "trace") return run_trace(argv[2]);
+  if (mode == "load") return run_load(argv[2]);
+  if (mode == "appends") return run_appends(std::stol(argv[2]));
+  return 2;
+}
