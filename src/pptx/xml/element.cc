@@ -45,6 +45,10 @@ void XmlAttributes::set(std::string_view name, std::string value) {
 
 // ---- element: iterative copy, compare and destruction --------------------
 
+XmlElement::XmlElement() = default;
+XmlElement::XmlElement(std::string element_name) : name(std::move(element_name)) {}
+XmlElement::XmlElement(XmlElement&& other) noexcept = default;
+
 XmlElement::XmlElement(const XmlElement& other) : name(other.name), attributes(other.attributes) {
   // Copy level by level with an explicit stack. Each destination's children
   // are reserved before any is added, so pointers into them stay valid.

@@ -50,10 +50,11 @@ class XmlNode;
 
 class XmlElement {
  public:
-  XmlElement() = default;
-  explicit XmlElement(std::string element_name) : name(std::move(element_name)) {}
+  // Defined out of line: XmlNode is incomplete here.
+  XmlElement();
+  explicit XmlElement(std::string element_name);
   XmlElement(const XmlElement& other);
-  XmlElement(XmlElement&& other) noexcept = default;
+  XmlElement(XmlElement&& other) noexcept;
   XmlElement& operator=(const XmlElement& other);
   XmlElement& operator=(XmlElement&& other) noexcept;
   ~XmlElement();
