@@ -34,12 +34,18 @@ struct EntryReader::Inflater {
   }
 };
 
-EntryReader::EntryReader(const ZipArchive& archive, const ZipEntry& entry)
-    : entry_(entry), input_(archive.bytes().subspan(entry.data_offset, entry.compressed_size)) {}
+EntryReader::EntryReader(const ZipArchive& archive, const ZipEntry& entry) : entry_(entry) {
+  // An entry the archive refused has no trustworthy data range.
+  const auto bytes = archive.bytes();
+  unreadable_ = !entry.problem.empty() || entry.data_offset > bytes.size() ||
+                entry.compressed_size > bytes.size() - entry.data_offset;
+  if (!unreadable_) input_ = bytes.subspan(entry.data_offset, entry.compressed_size);
+}
 
 EntryReader::~EntryReader() = default;
 
 ZipResult<size_t> EntryReader::read(std::span<uint8_t> out) {
+  if (unreadable_) return ZipError{entry_.problem.empty() ? "entry data out of range" : entry_.problem};
   if (ended_ || out.empty()) return size_t{0};
   auto result = entry_.method == kMethodStored ? read_stored(out) : read_deflated(out);
   if (auto* count = std::get_if<size_t>(&result)) {

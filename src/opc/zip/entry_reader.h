@@ -15,7 +15,7 @@ namespace vmq::opc::zip {
 
 class EntryReader {
  public:
-  // `entry` must be one that ZipArchive::open_entry accepted, of `archive`.
+  // `entry` belongs to `archive`; one that open_entry refuses fails every read.
   EntryReader(const ZipArchive& archive, const ZipEntry& entry);
   ~EntryReader();
   EntryReader(const EntryReader&) = delete;
@@ -39,6 +39,7 @@ class EntryReader {
   uint64_t consumed_ = 0;
   uint64_t produced_ = 0;
   uint32_t crc_ = 0;
+  bool unreadable_ = false;
   bool ended_ = false;
   bool stream_ended_ = false;
   std::unique_ptr<Inflater> inflater_;
