@@ -1,5 +1,6 @@
 """The Presentation frame over a deck made by the binding's test driver:
 slide arguments, properties, owner thread and borrow flag."""
+import sys
 import threading
 
 import pytest
@@ -183,3 +184,20 @@ def test_broken_deck_state_raises_collaborative_state_error(t):
         broken[0]
     with pytest.raises(TypeError):  # a bool is refused before the deck is read
         broken[True]
+
+
+def test_dropping_on_another_thread_is_reported_not_run(t):
+    made = []
+    worker = threading.Thread(target=lambda: made.append(t.make_presentation(three_slides())))
+    worker.start()
+    worker.join()
+    reports = []
+    previous = sys.unraisablehook
+    sys.unraisablehook = lambda report: reports.append(report)
+    try:
+        made.clear()  # the last reference goes away on this thread, not the owner's
+    finally:
+        sys.unraisablehook = previous
+    assert len(reports) == 1 and type(reports[0].exc_value) is RuntimeError
+    assert str(reports[0].exc_value) == (
+        "_velmarquinth_pptx::PyPresentation is unsendable, but is being dropped on another thread")

@@ -40,13 +40,15 @@ int presentation_basic_size() { return static_cast<int>(kFieldsOffset + sizeof(P
 PyObject* new_presentation_object(PresentationState state) {
   PyObject* type = class_type_for_result(ClassId::kPresentation);
   if (type == nullptr) return nullptr;
+  // Everything that can throw happens before the object exists.
+  auto owned_state = std::make_unique<PresentationState>(std::move(state));
   auto alloc = reinterpret_cast<allocfunc>(
       PyType_GetSlot(reinterpret_cast<PyTypeObject*>(type), Py_tp_alloc));
   PyObject* self = alloc(reinterpret_cast<PyTypeObject*>(type), 0);
   if (self == nullptr) return nullptr;
   PresentationFields* fields = new (&fields_of(self)) PresentationFields();
   fields->owner = std::this_thread::get_id();
-  fields->state = new PresentationState(std::move(state));
+  fields->state = owned_state.release();
   return self;
 }
 
