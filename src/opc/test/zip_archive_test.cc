@@ -103,6 +103,7 @@ TEST(ZipArchive, HandAssembledEntries) {
   EXPECT_EQ(content_or_error(zip, 0), "plain bytes");
   EXPECT_EQ(content_or_error(zip, 1), std::string(content.begin(), content.end()));
   EXPECT_EQ(content_or_error(zip, 2), std::string(content.begin(), content.end()));
+  EXPECT_EQ(content_or_error(zip, 2, 1), std::string(content.begin(), content.end()));  // byte by byte
   EXPECT_EQ(content_or_error(zip, 3), "wide sizes");
   EXPECT_EQ(zip.entry(4).name, "caf\xC3\xA9.txt");  // code page 437 0x82 is U+00E9
   EXPECT_EQ(zip.entry(4).stored_name, "caf\x82.txt");

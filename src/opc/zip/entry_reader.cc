@@ -46,7 +46,8 @@ EntryReader::~EntryReader() = default;
 
 ZipResult<size_t> EntryReader::read(std::span<uint8_t> out) {
   if (unreadable_) return ZipError{entry_.problem.empty() ? "entry data out of range" : entry_.problem};
-  if (ended_ || out.empty()) return size_t{0};
+  if (ended_) return size_t{0};
+  if (out.empty()) return ZipError{"empty read buffer"};  // 0 would read as the end
   auto result = entry_.method == kMethodStored ? read_stored(out) : read_deflated(out);
   if (auto* count = std::get_if<size_t>(&result)) {
     crc_ = update_crc(crc_, out.first(*count));

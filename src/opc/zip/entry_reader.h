@@ -21,8 +21,9 @@ class EntryReader {
   EntryReader(const EntryReader&) = delete;
   EntryReader& operator=(const EntryReader&) = delete;
 
-  // Fills the front of `out` and returns how many bytes it wrote; 0 means the
-  // entry ended and passed its checks. Fails on corrupt data or a mismatch.
+  // Fills the front of `out` (not empty) and returns how many bytes it wrote;
+  // 0 means the entry ended and passed its checks. Fails on corrupt data or a
+  // size or CRC-32 mismatch.
   ZipResult<size_t> read(std::span<uint8_t> out);
 
   uint64_t produced() const { return produced_; }

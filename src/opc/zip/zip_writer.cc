@@ -127,7 +127,9 @@ std::optional<AddFailure> ZipWriter::add_deflated(std::string_view name, std::sp
     const bool last = consumed + in_slice == content.size();
     status = ::deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
     consumed += in_slice - stream.avail_in;
-    if (status == Z_STREAM_ERROR || (status == Z_BUF_ERROR && stream.avail_out == 0)) {
+    // The buffer holds deflateBound bytes, so anything but progress is a fault.
+    const bool stalled = status == Z_OK && stream.avail_out == 0 && data_start + stream.total_out == out_.size();
+    if ((status != Z_OK && status != Z_STREAM_END) || stalled) {
       out_.resize(header_start);
       return write_failure("compression failed");
     }
