@@ -133,15 +133,23 @@ TEST(WritePackage, BrokenOrMissingSourceMeansFreshCompression) {
   }
 }
 
-TEST(WritePackage, EntryWhoseLocalHeaderLiesIsNotCopied) {
-  testing::FixtureArchive archive;
-  auto entry = testing::stored_entry("a.xml", "<a/>");
-  entry.local_name = "b.xml";
-  archive.entries.push_back(entry);
-  const auto out_bytes = written(write_package({part("a.xml", "<a/>")}, archive.build()));
-  const auto out = opened(out_bytes);
-  EXPECT_EQ(out.entry(0).method, 8);
-  EXPECT_EQ(out.entry(0).dos_date, 0x21);
+TEST(WritePackage, EntryWhoseLocalHeaderDisagreesIsCompressedAnew) {
+  // Readable (the central record's CRC and sizes hold) but not copied: the
+  // copy would re-emit a local header that tells other readers other sizes.
+  for (const bool name_differs : {false, true}) {
+    testing::FixtureArchive archive;
+    auto entry = testing::stored_entry("a.xml", "<a/>");
+    if (name_differs) {
+      entry.local_name = "b.xml";
+    } else {
+      entry.local_uncompressed_size = 3;
+    }
+    archive.entries.push_back(entry);
+    const auto out_bytes = written(write_package({part("a.xml", "<a/>")}, archive.build()));
+    const auto out = opened(out_bytes);
+    EXPECT_EQ(out.entry(0).method, 8) << name_differs;
+    EXPECT_EQ(out.entry(0).dos_date, 0x21) << name_differs;
+  }
 }
 
 TEST(WritePackage, ChecksComeFirst) {

@@ -166,21 +166,21 @@ TEST(ZipArchive, EntryProblemsSurfaceWhenReading) {
     std::string outcome;
   };
   const Case cases[] = {
-      {"crc", entry_with([](FixtureEntry& e) { e.local_crc = e.crc; e.crc ^= 1; }), "local header disagrees with central directory for entry part.xml"},
+      {"fine", entry_with([](FixtureEntry&) {}), "read 2000 bytes"},
+      {"local crc", entry_with([](FixtureEntry& e) { e.local_crc = e.crc ^ 1; }), "read 2000 bytes"},
       {"crc both", entry_with([](FixtureEntry& e) { e.crc ^= 1; }), "error: CRC-32 mismatch"},
       {"size both", entry_with([](FixtureEntry& e) { e.uncompressed_size = 10; }),
        "error: size mismatch: declared 10 bytes, got 2000"},
-      {"local size", entry_with([](FixtureEntry& e) { e.local_uncompressed_size = 1; }),
-       "local header disagrees with central directory for entry part.xml"},
+      {"local size", entry_with([](FixtureEntry& e) { e.local_uncompressed_size = 1; }), "read 2000 bytes"},
       {"local name", entry_with([](FixtureEntry& e) { e.local_name = "other.xml"; }),
-       "local header name differs for entry part.xml"},
-      {"encrypted", entry_with([](FixtureEntry& e) { e.flags = 1; }), "entry part.xml is encrypted"},
+       "error: local header name differs for entry part.xml"},
+      {"encrypted", entry_with([](FixtureEntry& e) { e.flags = 1; }), "error: entry part.xml is encrypted"},
       {"method", entry_with([](FixtureEntry& e) { e.method = 12; }),
-       "entry part.xml uses unsupported compression method 12"},
+       "error: entry part.xml uses unsupported compression method 12"},
       {"corrupt", entry_with([](FixtureEntry& e) { e.data[0] = 0xFF; e.data[1] = 0xFF; }), "error: invalid deflate data"},
       {"cut", entry_with([](FixtureEntry& e) { e.data.resize(e.data.size() / 2); e.compressed_size = e.data.size(); }),
        "error: deflate data truncated"},
-      {"stored sizes", entry_with([](FixtureEntry& e) { e.method = 0; }), "stored entry part.xml has differing sizes"},
+      {"stored sizes", entry_with([](FixtureEntry& e) { e.method = 0; }), "error: stored entry part.xml has differing sizes"},
   };
   for (const auto& c : cases) {
     auto opened = ZipArchive::open(c.bytes);
@@ -188,10 +188,11 @@ TEST(ZipArchive, EntryProblemsSurfaceWhenReading) {
     const auto& archive = std::get<ZipArchive>(opened);
     std::string outcome = content_or_error(archive, 0);
     if (outcome.rfind("error: ", 0) != 0) outcome = "read " + std::to_string(outcome.size()) + " bytes";
-    if (c.outcome.rfind("error: ", 0) != 0) {
-      EXPECT_EQ(outcome, "error: " + c.outcome) << c.label;
-    } else {
-      EXPECT_EQ(outcome.substr(0, c.outcome.size()), c.outcome) << c.label;
+    EXPECT_EQ(outcome.substr(0, c.outcome.size()), c.outcome) << c.label;
+    // An entry whose local header disagrees in any field must not be copied raw.
+    const std::string label = c.label;
+    if (label == "fine" || label.rfind("local ", 0) == 0) {
+      EXPECT_EQ(archive.raw_bytes(0).empty(), label != "fine") << c.label;
     }
   }
 }

@@ -85,10 +85,11 @@ std::string check(std::span<const uint8_t> bytes, uint64_t data_limit, ZipEntry&
     if ((sizes.compressed == kMax32 || sizes.uncompressed == kMax32) && !read_local_zip64(extra, sizes)) {
       return "bad zip64 extra field in local header of entry " + name;
     }
-    if (crc != entry.crc32 || sizes.compressed != entry.compressed_size ||
-        sizes.uncompressed != entry.uncompressed_size) {
-      return "local header disagrees with central directory for entry " + name;
-    }
+    // The data is read by the central record's sizes and checked against its
+    // CRC, so a disagreeing local header does not stop reading; but copying
+    // the entry raw would hand readers that trust local headers other data.
+    entry.local_header_agrees = crc == entry.crc32 && sizes.compressed == entry.compressed_size &&
+                                sizes.uncompressed == entry.uncompressed_size;
   }
 
   entry.data_offset = cursor.position();
@@ -97,7 +98,7 @@ std::string check(std::span<const uint8_t> bytes, uint64_t data_limit, ZipEntry&
   }
   const uint64_t data_end = entry.data_offset + entry.compressed_size;
   entry.raw_end = has_descriptor ? find_descriptor_end(bytes, entry, data_end) : data_end;
-  if (entry.raw_end > data_limit) entry.raw_end = 0;
+  if (entry.raw_end > data_limit || !entry.local_header_agrees) entry.raw_end = 0;
   return {};
 }
 

@@ -34,8 +34,11 @@ struct ZipEntry {
 
   // Found through the local header when the archive is opened.
   uint64_t data_offset = 0;  // first byte of the compressed data
-  // End of the entry's bytes including a data descriptor; 0 when the
-  // descriptor could not be found, which rules out copying the entry raw.
+  // False when the local header's CRC or sizes differ from this record.
+  bool local_header_agrees = true;
+  // End of the entry's bytes including a data descriptor; 0 when the entry
+  // must not be copied raw (its local header disagrees, or its descriptor
+  // could not be found).
   uint64_t raw_end = 0;
   // Why the entry cannot be read; empty when it can.
   std::string problem;
