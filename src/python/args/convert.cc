@@ -34,12 +34,12 @@ void add_parameter_note(const char* parameter) {
 namespace {
 
 bool not_an_instance(PyObject* value, const char* parameter, const char* expected) {
-  std::string message;
-  if (value == Py_None) {
-    message = std::string("'None' is not an instance of '") + expected + "'";
-  } else {
-    message = "'" + type_name(value) + "' object is not an instance of '" + expected + "'";
-  }
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on "'" + string&&.
+  std::string message = "'";
+  message += value == Py_None ? std::string("None' is") : type_name(value) + "' object is";
+  message += " not an instance of '";
+  message += expected;
+  message += '\'';
   PyErr_SetString(PyExc_TypeError, message.c_str());
   add_parameter_note(parameter);
   return false;
