@@ -100,9 +100,8 @@ void presentation_dealloc(PyObject* self) {
     // with nothing we can see, so it is abandoned instead.
     PyObject *saved_type, *saved_value, *saved_traceback;
     PyErr_Fetch(&saved_type, &saved_value, &saved_traceback);
-    const std::string text =
-        std::string(kRustStyleName) + " is unsendable, but is being dropped on another thread";
-    PyErr_SetString(PyExc_RuntimeError, text.c_str());
+    PyErr_Format(PyExc_RuntimeError, "%s is unsendable, but is being dropped on another thread",
+                 kRustStyleName);
     PyErr_WriteUnraisable(nullptr);
     PyErr_Restore(saved_type, saved_value, saved_traceback);
   }
