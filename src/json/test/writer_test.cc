@@ -1,0 +1,150 @@
+// The compact writer: float forms, string escapes, token placement, and the
+// byte-budgeted sink charging exactly the compact length.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "json/describe.h"
+#include "json/test/example_records.h"
+#include "json/writer.h"
+
+namespace vmq::json {
+namespace {
+
+struct FloatCase {
+  double value;
+  std::string text;
+  friend void PrintTo(const FloatCase& c, std::ostream* os) { *os << c.text; }
+};
+
+class FloatForm : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(FloatForm, ShortestRoundTripLayout) {
+  EXPECT_EQ(format_f64(GetParam().value), GetParam().text);
+  if (std::isfinite(GetParam().value)) {
+    auto back = from_text<double>(GetParam().text);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(std::signbit(*back), std::signbit(GetParam().value));
+    EXPECT_EQ(*back, GetParam().value);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FloatForm,
+    ::testing::Values(FloatCase{1, "1.0"}, FloatCase{0.1, "0.1"}, FloatCase{1234.5, "1234.5"},
+                      FloatCase{1e15, "1000000000000000.0"}, FloatCase{1e16, "1e16"}, FloatCase{0.00001, "0.00001"},
+                      FloatCase{0.000001, "1e-6"}, FloatCase{1.5e-7, "1.5e-7"}, FloatCase{-2.5e300, "-2.5e300"},
+                      FloatCase{100, "100.0"}, FloatCase{1.2345678901234568e20, "1.2345678901234568e20"},
+                      FloatCase{0.001, "0.001"}, FloatCase{0.0, "0.0"}, FloatCase{-0.0, "-0.0"},
+                      FloatCase{-1.5, "-1.5"}, FloatCase{123456789012345.6, "123456789012345.6"},
+                      FloatCase{0.000123, "0.000123"}, FloatCase{5e-324, "5e-324"},
+                      FloatCase{1.7976931348623157e308, "1.7976931348623157e308"},
+                      FloatCase{0.30000000000000004, "0.30000000000000004"},
+                      FloatCase{std::numeric_limits<double>::quiet_NaN(), "null"},
+                      FloatCase{std::numeric_limits<double>::infinity(), "null"},
+                      FloatCase{-std::numeric_limits<double>::infinity(), "null"}));
+
+TEST(StringEscapes, OnlyQuotesBackslashesAndControls) {
+  EXPECT_EQ(to_json(std::string("\t\n\x01/\xc3\xa9\x7f")), "\"\\t\\n\\u0001/\xc3\xa9\x7f\"");
+  EXPECT_EQ(to_json(std::string("a\"b\\c\b\f\r\x1b")), "\"a\\\"b\\\\c\\b\\f\\r\\u001b\"");
+  EXPECT_EQ(to_json(std::string("\0x", 2)), "\"\\u0000x\"");
+  EXPECT_EQ(to_json(std::string()), "\"\"");
+}
+
+TEST(Writer, PlacesCommasAndColons) {
+  std::string out;
+  Writer w(out);
+  w.begin_object();
+  w.key("a");
+  w.u64(1);
+  w.key("b");
+  w.begin_array();
+  w.string("x");
+  w.null();
+  w.begin_object();
+  w.end_object();
+  w.i64(-5);
+  w.end_array();
+  w.key("c");
+  w.boolean(false);
+  w.end_object();
+  EXPECT_EQ(out, R"({"a":1,"b":["x",null,{},-5],"c":false})");
+}
+
+// Counts the pieces a sink receives.
+class RecordingSink final : public ByteSink {
+ public:
+  bool write(std::string_view piece) override {
+    pieces.emplace_back(piece);
+    return true;
+  }
+  std::vector<std::string> pieces;
+};
+
+TEST(Writer, StringPiecesAreRunsAndEscapes) {
+  RecordingSink sink;
+  Writer w(sink);
+  w.string("ab\ncd\x01");
+  EXPECT_EQ(sink.pieces, (std::vector<std::string>{"\"", "ab", "\\n", "cd", "\\u0001", "\""}));
+}
+
+example::Slide sample_slide() {
+  auto slide = from_text<example::Slide>(
+      R"({"partPath":"ppt/slides/slide1.xml","colorMap":{"bg1":"lt1"},"shapes":[{"kind":"box","id":2,"name":"T\n","description":null,"crop":[1,2,3,4],"adjust":[0.5,1e-7]}],)"
+      R"("guides":{"a":-1},"bulletSize":{"type":"points","value":12},"rows":[["x"],{"texts":[],"height":3}],"extension":{"k":[1,2.5,"s"]},"hex":"0a"})");
+  return *slide;
+}
+
+TEST(BudgetedWriter, ChargesExactlyTheCompactLength) {
+  example::Slide slide = sample_slide();
+  const std::string compact = to_json(slide);
+  for (uint64_t budget : {uint64_t{0}, uint64_t{1}, uint64_t{compact.size() / 2}, uint64_t{compact.size() - 1}}) {
+    BudgetedWriter sink(budget);
+    auto error = write_budgeted(sink, slide);
+    ASSERT_TRUE(error.has_value()) << budget;
+    EXPECT_EQ(error->text(), "over budget");
+  }
+  BudgetedWriter exact(compact.size());
+  EXPECT_FALSE(write_budgeted(exact, slide).has_value());
+  EXPECT_EQ(exact.remaining(), 0u);
+  // One budget covers several records.
+  BudgetedWriter shared(compact.size() * 2 + 5);
+  EXPECT_FALSE(write_budgeted(shared, slide).has_value());
+  EXPECT_FALSE(write_budgeted(shared, slide).has_value());
+  EXPECT_EQ(shared.remaining(), 5u);
+  EXPECT_TRUE(write_budgeted(shared, slide).has_value());
+}
+
+TEST(BudgetedWriter, RefusedPieceIsNotCounted) {
+  BudgetedWriter sink(5);
+  EXPECT_TRUE(sink.write("abc"));
+  EXPECT_FALSE(sink.write("abc"));
+  EXPECT_EQ(sink.remaining(), 2u);
+  EXPECT_TRUE(sink.write(""));
+  EXPECT_TRUE(sink.write("ab"));
+  EXPECT_EQ(sink.remaining(), 0u);
+  EXPECT_FALSE(sink.write("x"));
+
+  BudgetedWriter strings(4);
+  EXPECT_FALSE(strings.write_escaped_str("abcdef"));  // the quote fits, the run does not
+  EXPECT_EQ(strings.remaining(), 3u);
+  BudgetedWriter escaped(8);
+  EXPECT_TRUE(escaped.write_escaped_str("\x01"));  // quote, six-byte escape, quote
+  EXPECT_EQ(escaped.remaining(), 0u);
+}
+
+TEST(Writer, StopsAtTheFirstRefusal) {
+  BudgetedWriter sink(3);
+  Writer w(sink);
+  EXPECT_TRUE(w.begin_array());
+  EXPECT_TRUE(w.u64(1));
+  EXPECT_FALSE(w.u64(22));  // ",": fits; "22": refused
+  EXPECT_FALSE(w.ok());
+  EXPECT_FALSE(w.end_array());
+  EXPECT_EQ(sink.remaining(), 0u);
+}
+
+}  // namespace
+}  // namespace vmq::json
