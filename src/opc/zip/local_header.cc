@@ -82,13 +82,12 @@ std::string check(std::span<const uint8_t> bytes, uint64_t data_limit, ZipEntry&
   }
   const bool has_descriptor = (flags & kFlagDataDescriptor) != 0;
   if (!has_descriptor) {
-    if ((sizes.compressed == kMax32 || sizes.uncompressed == kMax32) && !read_local_zip64(extra, sizes)) {
-      return "bad zip64 extra field in local header of entry " + name;
-    }
     // The data is read by the central record's sizes and checked against its
     // CRC, so a disagreeing local header does not stop reading; but copying
     // the entry raw would hand readers that trust local headers other data.
-    entry.local_header_agrees = crc == entry.crc32 && sizes.compressed == entry.compressed_size &&
+    const bool wide = sizes.compressed == kMax32 || sizes.uncompressed == kMax32;
+    entry.local_header_agrees = (!wide || read_local_zip64(extra, sizes)) && crc == entry.crc32 &&
+                                sizes.compressed == entry.compressed_size &&
                                 sizes.uncompressed == entry.uncompressed_size;
   }
 
