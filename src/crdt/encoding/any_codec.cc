@@ -489,17 +489,21 @@ std::string js_number_text(double value) {
   const int n = exponent + 1;  // position of the decimal point
   std::string out = negative ? "-" : "";
   if (k <= n && n <= 21) {
-    out += digits + std::string(n - k, '0');
+    out.append(digits).append(static_cast<size_t>(n - k), '0');
   } else if (0 < n && n <= 21) {
-    out += digits.substr(0, n) + "." + digits.substr(n);
+    out.append(digits, 0, n).push_back('.');
+    out.append(digits, n, std::string::npos);
   } else if (-6 < n && n <= 0) {
-    out += "0." + std::string(-n, '0') + digits;
+    out.append("0.").append(static_cast<size_t>(-n), '0').append(digits);
   } else {
-    out += digits.substr(0, 1);
-    if (k > 1) out += "." + digits.substr(1);
-    out += "e";
-    out += (n - 1 >= 0) ? "+" : "-";
-    out += std::to_string(std::abs(n - 1));
+    out.push_back(digits[0]);
+    if (k > 1) {
+      out.push_back('.');
+      out.append(digits, 1, std::string::npos);
+    }
+    out.push_back('e');
+    out.push_back(n - 1 >= 0 ? '+' : '-');
+    out.append(std::to_string(std::abs(n - 1)));
   }
   return out;
 }
