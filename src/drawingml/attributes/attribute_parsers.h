@@ -15,7 +15,4 @@ std::optional<uint32_t> parse_attr_u32(std::optional<std::string_view> text);
 // results only.
 std::optional<double> parse_attr_f64(std::optional<std::string_view> text);
 
-// An outer shadow's alignment when its JSON form leaves it out: bottom.
-inline constexpr std::string_view default_shadow_alignment() { return "b"; }
-
 }  // namespace vmq::drawingml

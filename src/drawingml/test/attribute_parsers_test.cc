@@ -1,4 +1,5 @@
 #include "drawingml/attributes/attribute_parsers.h"
+#include "drawingml/attributes/small_constructors.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,13 @@ TEST(AttributeParsers, Float64) {
   for (const Case& c : cases) {
     EXPECT_EQ(parse_attr_f64(c.text), c.expected) << c.text.value_or("(none)");
   }
+}
+
+TEST(SmallConstructors, BareFillAndShadowAlignment) {
+  const ShapeFill none = fill_with_type("none");
+  EXPECT_EQ(none.type, "none");
+  EXPECT_FALSE(none.color);
+  EXPECT_FALSE(none.gradient);
   EXPECT_EQ(default_shadow_alignment(), "b");
 }
 
