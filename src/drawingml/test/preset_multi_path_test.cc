@@ -72,7 +72,8 @@ TEST(PresetMultiPath, ArcAngles) {
   expect_points({stroke.front(), stroke.back()}, {{0.5, 0}, {1, 0.5}});
   EXPECT_EQ(stroke.size(), 2u);
 
-  std::vector<XY> full = end_points(sub_paths("arc", adjusts({{"adj1", 90}, {"adj2", 90}}))[1].commands);
+  std::vector<XY> full =
+      end_points(sub_paths("arc", adjusts({{"adj1", 90}, {"adj2", 90}}))[1].commands);
   EXPECT_GE(full.size(), 5u);  // move + at least four quarters
   EXPECT_NEAR(full.front().x, full.back().x, 1e-9);
   EXPECT_NEAR(full.front().y, full.back().y, 1e-9);
@@ -90,7 +91,8 @@ TEST(PresetMultiPath, CubeAndBraces) {
 
   // No room for the brace's curls: every arc has a zero vertical radius.
   for (double adj2 : {0.0, 1.0}) {
-    std::vector<XY> brace = end_points(sub_paths("leftBrace", adjusts({{"adj2", adj2}}))[1].commands);
+    std::vector<XY> brace =
+        end_points(sub_paths("leftBrace", adjusts({{"adj2", adj2}}))[1].commands);
     for (XY p : brace) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
     EXPECT_NEAR(brace[0].y, 1.0, 1e-12);
   }
@@ -125,8 +127,8 @@ TEST(PresetMultiPath, RibbonSwooshAndRectCallout) {
       end_points(sub_paths("wedgeRectCallout", adjusts({{"adj1", 0}, {"adj2", 0}}))[0].commands);
   expect_points({centre[14]}, {{0.5, 0.5}});
   // A tie between the sides with the tip to the right takes the right side.
-  std::vector<XY> tie =
-      end_points(sub_paths("wedgeRectCallout", adjusts({{"adj1", 0.5}, {"adj2", 0.5}}))[0].commands);
+  std::vector<XY> tie = end_points(
+      sub_paths("wedgeRectCallout", adjusts({{"adj1", 0.5}, {"adj2", 0.5}}))[0].commands);
   expect_points({tie[6]}, {{1, 1}});
 }
 

@@ -65,10 +65,11 @@ std::string theme_font_for_script(const ThemeFontsView* theme, std::string_view 
   }
 
   const std::string_view key = script_key(part);
-  std::string typeface = major ? major_theme_typeface(theme, key) : minor_theme_typeface(theme, key);
-  if (latin_fallback && typeface.empty()) {
-    typeface = major ? major_theme_typeface(theme, "latin") : minor_theme_typeface(theme, "latin");
-  }
+  auto typeface_for = [&](std::string_view k) {
+    return major ? major_theme_typeface(theme, k) : minor_theme_typeface(theme, k);
+  };
+  std::string typeface = typeface_for(key);
+  if (latin_fallback && typeface.empty()) typeface = typeface_for("latin");
   return typeface;
 }
 

@@ -90,7 +90,8 @@ std::vector<PresetSubPath> circular_arrow_sub_paths(const GuideBox& box,
   const double u16 = u15 - en_ang;
   const double u18 = u16 > 0 ? u16 : u16 + kFullTurn;
   const double max_ang = u18 - kHalfTurn > 0 ? std::abs(u18 - kFullTurn) : std::abs(u18);
-  const double a_ang = pin(0, read_document_guide(adjusts, "adj2", 1142319), std::max(0.0, max_ang));
+  const double a_ang =
+      pin(0, read_document_guide(adjusts, "adj2", 1142319), std::max(0.0, max_ang));
   const double pt_ang = en_ang + a_ang;
 
   const EllipsePoint ap = ellipse_point(rw3, rh3, pt_ang);
