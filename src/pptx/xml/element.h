@@ -32,6 +32,9 @@ class XmlAttributes {
   bool insert_new(std::string&& name, std::string&& value);
   // Inserts, or replaces the value of an existing name.
   void set(std::string_view name, std::string value);
+  // Replaces the whole map with attributes already sorted by name, each name
+  // once (the parser's bulk path).
+  void assign_sorted_unique(std::vector<XmlAttribute> items) { items_ = std::move(items); }
 
   size_t size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }

@@ -1,8 +1,10 @@
 #include "pptx/xml/parser.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -46,8 +48,86 @@ std::optional<std::string_view> declared_encoding(std::string_view declaration) 
   return declaration.substr(i + 1, close - i - 1);
 }
 
-// The state of one parse: open elements, the children gathered for each of
-// them (one shared vector, each open element owning a suffix) and the root.
+// Reused between the tags of one parse, so building an element allocates
+// only what the element keeps.
+struct AttributeScratch {
+  std::vector<XmlAttribute> items;
+  std::vector<std::string_view> raw_names;
+  std::unordered_set<std::string_view> seen;  // used once a tag has many attributes
+  std::string decoded;
+};
+
+// Whether `raw_name` was already seen in this tag. Raw names are compared:
+// every decoder maps distinct byte strings to distinct texts.
+bool seen_before(AttributeScratch& scratch, std::string_view raw_name) {
+  constexpr size_t kLinearScan = 16;
+  if (scratch.raw_names.size() < kLinearScan) {
+    for (std::string_view earlier : scratch.raw_names)
+      if (earlier == raw_name) return true;
+    scratch.raw_names.push_back(raw_name);
+    return false;
+  }
+  if (scratch.seen.empty()) scratch.seen.insert(scratch.raw_names.begin(), scratch.raw_names.end());
+  return !scratch.seen.insert(raw_name).second;
+}
+
+PackageStatus build_start_tag(const Event& tag, const xml::TextDecoder& decoder, uint64_t position,
+                              std::string_view part, ParseBudget& budget, AttributeScratch& scratch,
+                              XmlElement& element) {
+  const ParseLimits& limits = *budget.limits;
+  std::string message;
+  if (!decoder.append(tag.name, element.name, message))
+    return PackageError::malformed_xml(part, position, std::move(message));
+
+  scratch.items.clear();
+  scratch.raw_names.clear();
+  scratch.seen.clear();
+  xml::AttributeScanner scanner(tag.body);
+  uint64_t element_bytes = 0;
+  uint64_t index = 0;
+  for (;;) {
+    std::string_view raw_name, raw_value;
+    const auto step = scanner.next(raw_name, raw_value, message);
+    if (step == xml::AttributeScanner::Step::End) break;
+    if (index == limits.max_attributes_per_element)
+      return PackageError::resource_limit(part, limit_name::kAttributesPerElement);
+    ++index;
+    if (step == xml::AttributeScanner::Step::Error)
+      return PackageError::malformed_xml(part, position, std::move(message));
+
+    std::string name;
+    if (!decoder.append(raw_name, name, message)) return PackageError::malformed_xml(part, position, std::move(message));
+    std::string value;
+    if (!decoder.append(raw_value, value, message))
+      return PackageError::malformed_xml(part, position, std::move(message));
+    if (contains_attribute_specials(value)) {
+      scratch.decoded.swap(value);
+      value.clear();
+      if (!xml::normalize_attribute_value(scratch.decoded, value, message))
+        return PackageError::malformed_xml(part, position, std::move(message));
+    }
+
+    const uint64_t bytes = name.size() + value.size();
+    if (__builtin_add_overflow(element_bytes, bytes, &element_bytes) || element_bytes > limits.max_attribute_bytes)
+      return PackageError::resource_limit(part, limit_name::kAttributeBytes);
+    if (auto error = charge(budget.xml_text_bytes, bytes, limits.max_xml_text_bytes, limit_name::kXmlTextBytes, part))
+      return error;
+    if (seen_before(scratch, raw_name))
+      return PackageError::malformed_xml(part, position, "duplicate attribute " + name);
+    scratch.items.push_back({std::move(name), std::move(value)});
+  }
+  if (!scratch.items.empty()) {
+    std::sort(scratch.items.begin(), scratch.items.end(),
+              [](const XmlAttribute& a, const XmlAttribute& b) { return a.name < b.name; });
+    element.attributes.assign_sorted_unique(std::vector<XmlAttribute>(
+        std::make_move_iterator(scratch.items.begin()), std::make_move_iterator(scratch.items.end())));
+  }
+  return std::nullopt;
+}
+
+// The state of one parse. Elements are built in place in `nodes_`: each open
+// element is followed there by the children gathered for it so far, which
+// move into it when it closes.
 class PartParser {
  public:
   PartParser(std::string_view part, ParseBudget& budget) : part_(part), budget_(budget) {}
@@ -55,11 +135,6 @@ class PartParser {
   opc::PackageResult<XmlElement> run(std::string_view bytes);
 
  private:
-  struct OpenElement {
-    XmlElement element;
-    size_t first_child;  // index into children_
-  };
-
   PackageError malformed(uint64_t position, std::string detail) const {
     return PackageError::malformed_xml(part_, position, std::move(detail));
   }
@@ -68,8 +143,7 @@ class PartParser {
                   limit_name::kXmlTextBytes, part_);
   }
   PackageStatus open_element(const Event& event, bool empty);
-  PackageStatus close_element();
-  PackageStatus attach(XmlElement element);
+  PackageStatus finish_element(size_t index);
   PackageStatus add_text(std::string text);
   PackageStatus handle(const Event& event);
 
@@ -77,8 +151,9 @@ class PartParser {
   ParseBudget& budget_;
   xml::Tokenizer* tokenizer_ = nullptr;
   xml::TextDecoder decoder_;
-  std::vector<OpenElement> open_;
-  std::vector<XmlNode> children_;
+  std::vector<size_t> open_;  // indices into nodes_
+  std::vector<XmlNode> nodes_;
+  AttributeScratch scratch_;
   std::optional<XmlElement> root_;
   bool done_ = false;
 };
@@ -99,6 +174,7 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
 
   xml::Tokenizer tokenizer(bytes);
   tokenizer_ = &tokenizer;
+  nodes_.reserve(64);
   bool first_event = true;
   std::string message;
   while (!done_) {
@@ -129,9 +205,12 @@ PackageStatus PartParser::handle(const Event& event) {
   switch (event.kind) {
     case EventKind::StartTag: return open_element(event, false);
     case EventKind::EmptyTag: return open_element(event, true);
-    case EventKind::EndTag:
+    case EventKind::EndTag: {
       if (open_.empty()) return malformed(position, std::string(kUnexpectedClosing));
-      return close_element();
+      const size_t index = open_.back();
+      open_.pop_back();
+      return finish_element(index);
+    }
     case EventKind::Text:
     case EventKind::CData: {
       // The tokenizer hands references out as events of their own, so a text
@@ -169,36 +248,34 @@ PackageStatus PartParser::handle(const Event& event) {
 PackageStatus PartParser::open_element(const Event& event, bool empty) {
   if (open_.size() >= budget_.limits->max_xml_depth)
     return PackageError::resource_limit(part_, limit_name::kXmlDepth);
-  auto built = read_start_tag(event, decoder_, tokenizer_->offset(), part_, budget_);
-  if (auto* error = std::get_if<PackageError>(&built)) return std::move(*error);
-  XmlElement element = std::get<XmlElement>(std::move(built));
-  if (empty) return attach(std::move(element));
-  open_.push_back({std::move(element), children_.size()});
+  const size_t index = nodes_.size();
+  nodes_.emplace_back(XmlElement());
+  if (auto error = build_start_tag(event, decoder_, tokenizer_->offset(), part_, budget_, scratch_,
+                                   *nodes_.back().as_element()))
+    return error;
+  if (empty) return finish_element(index);
+  open_.push_back(index);
   return std::nullopt;
 }
 
-PackageStatus PartParser::close_element() {
-  OpenElement top = std::move(open_.back());
-  open_.pop_back();
-  const auto first = children_.begin() + static_cast<std::ptrdiff_t>(top.first_child);
-  top.element.children.assign(std::make_move_iterator(first), std::make_move_iterator(children_.end()));
-  children_.erase(first, children_.end());
-  return attach(std::move(top.element));
-}
-
-PackageStatus PartParser::attach(XmlElement element) {
-  if (!open_.empty()) {
-    children_.emplace_back(std::move(element));
-    return std::nullopt;
+PackageStatus PartParser::finish_element(size_t index) {
+  XmlElement& element = *nodes_[index].as_element();
+  const auto first_child = nodes_.begin() + static_cast<std::ptrdiff_t>(index + 1);
+  if (first_child != nodes_.end()) {
+    element.children.assign(std::make_move_iterator(first_child), std::make_move_iterator(nodes_.end()));
+    nodes_.erase(first_child, nodes_.end());
   }
+  if (!open_.empty()) return std::nullopt;  // stays in place as a child of the open element
+  // A root: the only node left.
   if (root_) return malformed(0, std::string(kMultipleRoots));
   root_.emplace(std::move(element));
+  nodes_.pop_back();
   return std::nullopt;
 }
 
 PackageStatus PartParser::add_text(std::string text) {
   if (!open_.empty()) {
-    children_.emplace_back(std::move(text));
+    nodes_.emplace_back(std::move(text));
     return std::nullopt;
   }
   if (xml::is_all_white_space(text)) return std::nullopt;
@@ -214,46 +291,9 @@ opc::PackageResult<XmlElement> parse_xml_part(std::string_view bytes, std::strin
 
 opc::PackageResult<XmlElement> read_start_tag(const xml::Event& tag, const xml::TextDecoder& decoder,
                                               uint64_t position, std::string_view part, ParseBudget& budget) {
-  const ParseLimits& limits = *budget.limits;
-  std::string message;
+  AttributeScratch scratch;
   XmlElement element;
-  if (!decoder.append(tag.name, element.name, message))
-    return PackageError::malformed_xml(part, position, std::move(message));
-
-  xml::AttributeScanner scanner(tag.body);
-  uint64_t element_bytes = 0;
-  uint64_t index = 0;
-  std::string decoded;
-  for (;;) {
-    std::string_view raw_name, raw_value;
-    const auto step = scanner.next(raw_name, raw_value, message);
-    if (step == xml::AttributeScanner::Step::End) break;
-    if (index == limits.max_attributes_per_element)
-      return PackageError::resource_limit(part, limit_name::kAttributesPerElement);
-    ++index;
-    if (step == xml::AttributeScanner::Step::Error)
-      return PackageError::malformed_xml(part, position, std::move(message));
-
-    std::string name;
-    if (!decoder.append(raw_name, name, message)) return PackageError::malformed_xml(part, position, std::move(message));
-    std::string value;
-    if (!decoder.append(raw_value, value, message))
-      return PackageError::malformed_xml(part, position, std::move(message));
-    if (contains_attribute_specials(value)) {
-      decoded = std::move(value);
-      value.clear();
-      if (!xml::normalize_attribute_value(decoded, value, message))
-        return PackageError::malformed_xml(part, position, std::move(message));
-    }
-
-    const uint64_t bytes = name.size() + value.size();
-    if (__builtin_add_overflow(element_bytes, bytes, &element_bytes) || element_bytes > limits.max_attribute_bytes)
-      return PackageError::resource_limit(part, limit_name::kAttributeBytes);
-    if (auto error = charge(budget.xml_text_bytes, bytes, limits.max_xml_text_bytes, limit_name::kXmlTextBytes, part))
-      return *std::move(error);
-    if (!element.attributes.insert_new(std::move(name), std::move(value)))
-      return PackageError::malformed_xml(part, position, "duplicate attribute " + name);
-  }
+  if (auto error = build_start_tag(tag, decoder, position, part, budget, scratch, element)) return *std::move(error);
   return element;
 }
 

@@ -1,19 +1,9 @@
 #include "pptx/xml/tokenizer.h"
 
-#include <array>
 #include <cstring>
 
 namespace vmq::pptx::xml {
 namespace {
-
-constexpr std::array<bool, 256> make_name_table() {
-  std::array<bool, 256> table{};
-  for (int c = 0x21; c < 256; ++c) table[c] = true;
-  for (unsigned char c : std::string_view("<>&/=\"';?!")) table[c] = false;
-  table[0x7F] = false;
-  return table;
-}
-constexpr std::array<bool, 256> kNameBytes = make_name_table();
 
 // Names quoted in messages: printable ASCII only and bounded, so a message is
 // always short, valid UTF-8 text whatever the input held.
@@ -39,8 +29,6 @@ bool starts_with_ascii_nocase(std::string_view text, std::string_view upper_pref
 }
 
 }  // namespace
-
-bool is_name_byte(unsigned char c) { return kNameBytes[c]; }
 
 bool Tokenizer::next(Event& event, std::string& error) {
   const size_t n = input_.size();

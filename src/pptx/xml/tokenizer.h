@@ -72,8 +72,18 @@ class AttributeScanner {
   size_t pos_ = 0;
 };
 
-// Name characters: everything but white space and the markup delimiters.
-bool is_name_byte(unsigned char c);
+// Name characters: everything but controls, white space and the markup
+// delimiters.
+struct NameByteTable {
+  bool allowed[256];
+  constexpr NameByteTable() : allowed() {
+    for (int c = 0x21; c < 256; ++c) allowed[c] = true;
+    for (char c : std::string_view("<>&/=\"';?!")) allowed[static_cast<unsigned char>(c)] = false;
+    allowed[0x7F] = false;
+  }
+};
+inline constexpr NameByteTable kNameBytes{};
+inline bool is_name_byte(unsigned char c) { return kNameBytes.allowed[c]; }
 inline bool is_space_byte(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace vmq::pptx::xml
