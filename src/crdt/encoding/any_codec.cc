@@ -190,7 +190,8 @@ void append_json(std::string& out, const Any& value, int depth) {
       const std::string& b = value.as_string();
       for (size_t i = 0; i < b.size(); ++i) {
         if (i) out.push_back(',');
-        out += "\"" + std::to_string(i) + "\":" + std::to_string(static_cast<uint8_t>(b[i]));
+        out.push_back('"');
+        out.append(std::to_string(i)).append("\":").append(std::to_string(static_cast<uint8_t>(b[i])));
       }
       out.push_back('}');
       return;
