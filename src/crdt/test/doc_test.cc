@@ -1,0 +1,233 @@
+// Documents, transactions, observers and the shared types.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "crdt/crdt.h"
+
+namespace vmq::crdt {
+namespace {
+
+std::string share(Doc& from, Doc& to, std::string origin = {}) {
+  return apply_update_bytes(to, encode_state_as_update(from, to.state_vector()), std::move(origin));
+}
+
+TEST(Doc, RootsByNameLookupWithoutCreatingAndUntypedArrivals) {
+  Doc a(1);
+  EXPECT_EQ(a.find_root("m"), nullptr);
+  {
+    auto txn = a.transact();
+    a.get_or_create_map("m").set(*txn, "k", Any::string("v"));
+  }
+  EXPECT_NE(a.find_root("m"), nullptr);
+  EXPECT_EQ(a.find_root("other"), nullptr);
+  Doc b(2);
+  ASSERT_EQ(share(a, b), "");
+  Branch* root = b.find_root("m");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->ref, TypeRef::Undefined);  // untyped until typed access
+  EXPECT_EQ(b.get_or_create_map("m").get("k")->any, Any::string("v"));
+  EXPECT_EQ(root->ref, TypeRef::Map);
+  EXPECT_FALSE(b.get_or_create_text("m").valid());  // already a map
+}
+
+TEST(Doc, SecondWriteTransactionAndObserverRegistrationAreRefused) {
+  Doc doc(1);
+  auto txn = doc.transact("a");
+  std::string error;
+  EXPECT_EQ(doc.transact("b", &error), nullptr);
+  EXPECT_EQ(error, "Failed to acquire read-write transaction. Drop other transactions and retry.");
+  error.clear();
+  EXPECT_EQ(doc.observe_after_transaction([](const TransactionEvent&) {}, &error), 0u);
+  EXPECT_EQ(error, kTransactionBusy);
+  txn->commit();
+  EXPECT_NE(doc.transact("b"), nullptr);
+}
+
+TEST(Doc, ObserversSeeOriginDeleteSetAndStateVectors) {
+  Doc doc(3);
+  TextRef t = doc.get_or_create_text("t");
+  struct Seen {
+    std::string origin;
+    bool deleted;
+    bool state_changed;
+  };
+  std::vector<Seen> seen;
+  doc.observe_after_transaction([&](const TransactionEvent& e) {
+    seen.push_back({e.transaction.origin(), !e.delete_set.empty(), e.before_state != e.after_state});
+  });
+  {
+    auto txn = doc.transact(std::string("\0\x01", 2));
+    t.insert(*txn, 0, "abc");
+  }
+  {
+    auto txn = doc.transact("del");
+    t.remove_range(*txn, 0, 1);
+  }
+  { auto txn = doc.transact("noop"); }
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].origin, std::string("\0\x01", 2));
+  EXPECT_TRUE(seen[0].state_changed);
+  EXPECT_FALSE(seen[0].deleted);
+  EXPECT_TRUE(seen[1].deleted);
+  EXPECT_FALSE(seen[1].state_changed);  // deleting adds no clock
+  EXPECT_FALSE(seen[2].deleted || seen[2].state_changed);
+}
+
+Attrs bold(bool on) { return {{"bold", Any::boolean(on)}}; }
+
+TEST(Text, InheritExplicitAndRemovedFormatting) {
+  Doc doc(1);
+  TextRef t = doc.get_or_create_text("t");
+  auto txn = doc.transact();
+  t.insert(*txn, 0, "ab", bold(true));
+  t.insert(*txn, 2, "c");       // inherits bold
+  t.insert(*txn, 3, "d", {});   // explicitly plain
+  t.insert(*txn, 1, "😀", {{"bold", Any::boolean(true)}, {"size", Any::number(12)}});
+  EXPECT_EQ(t.length(), 6u);    // the emoji counts two UTF-16 units
+  t.format(*txn, 0, 1, {{"bold", Any::null()}});
+  t.insert_embed(*txn, 6, Any::object({{"img", Any::string("x")}}), nullptr);
+  const Attrs empty;
+  MapRef mark = t.insert_embed_map(*txn, t.length(), &empty);
+  mark.set(*txn, "_kind", Any::string("pilcrow"));
+  txn->commit();
+  const auto delta = t.delta();
+  ASSERT_EQ(delta.size(), 6u);
+  EXPECT_EQ(delta[0].text, "a");
+  EXPECT_TRUE(delta[0].attributes.empty());
+  EXPECT_EQ(delta[1].text, "😀");
+  EXPECT_EQ(delta[1].attributes, (Attrs{{"bold", Any::boolean(true)}, {"size", Any::number(12)}}));
+  EXPECT_EQ(delta[2].text, "bc");  // inherited bold merges with its neighbour
+  EXPECT_EQ(delta[2].attributes, bold(true));
+  EXPECT_EQ(delta[3].text, "d");
+  EXPECT_TRUE(delta[3].attributes.empty());
+  EXPECT_EQ(delta[4].kind, DeltaChunk::Kind::Embed);
+  EXPECT_EQ(delta[5].kind, DeltaChunk::Kind::Shared);
+  EXPECT_EQ(MapRef(&doc, delta[5].shared).get("_kind")->any, Any::string("pilcrow"));
+  EXPECT_EQ(t.to_string(), "a😀bcd");
+}
+
+TEST(Text, EqualFormatChunksMergeAfterFormatting) {
+  Doc doc(1);
+  TextRef t = doc.get_or_create_text("t");
+  auto txn = doc.transact();
+  t.insert(*txn, 0, "one", bold(true));
+  t.insert(*txn, 3, "two", bold(false));
+  t.format(*txn, 3, 3, bold(true));
+  ASSERT_EQ(t.delta().size(), 1u);
+  EXPECT_EQ(t.delta()[0].text, "onetwo");
+}
+
+TEST(Doc, ValuesRoundTripThroughUpdates) {
+  Doc a(1);
+  {
+    auto txn = a.transact();
+    MapRef m = a.get_or_create_map("m");
+    m.set(*txn, "big", Any::integer((int64_t{1} << 62) + 1));
+    m.set(*txn, "neg", Any::integer(-5));
+    m.set(*txn, "f", Any::number(0.1));
+    m.set(*txn, "whole", Any::number(3));
+    m.set(*txn, "negzero", Any::number(-0.0));
+    m.set(*txn, "bytes", Any::bytes(std::string("\0\xff", 2)));
+    m.set(*txn, "undef", Any::undefined());
+    m.set(*txn, "nested", Any::object({{"a", Any::array({Any::null(), Any::boolean(false)})}}));
+    ArrayRef arr = m.set_array(*txn, "arr");
+    arr.insert(*txn, 0, {Any::string("x"), Any::bytes("b"), Any::number(2)});
+    arr.insert_text(*txn, 1).insert(*txn, 0, "inner");
+    m.set(*txn, "gone", Any::string("x"));
+    m.remove(*txn, "gone");
+  }
+  Doc b(2);
+  ASSERT_EQ(share(a, b), "");
+  EXPECT_EQ(b.get_or_create_map("m").to_any(), a.get_or_create_map("m").to_any());
+  MapRef m = b.get_or_create_map("m");
+  EXPECT_EQ(m.get("big")->any, Any::integer((int64_t{1} << 62) + 1));
+  EXPECT_TRUE(std::signbit(m.get("negzero")->any.as_number()));
+  EXPECT_FALSE(m.contains("gone"));
+  EXPECT_EQ(ArrayRef(&b, m.get("arr")->branch).length(), 4u);
+  // Same operations, same bytes.
+  EXPECT_EQ(encode_state_as_update(a), encode_state_as_update(a));
+}
+
+TEST(Doc, OutOfOrderUpdatesWaitAsPending) {
+  Doc a(1);
+  std::vector<std::string> updates;
+  a.observe_updates([&](const std::string& u, const Transaction&) { updates.push_back(u); });
+  TextRef t = a.get_or_create_text("t");
+  for (const char* s : {"a", "b", "c"}) {
+    auto txn = a.transact();
+    t.insert(*txn, t.length(), s);
+  }
+  {
+    auto txn = a.transact();
+    t.remove_range(*txn, 0, 1);
+  }
+  ASSERT_EQ(updates.size(), 4u);
+  Doc b(2);
+  EXPECT_EQ(apply_update_bytes(b, updates[3]), "");  // deletion first: pending
+  EXPECT_EQ(apply_update_bytes(b, updates[2]), "");
+  EXPECT_TRUE(b.has_pending());
+  EXPECT_EQ(b.get_or_create_text("t").to_string(), "");
+  EXPECT_EQ(apply_update_bytes(b, updates[1]), "");
+  EXPECT_EQ(apply_update_bytes(b, updates[1]), "");  // duplicate
+  EXPECT_EQ(apply_update_bytes(b, updates[0]), "");
+  EXPECT_FALSE(b.has_pending());
+  EXPECT_EQ(b.get_or_create_text("t").to_string(), "bc");
+  EXPECT_EQ(b.state_vector(), a.state_vector());
+}
+
+TEST(Doc, DiffHoldsOnlyWhatThePeerLacks) {
+  Doc a(1);
+  TextRef t = a.get_or_create_text("t");
+  {
+    auto txn = a.transact();
+    t.insert(*txn, 0, std::string(500, 'x'));
+  }
+  Doc b(2);
+  ASSERT_EQ(share(a, b), "");
+  {
+    auto txn = a.transact();
+    t.insert(*txn, 250, "NEW");
+  }
+  const std::string diff = encode_state_as_update(a, b.state_vector());
+  EXPECT_LT(diff.size(), 40u);
+  Doc fresh(3);
+  ASSERT_EQ(apply_update_bytes(fresh, diff), "");
+  EXPECT_TRUE(fresh.has_pending());
+  ASSERT_EQ(apply_update_bytes(b, diff), "");
+  EXPECT_EQ(b.get_or_create_text("t").to_string(), t.to_string());
+  EXPECT_EQ(encode_state_as_update(a, a.state_vector()), std::string("\0\0", 2));
+}
+
+TEST(Doc, ConcurrentMapWritesResolveTheSameEverywhere) {
+  Doc a(1), b(2);
+  for (Doc* d : {&a, &b}) {
+    auto txn = d->transact();
+    d->get_or_create_map("m").set(*txn, "k", Any::number(static_cast<double>(d->client_id())));
+  }
+  ASSERT_EQ(share(a, b), "");
+  ASSERT_EQ(share(b, a), "");
+  EXPECT_EQ(a.get_or_create_map("m").get("k")->any, b.get_or_create_map("m").get("k")->any);
+  EXPECT_EQ(encode_state_as_update(a), encode_state_as_update(b));
+}
+
+TEST(Doc, DeletedNestedTypeIsCollected) {
+  Doc a(1);
+  {
+    auto txn = a.transact();
+    MapRef inner = a.get_or_create_map("m").set_map(*txn, "inner");
+    for (int i = 0; i < 20; ++i) inner.set(*txn, "k" + std::to_string(i), Any::string(std::string(50, 'v')));
+  }
+  const size_t before = encode_state_as_update(a).size();
+  {
+    auto txn = a.transact();
+    a.get_or_create_map("m").remove(*txn, "inner");
+  }
+  EXPECT_LT(encode_state_as_update(a).size(), before / 4);
+  Doc b(2);
+  ASSERT_EQ(share(a, b), "");
+  EXPECT_EQ(b.get_or_create_map("m").size(), 0u);
+}
+
+}  // namespace
+}  // namespace vmq::crdt
