@@ -45,10 +45,6 @@ void XmlAttributes::set(std::string_view name, std::string value) {
 
 // ---- element: iterative copy, compare and destruction --------------------
 
-XmlElement::XmlElement() = default;
-XmlElement::XmlElement(std::string element_name) : name(std::move(element_name)) {}
-XmlElement::XmlElement(XmlElement&& other) noexcept = default;
-
 XmlElement::XmlElement(const XmlElement& other) : name(other.name), attributes(other.attributes) {
   // Copy level by level with an explicit stack. Each destination's children
   // are reserved before any is added, so pointers into them stay valid.
@@ -87,8 +83,6 @@ XmlElement& XmlElement::operator=(XmlElement&& other) noexcept {
   }
   return *this;
 }
-
-XmlElement::~XmlElement() { release_children(); }
 
 void XmlElement::release_children() noexcept {
   // Move every grandchild list out before its owner dies, so each element is

@@ -53,7 +53,7 @@ class XmlNode;
 
 class XmlElement {
  public:
-  // Defined out of line: XmlNode is incomplete here.
+  // Defined below or out of line: XmlNode is incomplete here.
   XmlElement();
   explicit XmlElement(std::string element_name);
   XmlElement(const XmlElement& other);
@@ -69,7 +69,7 @@ class XmlElement {
   friend bool operator==(const XmlElement& a, const XmlElement& b);
 
  private:
-  void release_children() noexcept;
+  void release_children() noexcept;  // iterative; out of line
 };
 
 // One child: an element or a text node. Adjacent text nodes are never merged.
@@ -88,5 +88,13 @@ class XmlNode {
  private:
   std::variant<XmlElement, std::string> value_;
 };
+
+// Inline so that building and tearing down trees stays cheap.
+inline XmlElement::XmlElement() = default;
+inline XmlElement::XmlElement(std::string element_name) : name(std::move(element_name)) {}
+inline XmlElement::XmlElement(XmlElement&& other) noexcept = default;
+inline XmlElement::~XmlElement() {
+  if (!children.empty()) release_children();
+}
 
 }  // namespace vmq::pptx
