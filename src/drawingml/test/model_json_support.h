@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "json/codec.h"
+#include "json/describe.h"  // codecs of lists and optionals
 
 namespace vmq::model_test {
 
