@@ -96,6 +96,12 @@ TEST(XmlParse, AcceptedShapesOfInput) {
        "\"\xE2\x82\xAC\xC3\xA9\""},
       {"latin1 label means windows-1252", "<?xml version=\"1.0\" encoding=\" Latin1 \"?><a>\x93</a>",
        "\"\xE2\x80\x9C\""},
+      {"iso-8859-15 euro sign", "<?xml version='1.0' encoding='ISO-8859-15'?><a>\xA4</a>", "\"\xE2\x82\xAC\""},
+      {"koi8-u by declaration", "<?xml version='1.0' encoding='koi8-u'?><a>\xC1\xAE</a>", "\"\xD0\xB0\xD1\x9E\""},
+      {"utf-16 label without byte-order mark reads as UTF-8", "<?xml version='1.0' encoding='utf-16'?><a>\xC3\xA9</a>",
+       "\"\xC3\xA9\""},
+      {"byte-order mark wins over the declaration", "\xEF\xBB\xBF<?xml version='1.0' encoding='windows-1252'?><a>\xC3\xA9</a>",
+       "\"\xC3\xA9\""},
       {"utf-8 label", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\xA9</a>", "\"\xC3\xA9\""},
   };
   for (const Case& c : cases) {
