@@ -51,22 +51,31 @@ struct Codec;  // specialised per type
 
 // Scalars and the JSON-core types; lists, optionals and maps are templates
 // in json/describe.h.
-#define VMQ_JSON_DECLARE_SCALAR(...)   \
-  template <>                          \
-  struct Codec<__VA_ARGS__> {          \
-    VMQ_JSON_CODEC_FUNCTIONS(__VA_ARGS__); \
+// Their writers are inline: they are one token each.
+#define VMQ_JSON_DECLARE_SCALAR(type, write_call)                              \
+  template <>                                                                  \
+  struct Codec<type> {                                                         \
+    static bool read(::vmq::json::TextSource& source, type& out);              \
+    static bool read(::vmq::json::ValueSource& source, type& out);             \
+    static bool write(::vmq::json::Writer& w, const type& v) { return write_call; } \
   };
-VMQ_JSON_DECLARE_SCALAR(std::string)
-VMQ_JSON_DECLARE_SCALAR(bool)
-VMQ_JSON_DECLARE_SCALAR(int64_t)
-VMQ_JSON_DECLARE_SCALAR(int32_t)
-VMQ_JSON_DECLARE_SCALAR(uint64_t)
-VMQ_JSON_DECLARE_SCALAR(uint32_t)
-VMQ_JSON_DECLARE_SCALAR(uint8_t)
-VMQ_JSON_DECLARE_SCALAR(double)
-VMQ_JSON_DECLARE_SCALAR(Value)
-VMQ_JSON_DECLARE_SCALAR(OrderedTextMap)
+VMQ_JSON_DECLARE_SCALAR(std::string, w.string(v))
+VMQ_JSON_DECLARE_SCALAR(bool, w.boolean(v))
+VMQ_JSON_DECLARE_SCALAR(int64_t, w.i64(v))
+VMQ_JSON_DECLARE_SCALAR(int32_t, w.i64(v))
+VMQ_JSON_DECLARE_SCALAR(uint64_t, w.u64(v))
+VMQ_JSON_DECLARE_SCALAR(uint32_t, w.u64(v))
+VMQ_JSON_DECLARE_SCALAR(uint8_t, w.u64(v))
+VMQ_JSON_DECLARE_SCALAR(double, w.f64(v))
 #undef VMQ_JSON_DECLARE_SCALAR
+template <>
+struct Codec<Value> {
+  VMQ_JSON_CODEC_FUNCTIONS(Value);
+};
+template <>
+struct Codec<OrderedTextMap> {
+  VMQ_JSON_CODEC_FUNCTIONS(OrderedTextMap);
+};
 
 namespace detail {
 using TextReadFn = bool (*)(TextSource&, void*);
@@ -110,8 +119,9 @@ Result<T> from_value(const Value& value) {
 // Appends the compact JSON form of `value` to `out`. Never fails.
 template <typename T>
 void append_json(std::string& out, const T& value) {
-  Writer writer(out);
+  Writer writer(out, Writer::Staged{});
   Codec<T>::write(writer, value);
+  writer.finish();
 }
 
 template <typename T>

@@ -43,12 +43,12 @@ bool fits_signed(int64_t i) {
 }
 
 // What the integer reader found, and whether it fits I; the message when not.
-template <typename I>
-bool integer_from(Number::Kind kind, uint64_t u, int64_t i, std::string_view found, std::string_view width, I& out,
+template <typename I, typename Found>
+bool integer_from(Number::Kind kind, uint64_t u, int64_t i, const Found& found, std::string_view width, I& out,
                   std::string& message) {
   if (kind == Number::Kind::U64) {
     if (!fits<I>(u)) {
-      message = detail::invalid_value(found, width);
+      message = detail::invalid_value(found(), width);
       return false;
     }
     out = static_cast<I>(u);
@@ -56,13 +56,13 @@ bool integer_from(Number::Kind kind, uint64_t u, int64_t i, std::string_view fou
   }
   if (kind == Number::Kind::I64) {
     if (!fits_signed<I>(i)) {
-      message = detail::invalid_value(found, width);
+      message = detail::invalid_value(found(), width);
       return false;
     }
     out = static_cast<I>(i);
     return true;
   }
-  message = detail::invalid_type(found, width);
+  message = detail::invalid_type(found(), width);
   return false;
 }
 
@@ -75,7 +75,7 @@ bool read_integer_text(TextSource& s, I& out, std::string_view width) {
     return true;
   }
   std::string message;
-  if (integer_from(n.kind, n.u, n.i, n.unexpected(), width, out, message)) return true;
+  if (integer_from(n.kind, n.u, n.i, [&] { return n.unexpected(); }, width, out, message)) return true;
   return s.fail_here(message);
 }
 
@@ -85,10 +85,10 @@ bool read_integer_value(ValueSource& s, I& out, std::string_view width) {
   std::string message;
   switch (v.kind()) {
     case Value::Kind::U64:
-      if (integer_from(Number::Kind::U64, v.as_u64(), 0, v.unexpected(), width, out, message)) return true;
+      if (integer_from(Number::Kind::U64, v.as_u64(), 0, [&] { return v.unexpected(); }, width, out, message)) return true;
       return s.fail(std::move(message));
     case Value::Kind::I64:
-      if (integer_from(Number::Kind::I64, 0, v.as_i64(), v.unexpected(), width, out, message)) return true;
+      if (integer_from(Number::Kind::I64, 0, v.as_i64(), [&] { return v.unexpected(); }, width, out, message)) return true;
       return s.fail(std::move(message));
     default: return s.invalid_type(width);
   }
@@ -103,7 +103,6 @@ bool Codec<std::string>::read(ValueSource& s, std::string& out) {
   out = s.value().as_string();
   return true;
 }
-bool Codec<std::string>::write(Writer& w, const std::string& v) { return w.string(v); }
 
 // ---- bool ----
 bool Codec<bool>::read(TextSource& s, bool& out) { return s.read_bool(out); }
@@ -112,18 +111,16 @@ bool Codec<bool>::read(ValueSource& s, bool& out) {
   out = s.value().as_bool();
   return true;
 }
-bool Codec<bool>::write(Writer& w, const bool& v) { return w.boolean(v); }
 
 // ---- integers ----
-#define VMQ_JSON_INTEGER_CODEC(type, width, write_call)                                                  \
-  bool Codec<type>::read(TextSource& s, type& out) { return read_integer_text<type>(s, out, width); }   \
-  bool Codec<type>::read(ValueSource& s, type& out) { return read_integer_value<type>(s, out, width); } \
-  bool Codec<type>::write(Writer& w, const type& v) { return write_call; }
-VMQ_JSON_INTEGER_CODEC(int64_t, "i64", w.i64(v))
-VMQ_JSON_INTEGER_CODEC(int32_t, "i32", w.i64(v))
-VMQ_JSON_INTEGER_CODEC(uint64_t, "u64", w.u64(v))
-VMQ_JSON_INTEGER_CODEC(uint32_t, "u32", w.u64(v))
-VMQ_JSON_INTEGER_CODEC(uint8_t, "u8", w.u64(v))
+#define VMQ_JSON_INTEGER_CODEC(type, width)                                                            \
+  bool Codec<type>::read(TextSource& s, type& out) { return read_integer_text<type>(s, out, width); } \
+  bool Codec<type>::read(ValueSource& s, type& out) { return read_integer_value<type>(s, out, width); }
+VMQ_JSON_INTEGER_CODEC(int64_t, "i64")
+VMQ_JSON_INTEGER_CODEC(int32_t, "i32")
+VMQ_JSON_INTEGER_CODEC(uint64_t, "u64")
+VMQ_JSON_INTEGER_CODEC(uint32_t, "u32")
+VMQ_JSON_INTEGER_CODEC(uint8_t, "u8")
 #undef VMQ_JSON_INTEGER_CODEC
 
 // ---- f64 ----
@@ -146,7 +143,6 @@ bool Codec<double>::read(ValueSource& s, double& out) {
     default: return s.invalid_type("f64");
   }
 }
-bool Codec<double>::write(Writer& w, const double& v) { return w.f64(v); }
 
 // ---- buffered value ----
 bool Codec<Value>::read(TextSource& s, Value& out) { return s.buffer_value(out); }

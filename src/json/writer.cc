@@ -1,5 +1,6 @@
 #include "json/writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -49,6 +50,23 @@ bool emit_escaped(std::string_view s, Emit&& emit) {
   }
   if (s.size() > start && !emit(std::string_view(data + start, s.size() - start))) return false;
   return emit(std::string_view("\"", 1));
+}
+
+// Length of the leading run of bytes that need no escape, eight at a time.
+inline size_t plain_prefix(const char* data, size_t n) {
+  size_t i = 0;
+  constexpr uint64_t ones = 0x0101010101010101ULL;
+  constexpr uint64_t highs = 0x8080808080808080ULL;
+  while (i + 8 <= n) {
+    uint64_t x;
+    std::memcpy(&x, data + i, 8);
+    uint64_t quote = x ^ (ones * '"');
+    uint64_t slash = x ^ (ones * '\\');
+    if ((((x - ones * 0x20) & ~x) | ((quote - ones) & ~quote) | ((slash - ones) & ~slash)) & highs) break;
+    i += 8;
+  }
+  while (i < n && kEscape.code[static_cast<unsigned char>(data[i])] == 0) ++i;
+  return i;
 }
 
 }  // namespace
@@ -126,70 +144,106 @@ bool BudgetedWriter::write_escaped_str(std::string_view text) {
 Writer::Writer(ByteSink& sink) : sink_(&sink) {}
 Writer::Writer(std::string& out) : out_(&out) {}
 
-bool Writer::put(std::string_view piece) {
-  if (!ok_) return false;
-  if (out_) {
-    out_->append(piece);
-    return true;
+Writer::Writer(std::string& out, Staged) : out_(&out), staged_(true) {
+  size_t used = out.size();
+  out.resize(used + 256);
+  cur_ = out.data() + used;
+  end_ = out.data() + out.size();
+}
+
+void Writer::grow(size_t n) {
+  size_t used = static_cast<size_t>(cur_ - out_->data());
+  size_t want = std::max(out_->size() * 2, used + n + 256);
+  out_->resize(want);
+  cur_ = out_->data() + used;
+  end_ = out_->data() + out_->size();
+}
+
+void Writer::finish() {
+  if (!staged_) return;
+  out_->resize(static_cast<size_t>(cur_ - out_->data()));
+  staged_ = false;
+}
+
+bool Writer::put_escaped_staged(std::string_view s) {
+  const char* data = s.data();
+  size_t n = s.size();
+  char* p = room(n * 6 + 2);
+  *p++ = '"';
+  size_t i = plain_prefix(data, n);
+  copy_small(p, data, i);
+  p += i;
+  for (; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(data[i]);
+    char code = kEscape.code[c];
+    if (code == 0) {
+      *p++ = static_cast<char>(c);
+    } else if (code == 'u') {
+      static constexpr char kHex[] = "0123456789abcdef";
+      p[0] = '\\';
+      p[1] = 'u';
+      p[2] = '0';
+      p[3] = '0';
+      p[4] = kHex[c >> 4];
+      p[5] = kHex[c & 0xF];
+      p += 6;
+    } else {
+      p[0] = '\\';
+      p[1] = code;
+      p += 2;
+    }
   }
+  *p++ = '"';
+  cur_ = p;
+  return true;
+}
+
+bool Writer::put_to_sink(std::string_view piece) {
+  if (!ok_) return false;
   if (!sink_->write(piece)) ok_ = false;
   return ok_;
 }
 
-bool Writer::before_value() {
-  if (!ok_) return false;
-  if (after_key_) {
-    after_key_ = false;
-    return true;
+bool Writer::open(char bracket) {
+  if (!before_value() || !put_char(bracket)) return false;
+  if (depth_ < 64) {
+    outer_bits_ = (outer_bits_ & ~(uint64_t{1} << depth_)) | (uint64_t{first_} << depth_);
+  } else {
+    outer_deep_.push_back(first_);
   }
-  if (!first_) return put(",");
-  first_ = false;
-  return true;
-}
-
-bool Writer::begin_object() {
-  if (!before_value() || !put("{")) return false;
-  outer_first_.push_back(first_);
+  ++depth_;
   first_ = true;
   return true;
 }
 
-bool Writer::end_object() {
-  if (!put("}")) return false;
-  first_ = outer_first_.back();
-  outer_first_.pop_back();
-  return true;
-}
-
-bool Writer::begin_array() {
-  if (!before_value() || !put("[")) return false;
-  outer_first_.push_back(first_);
-  first_ = true;
-  return true;
-}
-
-bool Writer::end_array() {
-  if (!put("]")) return false;
-  first_ = outer_first_.back();
-  outer_first_.pop_back();
+bool Writer::close(char bracket) {
+  if (!ok_ || depth_ == 0 || !put_char(bracket)) return false;
+  --depth_;
+  if (depth_ < 64) {
+    first_ = (outer_bits_ >> depth_) & 1;
+  } else {
+    first_ = outer_deep_.back();
+    outer_deep_.pop_back();
+  }
   return true;
 }
 
 bool Writer::key(std::string_view k) {
   if (!ok_) return false;
-  if (!first_ && !put(",")) return false;
+  if (!first_ && !put_char(',')) return false;
   first_ = false;
-  if (!put_escaped(k) || !put(":")) return false;
+  if (!put_escaped(k) || !put_char(':')) return false;
   after_key_ = true;
   return true;
 }
 
-bool Writer::null() { return before_value() && put("null"); }
-
-bool Writer::boolean(bool b) { return before_value() && put(b ? "true" : "false"); }
-
 bool Writer::i64(int64_t v) {
   if (!before_value()) return false;
+  if (staged_) {
+    char* p = room(24);
+    cur_ = std::to_chars(p, p + 24, v).ptr;
+    return true;
+  }
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   return put(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
@@ -197,6 +251,11 @@ bool Writer::i64(int64_t v) {
 
 bool Writer::u64(uint64_t v) {
   if (!before_value()) return false;
+  if (staged_) {
+    char* p = room(24);
+    cur_ = std::to_chars(p, p + 24, v).ptr;
+    return true;
+  }
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   return put(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
@@ -204,21 +263,27 @@ bool Writer::u64(uint64_t v) {
 
 bool Writer::f64(double v) {
   if (!before_value()) return false;
+  if (staged_) {
+    char* p = room(40);
+    cur_ = p + append_f64(v, p);
+    return true;
+  }
   char buf[40];
   return put(std::string_view(buf, append_f64(v, buf)));
 }
 
-bool Writer::string(std::string_view s) { return before_value() && put_escaped(s); }
-
-bool Writer::raw_value(std::string_view json) { return before_value() && put(json); }
-
 bool Writer::put_escaped(std::string_view s) {
+  if (staged_) return put_escaped_staged(s);
   if (out_) {
     std::string& out = *out_;
-    out.push_back('"');
     const char* data = s.data();
-    size_t start = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
+    size_t n = s.size();
+    size_t i = plain_prefix(data, n);
+    out.reserve(out.size() + n + 2);
+    out.push_back('"');
+    out.append(data, i);
+    size_t start = i;
+    for (; i < n; ++i) {
       char code = kEscape.code[static_cast<unsigned char>(data[i])];
       if (code == 0) continue;
       out.append(data + start, i - start);
@@ -233,11 +298,12 @@ bool Writer::put_escaped(std::string_view s) {
       }
       start = i + 1;
     }
-    out.append(data + start, s.size() - start);
+    out.append(data + start, n - start);
     out.push_back('"');
     return true;
   }
-  return emit_escaped(s, [this](std::string_view piece) { return put(piece); });
+  if (!ok_) return false;
+  return emit_escaped(s, [this](std::string_view piece) { return put_to_sink(piece); });
 }
 
 }  // namespace vmq::json

@@ -72,38 +72,128 @@ size_t append_f64(double value, char* out /* at least 32 bytes */);
 class Writer {
  public:
   explicit Writer(ByteSink& sink);
-  // Fast path for the common case: appends straight into the buffer.
+  // Appends straight into the buffer; `out` is complete after every call.
   explicit Writer(std::string& out);
+  // Faster: writes into a window at the end of `out`, whose text is
+  // complete only after finish() or the writer's destruction (to_json and
+  // append_json use this).
+  struct Staged {};
+  Writer(std::string& out, Staged);
+  ~Writer() { finish(); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  void finish();
 
   bool ok() const { return ok_; }
 
-  bool begin_object();
-  bool end_object();
-  bool begin_array();
-  bool end_array();
+  bool begin_object() { return open('{'); }
+  bool end_object() { return close('}'); }
+  bool begin_array() { return open('['); }
+  bool end_array() { return close(']'); }
   // An object member's key (written escaped), followed by its colon.
   bool key(std::string_view k);
+  // The same for a key known to need no escape (descriptions check theirs
+  // at compile time).
+  bool plain_key(std::string_view k) {
+    if (!staged_ || !ok_) return key(k);
+    char* p = room(k.size() + 4);
+    if (!first_) *p++ = ',';
+    first_ = false;
+    *p++ = '"';
+    copy_small(p, k.data(), k.size());
+    p += k.size();
+    *p++ = '"';
+    *p++ = ':';
+    cur_ = p;
+    after_key_ = true;
+    return true;
+  }
 
-  bool null();
-  bool boolean(bool b);
+  bool null() { return before_value() && put("null"); }
+  bool boolean(bool b) { return before_value() && put(b ? std::string_view("true") : std::string_view("false")); }
   bool i64(int64_t v);
   bool u64(uint64_t v);
   bool f64(double v);
-  bool string(std::string_view s);
+  bool string(std::string_view s) { return before_value() && put_escaped(s); }
   // A complete, already valid compact JSON value written as it stands.
-  bool raw_value(std::string_view json);
+  bool raw_value(std::string_view json) { return before_value() && put(json); }
 
  private:
-  bool put(std::string_view piece);
-  bool before_value();
+  // Room for n more bytes in the staged window.
+  char* room(size_t n) {
+    if (static_cast<size_t>(end_ - cur_) < n) grow(n);
+    return cur_;
+  }
+  void grow(size_t n);
+  // memcpy without a library call for the short pieces that dominate.
+  static void copy_small(char* dst, const char* src, size_t n) {
+    if (n >= 8 && n <= 16) {
+      uint64_t a, b;
+      __builtin_memcpy(&a, src, 8);
+      __builtin_memcpy(&b, src + n - 8, 8);
+      __builtin_memcpy(dst, &a, 8);
+      __builtin_memcpy(dst + n - 8, &b, 8);
+    } else if (n < 8) {
+      for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+    } else {
+      __builtin_memcpy(dst, src, n);
+    }
+  }
+  bool put(std::string_view piece) {
+    if (staged_) {
+      char* p = room(piece.size());
+      copy_small(p, piece.data(), piece.size());
+      cur_ = p + piece.size();
+      return true;
+    }
+    if (out_) {
+      out_->append(piece.data(), piece.size());
+      return true;
+    }
+    return put_to_sink(piece);
+  }
+  bool put_char(char c) {
+    if (staged_) {
+      *room(1) = c;
+      ++cur_;
+      return true;
+    }
+    if (out_) {
+      out_->push_back(c);
+      return true;
+    }
+    return put_to_sink(std::string_view(&c, 1));
+  }
+  bool before_value() {
+    if (!ok_) return false;
+    if (after_key_) {
+      after_key_ = false;
+      return true;
+    }
+    if (!first_) return put_char(',');
+    first_ = false;
+    return true;
+  }
+  bool open(char bracket);
+  bool close(char bracket);
+  bool put_to_sink(std::string_view piece);
   bool put_escaped(std::string_view s);
+
+  bool put_escaped_staged(std::string_view s);
 
   ByteSink* sink_ = nullptr;
   std::string* out_ = nullptr;
+  bool staged_ = false;
+  char* cur_ = nullptr;  // staged window: [cur_, end_) is free space in *out_
+  char* end_ = nullptr;
   bool ok_ = true;
   bool after_key_ = false;
-  bool first_ = true;           // no entry yet in the innermost open container
-  std::vector<bool> outer_first_;
+  bool first_ = true;  // no entry yet in the innermost open container
+  // The `first_` flags of the enclosing containers: bit i of `outer_bits_`
+  // for the i-th level below 64, the vector beyond.
+  uint32_t depth_ = 0;
+  uint64_t outer_bits_ = 0;
+  std::vector<bool> outer_deep_;
 };
 
 }  // namespace vmq::json

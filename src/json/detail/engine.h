@@ -246,6 +246,13 @@ bool read_field(Src& s, Owner& out, const Field<Owner, M>& f) {
   return Codec<M>::read(s, out.*(f.member));
 }
 
+constexpr bool key_needs_escape(std::string_view key) {
+  for (char c : key) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') return true;
+  }
+  return false;
+}
+
 template <typename Owner, typename M>
 bool write_field(Writer& w, const Owner& v, const Field<Owner, M>& f) {
   const M& m = v.*(f.member);
@@ -253,7 +260,7 @@ bool write_field(Writer& w, const Owner& v, const Field<Owner, M>& f) {
   if constexpr (requires { Codec<M>::write_members(w, m); }) {
     if (f.flattened) return Codec<M>::write_members(w, m);
   }
-  if (!w.key(f.key)) return false;
+  if (!(key_needs_escape(f.key) ? w.key(f.key) : w.plain_key(f.key))) return false;
   if (f.writer) return f.writer(w, m);
   return Codec<M>::write(w, m);
 }
