@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace vmq::json {
@@ -69,6 +70,39 @@ inline size_t plain_prefix(const char* data, size_t n) {
   return i;
 }
 
+// The shortest digits of a positive value that is m / 10^k exactly as a
+// double for an integer m below 10^15 (most model numbers: 0.5, 12.0,
+// 0.75). Below 10^15 at most one integer per scale k can round to the value,
+// and a smaller k means fewer digits, so the first k that works gives the
+// shortest form. Others are left to the general formatter.
+bool short_decimal(double v, char* digits, int& len, int& exponent) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+  if (!(v < 1e15)) return false;
+  for (int k = 0; k < 18; ++k) {
+    double scaled = v * kPow10[k];
+    if (scaled >= 1e15) return false;
+    double rounded = static_cast<double>(static_cast<uint64_t>(scaled + 0.5));
+    // Cheap filter before the exact test: only a near-integer can work.
+    if (std::fabs(scaled - rounded) > scaled * 1e-15 + 1e-300) continue;
+    for (double m : {rounded, rounded - 1, rounded + 1}) {
+      if (m <= 0 || m >= 1e15 || m / kPow10[k] != v) continue;
+      uint64_t n = static_cast<uint64_t>(m);
+      int zeros = 0;
+      while (n % 10 == 0) {
+        n /= 10;
+        ++zeros;
+      }
+      char buf[20];
+      auto r = std::to_chars(buf, buf + sizeof buf, n);
+      len = static_cast<int>(r.ptr - buf);
+      std::memcpy(digits, buf, static_cast<size_t>(len));
+      exponent = len - 1 + zeros - k;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 size_t append_f64(double value, char* out) {
@@ -82,21 +116,23 @@ size_t append_f64(double value, char* out) {
     std::memcpy(p, "0.0", 3);
     return static_cast<size_t>(p - out) + 3;
   }
-  // Shortest round-trip digits in scientific form: d[.ddd]e[+-]xx.
-  char sci[40];
-  auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
   char digits[24];
   int len = 0;
-  const char* q = sci;
-  for (; q < res.ptr && *q != 'e'; ++q) {
-    if (*q != '.') digits[len++] = *q;
-  }
   int exponent = 0;
-  bool negative_exp = false;
-  ++q;  // 'e'
-  if (*q == '-' || *q == '+') negative_exp = *q++ == '-';
-  for (; q < res.ptr; ++q) exponent = exponent * 10 + (*q - '0');
-  if (negative_exp) exponent = -exponent;
+  if (!short_decimal(std::fabs(value), digits, len, exponent)) {
+    // Shortest round-trip digits in scientific form: d[.ddd]e[+-]xx.
+    char sci[40];
+    auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
+    const char* q = sci;
+    for (; q < res.ptr && *q != 'e'; ++q) {
+      if (*q != '.') digits[len++] = *q;
+    }
+    bool negative_exp = false;
+    ++q;  // 'e'
+    if (*q == '-' || *q == '+') negative_exp = *q++ == '-';
+    for (; q < res.ptr; ++q) exponent = exponent * 10 + (*q - '0');
+    if (negative_exp) exponent = -exponent;
+  }
 
   if (exponent >= -5 && exponent <= 15) {
     if (exponent < 0) {
@@ -144,25 +180,25 @@ bool BudgetedWriter::write_escaped_str(std::string_view text) {
 Writer::Writer(ByteSink& sink) : sink_(&sink) {}
 Writer::Writer(std::string& out) : out_(&out) {}
 
-Writer::Writer(std::string& out, Staged) : out_(&out), staged_(true) {
-  size_t used = out.size();
-  out.resize(used + 256);
-  cur_ = out.data() + used;
-  end_ = out.data() + out.size();
-}
+Writer::Writer(std::string& out, Staged) : out_(&out), staged_(true) {}
 
 void Writer::grow(size_t n) {
-  size_t used = static_cast<size_t>(cur_ - out_->data());
-  size_t want = std::max(out_->size() * 2, used + n + 256);
-  out_->resize(want);
-  cur_ = out_->data() + used;
-  end_ = out_->data() + out_->size();
+  size_t used = static_cast<size_t>(cur_ - begin_);
+  size_t capacity = static_cast<size_t>(end_ - begin_);
+  size_t want = std::max(capacity * 2, used + n + 4096);
+  char* block = static_cast<char*>(std::realloc(begin_, want));
+  if (!block) std::abort();  // out of memory: nothing sensible is left to do
+  begin_ = block;
+  cur_ = block + used;
+  end_ = block + want;
 }
 
 void Writer::finish() {
   if (!staged_) return;
-  out_->resize(static_cast<size_t>(cur_ - out_->data()));
   staged_ = false;
+  if (begin_) out_->append(begin_, static_cast<size_t>(cur_ - begin_));
+  std::free(begin_);
+  begin_ = cur_ = end_ = nullptr;
 }
 
 bool Writer::put_escaped_staged(std::string_view s) {

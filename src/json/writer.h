@@ -184,7 +184,10 @@ class Writer {
   ByteSink* sink_ = nullptr;
   std::string* out_ = nullptr;
   bool staged_ = false;
-  char* cur_ = nullptr;  // staged window: [cur_, end_) is free space in *out_
+  // Staged mode writes into a malloc'd block (grown with realloc, which
+  // avoids copying large blocks) appended to *out_ by finish().
+  char* begin_ = nullptr;
+  char* cur_ = nullptr;  // [cur_, end_) is free space
   char* end_ = nullptr;
   bool ok_ = true;
   bool after_key_ = false;

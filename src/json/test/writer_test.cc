@@ -2,7 +2,9 @@
 // byte-budgeted sink charging exactly the compact length.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -144,6 +146,61 @@ TEST(Writer, StopsAtTheFirstRefusal) {
   EXPECT_FALSE(w.ok());
   EXPECT_FALSE(w.end_array());
   EXPECT_EQ(sink.remaining(), 0u);
+}
+
+}  // namespace
+}  // namespace vmq::json
+
+namespace vmq::json {
+namespace {
+
+// Significant digits and decimal exponent of a float text in any layout.
+std::pair<std::string, int> digits_of(const std::string& text) {
+  std::string digits;
+  int point = -1, exponent = 0;
+  size_t i = 0;
+  if (text[i] == '-') ++i;
+  for (; i < text.size() && text[i] != 'e'; ++i) {
+    if (text[i] == '.') {
+      point = static_cast<int>(digits.size());
+    } else {
+      digits.push_back(text[i]);
+    }
+  }
+  if (i < text.size()) exponent = std::stoi(text.substr(i + 1));
+  if (point < 0) point = static_cast<int>(digits.size());
+  size_t lead = digits.find_first_not_of('0');
+  if (lead == std::string::npos) return {"0", 0};
+  int e = point - 1 - static_cast<int>(lead) + exponent;
+  digits = digits.substr(lead);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return {digits, e};
+}
+
+TEST(FloatForm, MatchesTheShortestDigitsOfToChars) {
+  uint64_t state = 0x9E3779B97F4A7C15ULL;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    double v;
+    if (i % 2) {
+      uint64_t bits = next();
+      std::memcpy(&v, &bits, 8);
+      if (!std::isfinite(v)) continue;
+    } else {
+      // Short decimals, the common model numbers.
+      static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+      v = static_cast<double>(next() % 100000000) / kPow10[next() % 9];
+    }
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    std::string reference(buf, r.ptr);
+    ASSERT_EQ(digits_of(format_f64(v)), digits_of(reference)) << reference << " " << format_f64(v);
+  }
 }
 
 }  // namespace
