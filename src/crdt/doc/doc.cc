@@ -110,9 +110,29 @@ ArrayRef Doc::get_or_create_array(std::string_view name) {
 ApplyResult Doc::apply_update(Transaction& txn, DecodedUpdate update) {
   ApplyResult result;
   for (auto& [client, refs] : update.clients) {
+    auto waiting = pending_structs_.find(client);
+    size_t i = 0;
+    // Fast path: with nothing waiting for this client, integrate in order for
+    // as long as each struct's dependencies are present.
+    if (waiting == pending_structs_.end()) {
+      for (; i < refs.size(); ++i) {
+        StructRef& ref = refs[i];
+        const uint64_t local = store_.state(client);
+        if (ref.id.clock + ref.len <= local) continue;
+        if (ref.id.clock > local || !Engine::dependencies_present(*this, ref)) break;
+        std::string error;
+        if (!Engine::integrate_ref(txn, ref, local - ref.id.clock, &error)) {
+          result.ok = false;
+          result.error = std::move(error);
+          return result;
+        }
+      }
+      if (i == refs.size()) continue;
+    }
     const uint64_t state = store_.state(client);
     auto& queue = pending_structs_[client];
-    for (StructRef& ref : refs) {
+    for (; i < refs.size(); ++i) {
+      StructRef& ref = refs[i];
       if (ref.id.clock + ref.len <= state) continue;  // already known
       auto [it, inserted] = queue.try_emplace(ref.id.clock);
       if (inserted || it->second.len < ref.len) it->second = std::move(ref);

@@ -359,6 +359,7 @@ DeleteSet Engine::apply_delete_set(Transaction& txn, const DeleteSet& ds) {
   DeleteSet unapplied;
   for (const auto& [client, ranges] : ds.clients()) {
     const uint64_t state = doc.store_.state(client);
+    int64_t hint = -1;
     for (const DeleteRange& r : ranges) {
       const uint64_t end = r.clock + r.len;
       if (r.clock >= state) {
@@ -367,7 +368,7 @@ DeleteSet Engine::apply_delete_set(Transaction& txn, const DeleteSet& ds) {
       }
       if (state < end) unapplied.add(client, state, end - state);
       StructStore::Blocks* blocks = doc.store_.blocks(client);
-      int64_t index = StructStore::find_index(*blocks, r.clock);
+      int64_t index = StructStore::find_index_near(*blocks, r.clock, hint);
       Item* b = (*blocks)[index];
       if (!b->deleted() && b->id.clock < r.clock) {
         Item* split_off = split(txn, b, r.clock - b->id.clock);
@@ -375,6 +376,7 @@ DeleteSet Engine::apply_delete_set(Transaction& txn, const DeleteSet& ds) {
         ++index;
       }
       while (index < static_cast<int64_t>(blocks->size())) {
+        hint = index;
         b = (*blocks)[index++];
         if (b->id.clock >= end) break;
         if (!b->deleted()) {
@@ -492,9 +494,11 @@ void Engine::cleanup(Transaction& txn) {
     for (const auto& [client, ranges] : ds.clients()) {
       StructStore::Blocks* blocks = doc.store_.blocks(client);
       if (!blocks) continue;
+      int64_t hint = -1;
       for (const DeleteRange& r : ranges) {
-        int64_t si = StructStore::find_index(*blocks, r.clock);
+        int64_t si = StructStore::find_index_near(*blocks, r.clock, hint);
         if (si < 0) continue;
+        hint = si;
         for (; si < static_cast<int64_t>(blocks->size()); ++si) {
           Item* b = (*blocks)[si];
           if (b->id.clock >= r.clock + r.len) break;
@@ -507,8 +511,10 @@ void Engine::cleanup(Transaction& txn) {
   for (const auto& [client, ranges] : ds.clients()) {
     StructStore::Blocks* blocks = doc.store_.blocks(client);
     if (!blocks) continue;
+    int64_t hint = -1;
     for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
-      int64_t last = StructStore::find_index(*blocks, r->clock + r->len - 1);
+      int64_t last = StructStore::find_index_near(*blocks, r->clock + r->len - 1, hint);
+      hint = last;
       if (last < 0) last = static_cast<int64_t>(blocks->size()) - 1;
       int64_t si = std::min<int64_t>(static_cast<int64_t>(blocks->size()) - 1, 1 + last);
       while (si > 0 && (*blocks)[si]->id.clock >= r->clock) si -= 1 + merge_with_lefts(doc.pool_, *blocks, si);

@@ -68,6 +68,7 @@ int64_t StructStore::find_index(const Blocks& blocks, uint64_t clock) {
   int64_t lo = 0, hi = static_cast<int64_t>(blocks.size()) - 1;
   const Item* last = blocks[hi];
   if (clock >= last->id.clock + last->len) return -1;
+  if (clock >= last->id.clock) return hi;  // appending at the end is the common case
   // Interpolation guess first: clocks are dense.
   int64_t mid = static_cast<int64_t>((clock * static_cast<unsigned __int128>(hi)) / (last->id.clock + last->len - 1 + 1));
   if (mid > hi) mid = hi;
@@ -82,6 +83,20 @@ int64_t StructStore::find_index(const Blocks& blocks, uint64_t clock) {
     mid = (lo + hi) / 2;
   }
   return -1;
+}
+
+int64_t StructStore::find_index_near(const Blocks& blocks, uint64_t clock, int64_t hint) {
+  const int64_t n = static_cast<int64_t>(blocks.size());
+  if (hint >= 0 && hint < n) {
+    int64_t i = hint;
+    for (int step = 0; step < 8 && i >= 0 && i < n; ++step) {
+      const Item* b = blocks[i];
+      if (clock < b->id.clock) --i;
+      else if (clock >= b->id.clock + b->len) ++i;
+      else return i;
+    }
+  }
+  return find_index(blocks, clock);
 }
 
 Item* StructStore::find(ID id) const {

@@ -48,6 +48,9 @@ class StructStore {
 
   // Index of the block holding clock, or -1.
   static int64_t find_index(const Blocks& blocks, uint64_t clock);
+  // Same, trying a few blocks around a previous answer first (sorted range
+  // walks land close to the last position).
+  static int64_t find_index_near(const Blocks& blocks, uint64_t clock, int64_t hint);
   Item* find(ID id) const;
 
  private:

@@ -13,6 +13,36 @@ namespace vmq::crdt {
 
 namespace {
 
+// UTF-8 length of UTF-16 text as a JavaScript TextEncoder writes it (lone
+// surrogates become the three-byte U+FFFD).
+size_t utf8_length(std::u16string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i];
+    if (c < 0x80) n += 1;
+    else if (c < 0x800) n += 2;
+    else if (c >= 0xd800 && c <= 0xdbff && i + 1 < s.size() && s[i + 1] >= 0xdc00 && s[i + 1] <= 0xdfff) {
+      n += 4;
+      ++i;
+    } else n += 3;
+  }
+  return n;
+}
+
+void write_utf16_as_string(Writer& w, std::u16string_view s) {
+  w.write_var_uint(utf8_length(s));
+  bool ascii = true;
+  for (char16_t c : s) ascii &= c < 0x80;
+  std::string& out = w.bytes();
+  if (ascii) {
+    const size_t at = out.size();
+    out.resize(at + s.size());
+    for (size_t i = 0; i < s.size(); ++i) out[at + i] = static_cast<char>(s[i]);
+    return;
+  }
+  out += utf16_to_utf8(s);
+}
+
 void write_content(Writer& w, const Item& b, uint64_t offset) {
   const Content& c = b.content;
   switch (c.kind) {
@@ -30,7 +60,7 @@ void write_content(Writer& w, const Item& b, uint64_t offset) {
       w.write_buffer(*std::get<std::shared_ptr<const std::string>>(c.data));
       break;
     case ContentKind::String:
-      w.write_string(utf16_to_utf8(std::u16string_view(c.str()).substr(offset)));
+      write_utf16_as_string(w, std::u16string_view(c.str()).substr(offset));
       break;
     case ContentKind::Embed:
       w.write_string(any_to_json(c.values()[0]));
@@ -138,10 +168,35 @@ void write_blocks_since(Writer& w, const Doc& doc, const StateVector& remote) {
 
 }  // namespace
 
+// The whole document's delete set, read straight from the blocks.
+void write_store_delete_set(Writer& w, const Doc& doc) {
+  std::vector<std::pair<uint64_t, std::vector<DeleteRange>>> clients;
+  for (const auto& [client, blocks] : doc.store().clients()) {
+    std::vector<DeleteRange> ranges;
+    for (const Item* b : blocks) {
+      if (!b->deleted()) continue;
+      if (!ranges.empty() && ranges.back().clock + ranges.back().len == b->id.clock) ranges.back().len += b->len;
+      else ranges.push_back({b->id.clock, b->len});
+    }
+    if (!ranges.empty()) clients.emplace_back(client, std::move(ranges));
+  }
+  std::sort(clients.begin(), clients.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  w.write_var_uint(clients.size());
+  for (const auto& [client, ranges] : clients) {
+    w.write_var_uint(client);
+    w.write_var_uint(ranges.size());
+    for (const DeleteRange& r : ranges) {
+      w.write_var_uint(r.clock);
+      w.write_var_uint(r.len);
+    }
+  }
+}
+
 std::string encode_state_as_update(const Doc& doc, const StateVector& remote) {
   Writer w;
+  w.bytes().reserve(doc.block_count() * 8 + 64);
   write_blocks_since(w, doc, remote);
-  write_delete_set(w, doc.delete_set());
+  write_store_delete_set(w, doc);
   return w.take();
 }
 

@@ -1,0 +1,128 @@
+"""CRDT library against pycrdt, side by side in one run: the B4 editing trace
+one operation per transaction, loading b4-update.bin, encoding the full state
+of the result, 6,000 single-character appends with one update each, and the
+memory held by the B4 document."""
+import json
+import subprocess
+import sys
+import time
+
+
+def _ours(ctx, *args):
+    out = subprocess.run([str(ctx.binary("bench_crdt")), *map(str, args)], check=True, capture_output=True, text=True)
+    return json.loads(out.stdout.strip().splitlines()[-1])
+
+
+def _read_trace(path):
+    data = path.read_bytes()
+    pos = 0
+
+    def varuint():
+        nonlocal pos
+        value, shift = 0, 0
+        while True:
+            byte = data[pos]
+            pos += 1
+            value |= (byte & 0x7F) << shift
+            shift += 7
+            if byte < 0x80:
+                return value
+
+    ops = []
+    for _ in range(varuint()):
+        tag = data[pos]
+        pos += 1
+        index = varuint()
+        if tag == 1:
+            length = varuint()
+            ops.append((1, index, data[pos:pos + length].decode()))
+            pos += length
+        else:
+            ops.append((2, index, varuint()))
+    return ops
+
+
+# Run in a child process so its resident-set growth is the document's alone.
+_PEER_MEMORY = r"""
+import sys
+from pycrdt import Doc, Text
+def rss():
+    with open("/proc/self/statm") as f:
+        return int(f.read().split()[1]) * 4096
+data = open(sys.argv[1], "rb").read()
+before = rss()
+doc = Doc()
+doc.apply_update(data)
+text = doc.get("text", type=Text)
+print(rss() - before, len(str(text)))
+"""
+
+
+def rows(ctx):
+    from pycrdt import Doc, Text
+
+    trace_path = ctx.crdt / "b4-editing-trace.bin"
+    update_path = ctx.crdt / "b4-update.bin"
+    if not trace_path.exists():
+        yield {"benchmark": "crdt", "note": f"skipped: {trace_path} not found"}
+        return
+
+    ours_trace = _ours(ctx, "trace", trace_path)
+    ops = _read_trace(trace_path)
+    doc = Doc()
+    doc["text"] = text = Text()
+    start = time.perf_counter()
+    for tag, index, arg in ops:
+        with doc.transaction():
+            if tag == 1:
+                text.insert(index, arg)
+            else:
+                del text[index:index + arg]
+    peer_trace = time.perf_counter() - start
+    yield {"benchmark": "B4 trace, one op per transaction", "ours": ours_trace["seconds"], "peer": "pycrdt",
+           "peer_value": peer_trace, "unit": "s",
+           "note": f"{len(ops)} ops, length {ours_trace['length']} (pycrdt {len(text)})"}
+
+    peer_encode = float("inf")
+    for _ in range(10):
+        start = time.perf_counter()
+        update = doc.get_update()
+        peer_encode = min(peer_encode, time.perf_counter() - start)
+    yield {"benchmark": "B4 encode full state (best of 10)", "ours": ours_trace["encode_seconds"], "peer": "pycrdt",
+           "peer_value": peer_encode, "unit": "s",
+           "note": f"ours {ours_trace['update_bytes']} bytes, pycrdt {len(update)}, goal <= 311038"}
+
+    # Loading is short: both sides report their fastest of 10 runs.
+    ours_load = _ours(ctx, "load", update_path, 10)
+    data = update_path.read_bytes()
+    peer_load = float("inf")
+    for _ in range(10):
+        start = time.perf_counter()
+        loaded = Doc()
+        loaded.apply_update(data)
+        peer_load = min(peer_load, time.perf_counter() - start)
+    yield {"benchmark": "decode+apply b4-update.bin (best of 10)", "ours": ours_load["seconds"], "peer": "pycrdt",
+           "peer_value": peer_load, "unit": "s",
+           "note": f"re-encoded: ours {ours_load['update_bytes']} bytes, pycrdt {len(loaded.get_update())}"}
+
+    ours_appends = _ours(ctx, "appends", 6000)
+    doc = Doc()
+    doc["text"] = text = Text()
+    sizes = []
+    doc.observe(lambda event: sizes.append(len(event.update)))
+    start = time.perf_counter()
+    for _ in range(6000):
+        with doc.transaction():
+            text.insert(len(text), "a")
+    peer_appends = time.perf_counter() - start
+    yield {"benchmark": "6000 single-char appends, one update each", "ours": ours_appends["seconds"],
+           "peer": "pycrdt", "peer_value": peer_appends, "unit": "s",
+           "note": f"update bytes: ours {ours_appends['updates_bytes']}, pycrdt {sum(sizes)}"}
+
+    out = subprocess.run([sys.executable, "-c", _PEER_MEMORY, str(update_path)], check=True,
+                         capture_output=True, text=True)
+    peer_rss = int(out.stdout.split()[0])
+    yield {"benchmark": "memory held by the B4 document", "ours": ours_load["rss_delta_bytes"] / 1e6,
+           "peer": "pycrdt", "peer_value": peer_rss / 1e6, "unit": "MB",
+           "note": f"resident growth after loading; ours counts {ours_load['memory_bytes'] / 1e6:.2f} MB in blocks "
+                   f"(after the trace: {ours_trace['memory_bytes'] / 1e6:.2f} MB)"}
