@@ -1,0 +1,43 @@
+// Small readers of single numeric attributes and of item sequences that
+// succeed as a whole or not at all: slide sizes, custom-path points and the
+// colours of a chart gradient.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drawingml/theme_defaults/default_scheme.h"
+#include "pptx/xml/element.h"
+
+namespace vmq::pptx::read {
+
+// An integer attribute in 1..10^15; none otherwise (or when absent).
+std::optional<int64_t> read_positive_int_attribute(const XmlElement* element, std::string_view name);
+// A finite decimal number attribute, exact name, no trimming.
+std::optional<double> read_finite_float_attribute(const XmlAttributes& attributes, std::string_view name);
+
+struct PathPoint {
+  double x = 0;
+  double y = 0;
+};
+
+// The points of one path command in unit coordinates: at most `max_points`
+// child elements are looked at, each must be a "pt" with finite "x" and
+// "y" whose quotients by the extent are finite. None on any flaw.
+std::optional<std::vector<PathPoint>> collect_path_points(const XmlElement& command, double width, double height,
+                                                          size_t max_points = 4);
+
+// The first child of `children` that reads as a colour, as "#RRGGBB", or
+// "#RRGGBBAA" when its alpha is finite and below 1.
+std::optional<std::string> chart_color_hex(const std::vector<XmlNode>& children,
+                                           const drawingml::ThemeColorsView* theme);
+// The colours of the "gs" children of a stop list, at most `max_stops`;
+// none when one stop has no colour.
+std::optional<std::vector<std::string>> read_gradient_stop_colors(const XmlElement* stop_list,
+                                                                  const drawingml::ThemeColorsView* theme,
+                                                                  size_t max_stops = 10);
+
+}  // namespace vmq::pptx::read
