@@ -4,7 +4,8 @@ A deterministic deck-like text (slides with shape trees, colour maps,
 tables, tagged unions) of at least 5 MB is generated, written to a file for
 the C++ driver, and read and written by both in the same run: our reader
 into records and our compact writer back out, against orjson.loads and
-orjson.dumps on the same text. Reports MB/s for each and the ratio.
+orjson.dumps on the same text. Reports MB/s of the fastest round of each
+and the ratio.
 """
 import json
 import random
@@ -74,14 +75,17 @@ def generate():
 
 
 def timed(fn, seconds):
-    rounds = 0
+    """Calls per second of the fastest call within `seconds` (the best of
+    many rounds is steadier than the mean on a busy machine)."""
+    best = float("inf")
     start = time.perf_counter()
     while True:
+        t0 = time.perf_counter()
         result = fn()
-        rounds += 1
-        elapsed = time.perf_counter() - start
-        if elapsed >= seconds:
-            return rounds / elapsed, result
+        t1 = time.perf_counter()
+        best = min(best, t1 - t0)
+        if t1 - start >= seconds:
+            return 1.0 / best, result
 
 
 def rows(ctx):

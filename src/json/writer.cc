@@ -273,25 +273,15 @@ bool Writer::key(std::string_view k) {
   return true;
 }
 
-bool Writer::i64(int64_t v) {
+bool Writer::i64_slow(int64_t v) {
   if (!before_value()) return false;
-  if (staged_) {
-    char* p = room(24);
-    cur_ = std::to_chars(p, p + 24, v).ptr;
-    return true;
-  }
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   return put(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
-bool Writer::u64(uint64_t v) {
+bool Writer::u64_slow(uint64_t v) {
   if (!before_value()) return false;
-  if (staged_) {
-    char* p = room(24);
-    cur_ = std::to_chars(p, p + 24, v).ptr;
-    return true;
-  }
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   return put(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));

@@ -8,6 +8,7 @@
 // maximal run of plain bytes inside a string and each escape.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -111,10 +112,45 @@ class Writer {
 
   bool null() { return before_value() && put("null"); }
   bool boolean(bool b) { return before_value() && put(b ? std::string_view("true") : std::string_view("false")); }
-  bool i64(int64_t v);
-  bool u64(uint64_t v);
+  bool i64(int64_t v) {
+    if (staged_ && before_value()) {
+      char* p = room(24);
+      if (v >= 0 && v < 10) {
+        *p = static_cast<char>('0' + v);
+        cur_ = p + 1;
+      } else {
+        cur_ = std::to_chars(p, p + 24, v).ptr;
+      }
+      return true;
+    }
+    return i64_slow(v);
+  }
+  bool u64(uint64_t v) {
+    if (staged_ && before_value()) {
+      char* p = room(24);
+      if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        cur_ = p + 1;
+      } else {
+        cur_ = std::to_chars(p, p + 24, v).ptr;
+      }
+      return true;
+    }
+    return u64_slow(v);
+  }
   bool f64(double v);
   bool string(std::string_view s) { return before_value() && put_escaped(s); }
+  // A string known to need no escape (tag and variant names).
+  bool plain_string(std::string_view s) {
+    if (!staged_ || !before_value()) return string(s);
+    char* p = room(s.size() + 2);
+    *p++ = '"';
+    copy_small(p, s.data(), s.size());
+    p += s.size();
+    *p++ = '"';
+    cur_ = p;
+    return true;
+  }
   // A complete, already valid compact JSON value written as it stands.
   bool raw_value(std::string_view json) { return before_value() && put(json); }
 
@@ -174,6 +210,8 @@ class Writer {
     first_ = false;
     return true;
   }
+  bool i64_slow(int64_t v);
+  bool u64_slow(uint64_t v);
   bool open(char bracket);
   bool close(char bracket);
   bool put_to_sink(std::string_view piece);

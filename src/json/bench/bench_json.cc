@@ -3,6 +3,7 @@
 // prints one JSON line with both throughputs.
 //
 //   bench_json <file> <seconds>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,31 +44,30 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  size_t reads = 0;
-  size_t slides = 0;
+  // The fastest round of each, like the Python side.
+  auto since = [](clock::time_point t) { return std::chrono::duration<double>(clock::now() - t).count(); };
+  size_t slides = first->slides.size();
+  double best_read = 1e30;
   auto start = clock::now();
-  double read_elapsed = 0;
   do {
+    auto t0 = clock::now();
     auto deck = vmq::json::from_bytes<bench::Deck>(text);
-    slides += deck->slides.size();
-    ++reads;
-    read_elapsed = std::chrono::duration<double>(clock::now() - start).count();
-  } while (read_elapsed < seconds);
+    best_read = std::min(best_read, since(t0));
+    if (deck->slides.size() != slides) return 1;
+  } while (since(start) < seconds);
 
-  size_t writes = 0;
   size_t written = 0;
+  double best_write = 1e30;
   start = clock::now();
-  double write_elapsed = 0;
   do {
+    auto t0 = clock::now();
     std::string out = vmq::json::to_json(*first);
-    written += out.size();
-    ++writes;
-    write_elapsed = std::chrono::duration<double>(clock::now() - start).count();
-  } while (write_elapsed < seconds);
+    best_write = std::min(best_write, since(t0));
+    written = out.size();
+  } while (since(start) < seconds);
 
   std::printf(
       "{\"bytes\":%zu,\"written_bytes\":%zu,\"slides\":%zu,\"read_mb_per_s\":%.3f,\"write_mb_per_s\":%.3f}\n",
-      text.size(), written / writes, slides / reads, text.size() * reads / read_elapsed / 1e6,
-      written / write_elapsed / 1e6);
+      text.size(), written, slides, text.size() / best_read / 1e6, written / best_write / 1e6);
   return 0;
 }

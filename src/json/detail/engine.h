@@ -220,7 +220,7 @@ bool is_empty_value(const M& v) {
 }
 
 template <typename Owner, typename M>
-bool omitted(const Field<Owner, M>& f, const M& v) {
+[[gnu::always_inline]] inline bool omitted(const Field<Owner, M>& f, const M& v) {
   switch (f.omit) {
     case Omit::Never: return false;
     case Omit::IfNone:
@@ -254,7 +254,7 @@ constexpr bool key_needs_escape(std::string_view key) {
 }
 
 template <typename Owner, typename M>
-bool write_field(Writer& w, const Owner& v, const Field<Owner, M>& f) {
+[[gnu::always_inline]] inline bool write_field(Writer& w, const Owner& v, const Field<Owner, M>& f) {
   const M& m = v.*(f.member);
   if (omitted(f, m)) return true;
   if constexpr (requires { Codec<M>::write_members(w, m); }) {
@@ -543,7 +543,12 @@ struct NamedOps {
   static bool write(Writer& w, const E& v, const Shape& shape) {
     size_t i = static_cast<size_t>(v);
     if (i >= N) return w.null();
-    return w.string(shape.names[i]);
+    static constexpr auto clean = [] {
+      std::array<bool, N> c{};
+      for (size_t k = 0; k < N; ++k) c[k] = !key_needs_escape(Describe<E>::shape.names[k]);
+      return c;
+    }();
+    return clean[i] ? w.plain_string(shape.names[i]) : w.string(shape.names[i]);
   }
 };
 
@@ -938,7 +943,11 @@ struct UnionOps {
               return Codec<A>::write(w, alt);
             }
           }
-          if (!w.begin_object() || !w.key(shape.tag) || !w.string(shape.names[v.index()])) return false;
+          std::string_view name = shape.names[v.index()];
+          if (!w.begin_object() || !(key_needs_escape(shape.tag) ? w.key(shape.tag) : w.plain_key(shape.tag)) ||
+              !(key_needs_escape(name) ? w.string(name) : w.plain_string(name))) {
+            return false;
+          }
           if constexpr (!unit) {
             if (shape.form == UnionForm::Internal) {
               if constexpr (requires { Codec<A>::write_members(w, alt); }) {
