@@ -16,13 +16,13 @@ struct EscapeTable {
   char code[256] = {};
   constexpr EscapeTable() {
     for (int c = 0; c < 0x20; ++c) code[c] = 'u';
-    code['\b'] = 'b';
-    code['\t'] = 't';
-    code['\n'] = 'n';
-    code['\f'] = 'f';
-    code['\r'] = 'r';
-    code['"'] = '"';
-    code['\\'] = '\\';
+    code[static_cast<unsigned char>('\b')] = 'b';
+    code[static_cast<unsigned char>('\t')] = 't';
+    code[static_cast<unsigned char>('\n')] = 'n';
+    code[static_cast<unsigned char>('\f')] = 'f';
+    code[static_cast<unsigned char>('\r')] = 'r';
+    code[static_cast<unsigned char>('"')] = '"';
+    code[static_cast<unsigned char>('\\')] = '\\';
   }
 };
 constexpr EscapeTable kEscape;
@@ -58,14 +58,16 @@ inline size_t plain_prefix(const char* data, size_t n) {
   size_t i = 0;
   constexpr uint64_t ones = 0x0101010101010101ULL;
   constexpr uint64_t highs = 0x8080808080808080ULL;
-  while (i + 8 <= n) {
+  auto clean = [&](size_t at) {
     uint64_t x;
-    std::memcpy(&x, data + i, 8);
+    std::memcpy(&x, data + at, 8);
     uint64_t quote = x ^ (ones * '"');
     uint64_t slash = x ^ (ones * '\\');
-    if ((((x - ones * 0x20) & ~x) | ((quote - ones) & ~quote) | ((slash - ones) & ~slash)) & highs) break;
-    i += 8;
-  }
+    return ((((x - ones * 0x20) & ~x) | ((quote - ones) & ~quote) | ((slash - ones) & ~slash)) & highs) == 0;
+  };
+  while (i + 8 <= n && clean(i)) i += 8;
+  // The last partial word, checked as the (overlapping) final eight bytes.
+  if (i < n && n >= 8 && i + 8 > n && clean(n - 8)) return n;
   while (i < n && kEscape.code[static_cast<unsigned char>(data[i])] == 0) ++i;
   return i;
 }

@@ -298,7 +298,7 @@ struct RecordOps {
   template <typename Src, size_t... I>
   static bool read_at(Src& s, T& out, const Shape& shape, size_t index, std::index_sequence<I...>) {
     bool ok = false;
-    ((index == I ? (ok = read_field(s, out, std::get<I>(shape.fields)), true) : false) || ...);
+    (void)((index == I ? (ok = read_field(s, out, std::get<I>(shape.fields)), true) : false) || ...);
     return ok;
   }
 
@@ -617,7 +617,7 @@ struct UnionOps {
         return Codec<A>::read(content, std::get<K>(out));
       }
     };
-    ((index == static_cast<int>(I) ? (ok = one(std::integral_constant<size_t, I>{}), true) : false) || ...);
+    (void)((index == static_cast<int>(I) ? (ok = one(std::integral_constant<size_t, I>{}), true) : false) || ...);
     return ok;
   }
 
@@ -759,7 +759,7 @@ struct UnionOps {
         return Codec<A>::read(s, std::get<K>(out));
       }
     };
-    ((index == static_cast<int>(I) ? (ok = one(std::integral_constant<size_t, I>{}), true) : false) || ...);
+    (void)((index == static_cast<int>(I) ? (ok = one(std::integral_constant<size_t, I>{}), true) : false) || ...);
     return ok;
   }
 

@@ -48,17 +48,24 @@ std::string unknown_variant(std::string_view found, const std::string_view* name
   std::string out = "unknown variant `";
   out += found;
   out += "`, expected ";
+  auto quoted = [&out](std::string_view name) {
+    out += '`';
+    out += name;
+    out += '`';
+  };
   if (count == 0) {
     out += "there are no variants";
   } else if (count == 1) {
-    out += "`" + std::string(names[0]) + "`";
+    quoted(names[0]);
   } else if (count == 2) {
-    out += "`" + std::string(names[0]) + "` or `" + std::string(names[1]) + "`";
+    quoted(names[0]);
+    out += " or ";
+    quoted(names[1]);
   } else {
     out += "one of ";
     for (size_t i = 0; i < count; ++i) {
       if (i) out += ", ";
-      out += "`" + std::string(names[i]) + "`";
+      quoted(names[i]);
     }
   }
   return out;
