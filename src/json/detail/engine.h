@@ -79,6 +79,7 @@ struct Codec<std::vector<T>> {
     return s.end_array(ok);
   }
   static bool read(ValueSource& s, std::vector<T>& out) {
+    if (s.too_deep()) return s.fail("recursion limit exceeded");
     if (!s.value().is_array()) return s.invalid_type("a sequence");
     const Array& items = s.value().as_array();
     out.reserve(items.size());
@@ -153,6 +154,7 @@ struct Codec<std::map<std::string, T>> {
     return s.end_object(ok);
   }
   static bool read(ValueSource& s, std::map<std::string, T>& out) {
+    if (s.too_deep()) return s.fail("recursion limit exceeded");
     if (!s.value().is_object()) return s.invalid_type("a map");
     for (const Member& m : s.value().as_object()) {
       T value{};
@@ -321,11 +323,11 @@ struct RecordOps {
 
   // The flattened member (at most one is meaningful) reads what no field took.
   template <size_t... I>
-  static bool read_flattened(T& out, const Shape& shape, const Value& rest, Error& error, std::index_sequence<I...>) {
+  static bool read_flattened(T& out, const Shape& shape, const ValueSource& rest, std::index_sequence<I...>) {
     bool ok = true;
     auto one = [&](const auto& f) {
       if (!ok || !f.flattened) return;
-      ValueSource vs(rest, error);
+      ValueSource vs = rest;
       using M = typename std::remove_cvref_t<decltype(f)>::member_type;
       ok = Codec<M>::read(vs, out.*(f.member));
     };
@@ -418,7 +420,9 @@ struct RecordOps {
     if constexpr (flat) {
       Error error;
       Value rest_value(std::move(rest));
-      if (!read_flattened(out, shape, rest_value, error, std::make_index_sequence<N>{})) return pass_up(s, error);
+      if (!read_flattened(out, shape, ValueSource(rest_value, error), std::make_index_sequence<N>{})) {
+        return pass_up(s, error);
+      }
     }
     return true;
   }
@@ -446,7 +450,7 @@ struct RecordOps {
       if (!finish(out, shape, seen, missing, std::make_index_sequence<N>{})) return s.fail(std::move(missing));
       if constexpr (flat) {
         Value rest_value(std::move(rest));
-        if (!read_flattened(out, shape, rest_value, s.error(), std::make_index_sequence<N>{})) return false;
+        if (!read_flattened(out, shape, s.sibling(rest_value), std::make_index_sequence<N>{})) return false;
       }
       return true;
     }
@@ -719,7 +723,7 @@ struct UnionOps {
     } else {
       return s.invalid_type(union_expecting(shape));
     }
-    ValueSource content = s.child(rest);
+    ValueSource content = s.sibling(rest);
     return read_alternative(out, index, content, true);
   }
 
@@ -1014,6 +1018,9 @@ bool write_members_shape(Writer& w, const T&, const Shape&) {
 
 template <typename T, typename Src>
 bool read_described(Src& s, T& out) {
+  if constexpr (std::is_same_v<Src, ValueSource>) {
+    if (s.too_deep()) return s.fail("recursion limit exceeded");
+  }
   return read_shape(s, out, Describe<T>::shape);
 }
 template <typename T>

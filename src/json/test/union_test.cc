@@ -179,3 +179,23 @@ TEST(Nesting, GroupsUpToTheLimit) {
 
 }  // namespace
 }  // namespace vmq::json::example
+
+namespace vmq::json::example {
+namespace {
+
+TEST(Nesting, BufferedValuesBuiltDeeperAreRefused) {
+  // A value assembled in code, deeper than any the reader builds.
+  Value node(Object{{"kind", Value(std::string("group"))}, {"id", Value::from_u64(1)},
+                    {"name", Value(std::string("g"))}, {"description", Value()}, {"children", Value(Array{})}});
+  for (int i = 0; i < 100; ++i) {
+    Value outer = node;
+    outer.as_object()[4].second = Value(Array{node});
+    node = std::move(outer);
+  }
+  auto r = from_value<Node>(node);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().text(), "recursion limit exceeded");
+}
+
+}  // namespace
+}  // namespace vmq::json::example
