@@ -110,8 +110,26 @@ class Writer {
     return true;
   }
 
-  bool null() { return before_value() && put("null"); }
-  bool boolean(bool b) { return before_value() && put(b ? std::string_view("true") : std::string_view("false")); }
+  bool null() {
+    if (!before_value()) return false;
+    if (staged_) {
+      __builtin_memcpy(room(4), "null", 4);
+      cur_ += 4;
+      return true;
+    }
+    return put("null");
+  }
+  bool boolean(bool b) {
+    if (!before_value()) return false;
+    if (staged_) {
+      char* p = room(5);
+      __builtin_memcpy(p, b ? "true" : "fals", 4);
+      if (!b) p[4] = 'e';
+      cur_ = p + (b ? 4 : 5);
+      return true;
+    }
+    return put(b ? std::string_view("true") : std::string_view("false"));
+  }
   bool i64(int64_t v) {
     if (staged_ && before_value()) {
       char* p = room(24);
