@@ -231,3 +231,22 @@ TEST(Doc, DeletedNestedTypeIsCollected) {
 
 }  // namespace
 }  // namespace vmq::crdt
+
+namespace vmq::crdt {
+namespace {
+
+TEST(Doc, SixtyFourBitClientIdsRoundTrip) {
+  const uint64_t fork_client = 42 | 0xFFE0000000000000ull;
+  Doc fork(fork_client);
+  {
+    auto txn = fork.transact();
+    fork.get_or_create_text("t").insert(*txn, 0, "fork");
+  }
+  Doc live(42);
+  ASSERT_EQ(apply_update_bytes(live, encode_state_as_update(fork)), "");
+  EXPECT_EQ(live.get_or_create_text("t").to_string(), "fork");
+  EXPECT_EQ(live.state_vector().at(fork_client), 4u);
+}
+
+}  // namespace
+}  // namespace vmq::crdt
