@@ -1,0 +1,168 @@
+#include "pptx/read/geometry/custom_path_reader.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "pptx/read/attr/attribute_readers.h"
+#include "pptx/read/attr/numeric_attributes.h"
+#include "pptx/xml/queries.h"
+
+namespace vmq::pptx::read {
+namespace {
+
+using drawingml::GeometryPathCommand;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kDegreesToRadians = kPi / 180;
+
+double positive_remainder(double value, double modulus) {
+  double r = std::fmod(value, modulus);
+  return r < 0 ? r + modulus : r;
+}
+
+// Extent of a path: its own attribute, else the shape size's; finite and > 0.
+std::optional<double> path_extent(const XmlElement& path, std::string_view name, std::optional<double> fallback) {
+  std::optional<double> extent;
+  if (const std::string* value = get_attribute(path, name)) {
+    extent = parse_number_text(*value);
+  } else {
+    extent = fallback;
+  }
+  if (!extent || !std::isfinite(*extent) || !(*extent > 0)) return std::nullopt;
+  return extent;
+}
+
+struct PathState {
+  bool first = true;
+  bool has_start = false;
+  PathPoint current;
+  PathPoint start;
+};
+
+// The angle on the ellipse (wR, hR) whose parametric point lies at `angle`.
+double parametric_angle(double angle, double w_r, double h_r) {
+  double r = positive_remainder(angle, kTwoPi);
+  double t = positive_remainder(std::atan2(std::sin(r) * w_r, std::cos(r) * h_r), kTwoPi);
+  return std::floor(angle / kTwoPi) * kTwoPi + t;
+}
+
+// Appends the arc's cubic segments; false when the arc is unusable.
+// `budget` counts this command and the ones still allowed.
+bool convert_arc(const XmlElement& arc, double w, double h, size_t budget, PathState& state,
+                 std::vector<GeometryPathCommand>& out, size_t& emitted) {
+  auto w_r = read_finite_float_attribute(arc.attributes, "wR");
+  auto h_r = read_finite_float_attribute(arc.attributes, "hR");
+  auto st_ang = read_finite_float_attribute(arc.attributes, "stAng");
+  auto sw_ang = read_finite_float_attribute(arc.attributes, "swAng");
+  if (!w_r || !h_r || !st_ang || !sw_ang || !(*w_r > 0) || !(*h_r > 0)) return false;
+  double st = positive_remainder(*st_ang, 21600000) / 60000 * kDegreesToRadians;
+  double sw = *sw_ang / 60000 * kDegreesToRadians;
+  if (std::fabs(sw) > static_cast<double>(budget) * kPi / 2) return false;
+  emitted = 0;
+  if (sw == 0) return true;
+  double s = parametric_angle(st, *w_r, *h_r);
+  double e = parametric_angle(st + sw, *w_r, *h_r);
+  double delta = e - s;
+  double count = std::ceil(std::fabs(delta) / (kPi / 2));
+  if (!(count >= 1) || count > static_cast<double>(budget)) return false;
+  size_t n = static_cast<size_t>(count);
+  double rx = *w_r / w;
+  double ry = *h_r / h;
+  if (!std::isfinite(rx) || !std::isfinite(ry)) return false;
+  double v = delta / static_cast<double>(n);
+  double k = 4.0 / 3.0 * std::tan(v / 4);
+  double cx = state.current.x - rx * std::cos(s);
+  double cy = state.current.y - ry * std::sin(s);
+  PathPoint from = state.current;
+  for (size_t i = 0; i < n; ++i) {
+    double a = s + static_cast<double>(i) * v;
+    double b = a + v;
+    drawingml::PathCubic cubic;
+    cubic.x = cx + rx * std::cos(b);
+    cubic.y = cy + ry * std::sin(b);
+    cubic.cp1x = from.x - k * rx * std::sin(a);
+    cubic.cp1y = from.y + k * ry * std::cos(a);
+    cubic.cp2x = cubic.x + k * rx * std::sin(b);
+    cubic.cp2y = cubic.y - k * ry * std::cos(b);
+    for (double value : {cubic.cp1x, cubic.cp1y, cubic.cp2x, cubic.cp2y, cubic.x, cubic.y}) {
+      if (!std::isfinite(value)) return false;
+    }
+    out.push_back(GeometryPathCommand{cubic});
+    from = PathPoint{cubic.x, cubic.y};
+  }
+  state.current = from;
+  emitted = n;
+  return true;
+}
+
+// Reads one command into `out`; false discards the whole result.
+bool read_command(const XmlElement& command, double w, double h, size_t& budget, PathState& state,
+                  std::vector<GeometryPathCommand>& out) {
+  if (budget == 0) return false;
+  auto points = collect_path_points(command, w, h);
+  if (!points) return false;
+  std::string_view name = local_name(command.name);
+  const auto& p = *points;
+  size_t used = 1;
+  if (name == "moveTo" && p.size() == 1) {
+    out.push_back(GeometryPathCommand{drawingml::PathMove{p[0].x, p[0].y}});
+    state.current = state.start = p[0];
+    state.has_start = true;
+  } else if (name == "lnTo" && !state.first && p.size() == 1) {
+    out.push_back(GeometryPathCommand{drawingml::PathLine{p[0].x, p[0].y}});
+    state.current = p[0];
+  } else if (name == "quadBezTo" && !state.first && p.size() == 2) {
+    out.push_back(GeometryPathCommand{drawingml::PathQuad{p[0].x, p[0].y, p[1].x, p[1].y}});
+    state.current = p[1];
+  } else if (name == "cubicBezTo" && !state.first && p.size() == 3) {
+    out.push_back(GeometryPathCommand{drawingml::PathCubic{p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y}});
+    state.current = p[2];
+  } else if (name == "close" && p.empty() && state.has_start) {
+    out.push_back(GeometryPathCommand{drawingml::PathClose{}});
+    state.current = state.start;
+  } else if (name == "arcTo" && !state.first && p.empty()) {
+    size_t emitted = 0;
+    if (!convert_arc(command, w, h, budget, state, out, emitted)) return false;
+    // A zero sweep emits nothing yet still spends the command.
+    used = emitted == 0 ? 1 : emitted;
+  } else {
+    return false;
+  }
+  if (used > budget) return false;
+  budget -= used;
+  state.first = false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<CustomGeometryPath> read_custom_geometry_paths(const XmlElement& cust_geom, std::optional<ShapeSize> size) {
+  std::vector<CustomGeometryPath> paths;
+  const XmlElement* list = find_child(cust_geom, "pathLst");
+  if (!list) return paths;
+  size_t budget = kPathCommandBudget;
+  for (const XmlNode& node : list->children) {
+    const XmlElement* path = node.as_element();
+    if (!path || local_name(path->name) != "path") continue;
+    auto w = path_extent(*path, "w", size ? std::optional<double>(size->width) : std::nullopt);
+    auto h = path_extent(*path, "h", size ? std::optional<double>(size->height) : std::nullopt);
+    if (!w || !h) return {};
+    PathState state;
+    CustomGeometryPath out;
+    for (const XmlNode& command_node : path->children) {
+      const XmlElement* command = command_node.as_element();
+      if (!command) continue;
+      if (!read_command(*command, *w, *h, budget, state, out.commands)) return {};
+    }
+    if (out.commands.empty()) continue;
+    const std::string* fill = get_attribute(*path, "fill");
+    out.no_fill = fill && *fill == "none";
+    const std::string* stroke = get_attribute(*path, "stroke");
+    out.no_stroke = stroke && (*stroke == "false" || *stroke == "off" || *stroke == "0");
+    paths.push_back(std::move(out));
+  }
+  return paths;
+}
+
+}  // namespace vmq::pptx::read

@@ -1,0 +1,60 @@
+#include "pptx/read/geometry/geometry_reader.h"
+
+#include <cmath>
+
+#include "pptx/read/attr/attribute_readers.h"
+#include "pptx/read/geometry/guide_formula.h"
+#include "pptx/xml/queries.h"
+
+namespace vmq::pptx::read {
+
+std::optional<ShapeSize> read_shape_size(const XmlElement* sp_pr) {
+  if (!sp_pr) return std::nullopt;
+  const XmlElement* xfrm = find_child(*sp_pr, "xfrm");
+  const XmlElement* ext = xfrm ? find_child(*xfrm, "ext") : nullptr;
+  auto cx = read_i64_attribute(ext, "cx");
+  auto cy = read_i64_attribute(ext, "cy");
+  if (!cx || !cy || *cx <= 0 || *cy <= 0) return std::nullopt;
+  return ShapeSize{static_cast<double>(*cx), static_cast<double>(*cy)};
+}
+
+std::string read_geometry_name(const XmlElement* sp_pr) {
+  if (!sp_pr) return "rect";
+  if (const XmlElement* preset = find_child(*sp_pr, "prstGeom")) {
+    if (const std::string* name = get_attribute(*preset, "prst")) return *name;
+  }
+  if (find_child(*sp_pr, "custGeom")) return "custom";
+  return "rect";
+}
+
+AdjustValues read_adjust_values(const XmlElement* sp_pr, std::optional<ShapeSize> size) {
+  AdjustValues values;
+  if (!sp_pr) return values;
+  const XmlElement* preset = find_child(*sp_pr, "prstGeom");
+  const XmlElement* list = preset ? find_child(*preset, "avLst") : nullptr;
+  if (!list) return values;
+  GuideEnvironment environment;
+  if (size) environment = predefined_guide_environment(size->width, size->height);
+  for_each_child_element(*list, [&](const XmlElement& gd) {
+    if (local_name(gd.name) != "gd") return;
+    const std::string* name = get_attribute(gd, "name");
+    const std::string* formula = get_attribute(gd, "fmla");
+    if (!name || !formula) return;
+    auto result = evaluate_guide_formula(*formula, environment);
+    if (!result) return;
+    environment.insert_or_assign(*name, *result);
+    double divisor = 0;
+    if (result->exponent == 0) {
+      divisor = 100000;
+    } else if (size) {
+      divisor = std::pow(std::min(size->width, size->height), result->exponent);
+    } else {
+      return;  // a length without a shape size has no fraction
+    }
+    double scaled = result->number / divisor;
+    if (std::isfinite(scaled)) values.insert_or_assign(*name, scaled);
+  });
+  return values;
+}
+
+}  // namespace vmq::pptx::read
