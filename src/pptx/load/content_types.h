@@ -1,0 +1,31 @@
+// "[Content_Types].xml" and the content types of media parts.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "opc/package/package_entries.h"
+#include "opc/package_error.h"
+#include "pptx/load/package_records.h"
+#include "pptx/xml/parse_budget.h"
+
+namespace vmq::pptx::load {
+
+struct ContentTypes {
+  std::unordered_map<std::string, std::string> defaults;   // extension, ASCII lower-cased
+  std::unordered_map<std::string, std::string> overrides;  // part name without leading '/'
+};
+
+// Required: its absence is the missing-part error for "[Content_Types].xml".
+opc::PackageResult<ContentTypes> read_content_types(const opc::PartLookup& lookup, ParseBudget& budget);
+
+// The override for the exact name, else the default for its lower-cased
+// extension, else "application/octet-stream".
+std::string content_type_of(const ContentTypes& types, std::string_view part_name);
+
+// Every entry under "ppt/media/" in archive order, bytes copied.
+std::vector<MediaPart> collect_media_parts(const std::vector<opc::PackagePart>& entries,
+                                           const ContentTypes& types);
+
+}  // namespace vmq::pptx::load

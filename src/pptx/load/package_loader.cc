@@ -1,0 +1,82 @@
+#include "pptx/load/package_loader.h"
+
+#include "opc/package/package_entries.h"
+#include "pptx/load/content_types.h"
+#include "pptx/load/diagram_stage.h"
+#include "pptx/load/master_layout_stage.h"
+#include "pptx/load/part_access.h"
+#include "pptx/load/presentation_stage.h"
+#include "pptx/load/relationships.h"
+#include "pptx/load/slide_stage.h"
+#include "pptx/load/table_styles.h"
+#include "pptx/load/theme_stage.h"
+
+namespace vmq::pptx::load {
+
+namespace {
+
+// Moves the value out of `result` into `out`, or gives back its error.
+template <typename T>
+std::optional<opc::PackageError> take(opc::PackageResult<T>&& result, T& out) {
+  if (auto* error = std::get_if<opc::PackageError>(&result)) return std::move(*error);
+  out = std::move(std::get<T>(result));
+  return std::nullopt;
+}
+
+}  // namespace
+
+opc::PackageResult<LoadedPackage> parse_package(std::span<const uint8_t> bytes, const ParseLimits& limits) {
+  opc::PackageEntries entries;
+  if (auto error = take(opc::read_package_entries(bytes), entries)) return std::move(*error);
+  ParseBudget budget(limits);
+  LoadedPackage package;
+
+  if (auto error = take(read_relationships(entries.parts, budget), package.relationships)) return std::move(*error);
+  if (auto error = take(read_presentation(entries.lookup, package.relationships, budget), package.presentation))
+    return std::move(*error);
+
+  SlideStageResult slides;
+  if (auto error = take(read_slides(package.presentation.slides, entries.lookup, package.relationships, budget),
+                        slides))
+    return std::move(*error);
+  package.slides = std::move(slides.slides);
+  package.notes_index = std::move(slides.notes_index);
+
+  MasterStageResult masters;
+  if (auto error = take(read_slide_masters(package.presentation.master_part_paths, entries,
+                                           package.relationships, budget),
+                        masters))
+    return std::move(*error);
+  package.masters = std::move(masters.masters);
+
+  LayoutStageResult layouts;
+  if (auto error = take(read_slide_layouts(package.masters, entries, package.relationships, budget), layouts))
+    return std::move(*error);
+  package.layouts = std::move(layouts.layouts);
+  package.with_connectors = slides.with_connectors || masters.with_connectors || layouts.with_connectors;
+
+  if (auto error = take(read_themes(package.masters, entries, budget), package.themes)) return std::move(*error);
+
+  const Relationships& presentation_relationships =
+      relationships_of(package.relationships, package.presentation.part_path);
+  if (auto error = take(read_table_styles_part(entries.lookup, presentation_relationships, budget),
+                        package.table_styles))
+    return std::move(*error);
+
+  // Charts and comments are read here by their own readers once they land;
+  // charts against fresh per-part budgets, comments against this one.
+
+  ContentTypes content_types;
+  if (auto error = take(read_content_types(entries.lookup, budget), content_types)) return std::move(*error);
+
+  std::vector<std::string> drawing_paths = collect_diagram_drawing_paths(package.slides, package.relationships);
+  if (auto error = take(load_diagram_drawings(drawing_paths, entries.lookup, budget), package.diagram_drawing_paths))
+    return std::move(*error);
+
+  package.media = collect_media_parts(entries.parts, content_types);
+  package.source_bytes = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+  package.source_parts = std::move(entries.parts);
+  return package;
+}
+
+}  // namespace vmq::pptx::load

@@ -1,0 +1,116 @@
+#include "pptx/load/relationships.h"
+
+#include "pptx/xml/parser.h"
+#include "pptx/xml/queries.h"
+
+namespace vmq::pptx::load {
+
+std::optional<std::string> relationship_source_part(std::string_view entry_name) {
+  if (entry_name == "_rels/.rels") return std::string();
+  constexpr std::string_view kRels = "/_rels/";
+  size_t at = entry_name.rfind(kRels);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view dir = entry_name.substr(0, at);
+  std::string_view file = entry_name.substr(at + kRels.size());
+  if (file.size() < 5 || !file.ends_with(".rels")) return std::nullopt;
+  std::string source(dir);
+  source += '/';
+  source += file.substr(0, file.size() - 5);
+  return source;
+}
+
+opc::PackageResult<std::string> resolve_relationship_target(std::string_view source_part,
+                                                            std::string_view target) {
+  std::string piece(target.substr(0, target.find('#')));
+  for (char& c : piece) {
+    if (c == '\\') c = '/';
+  }
+  auto fail = [&] { return opc::PackageError::invalid_relationship_target(source_part, piece); };
+
+  std::vector<std::string_view> stack;
+  std::string_view rest = piece;
+  if (rest.empty() || rest[0] != '/') {
+    size_t slash = source_part.rfind('/');
+    std::string_view dir = slash == std::string_view::npos ? std::string_view() : source_part.substr(0, slash);
+    while (!dir.empty()) {
+      size_t cut = dir.find('/');
+      std::string_view segment = dir.substr(0, cut);
+      if (!segment.empty()) stack.push_back(segment);
+      if (cut == std::string_view::npos) break;
+      dir.remove_prefix(cut + 1);
+    }
+  }
+  while (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
+  while (true) {
+    size_t cut = rest.find('/');
+    std::string_view segment = rest.substr(0, cut);
+    if (segment == "..") {
+      if (stack.empty()) return fail();
+      stack.pop_back();
+    } else if (!segment.empty() && segment != ".") {
+      stack.push_back(segment);
+    }
+    if (cut == std::string_view::npos) break;
+    rest.remove_prefix(cut + 1);
+  }
+  if (stack.empty()) return fail();
+  std::string resolved;
+  for (std::string_view segment : stack) {
+    if (!resolved.empty()) resolved += '/';
+    resolved += segment;
+  }
+  return resolved;
+}
+
+namespace {
+
+std::string attribute_or_empty(const XmlElement& element, std::string_view name) {
+  const std::string* value = get_attribute(element, name);
+  return value ? *value : std::string();
+}
+
+// Web links, mail and inline data never name a part of the package.
+bool leaves_package(std::string_view target) {
+  return target.find("://") != std::string_view::npos || target.starts_with("mailto:") ||
+         target.starts_with("data:");
+}
+
+}  // namespace
+
+opc::PackageResult<RelationshipMap> read_relationships(const std::vector<opc::PackagePart>& entries,
+                                                       ParseBudget& budget) {
+  RelationshipMap map;
+  for (const opc::PackagePart& entry : entries) {
+    std::optional<std::string> source = relationship_source_part(entry.path);
+    if (!source) continue;
+    std::string_view bytes(reinterpret_cast<const char*>(entry.bytes.data()), entry.bytes.size());
+    opc::PackageResult<XmlElement> parsed = parse_xml_part(bytes, entry.path, budget);
+    if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
+    const XmlElement& root = std::get<XmlElement>(parsed);
+
+    Relationships list;
+    for (const XmlNode& node : root.children) {
+      const XmlElement* element = node.as_element();
+      if (!element || local_name(element->name) != "Relationship") continue;
+      if (PackageStatus limit = count_relationship(budget, entry.path)) return std::move(*limit);
+      Relationship relationship;
+      relationship.id = attribute_or_empty(*element, "Id");
+      relationship.relationship_type = attribute_or_empty(*element, "Type");
+      relationship.target = attribute_or_empty(*element, "Target");
+      const std::string* mode = get_attribute(*element, "TargetMode");
+      relationship.external = mode && *mode == "External";
+      if (!relationship.external) {
+        if (leaves_package(relationship.target))
+          return opc::PackageError::invalid_relationship_target(*source, relationship.target);
+        opc::PackageResult<std::string> resolved = resolve_relationship_target(*source, relationship.target);
+        if (auto* error = std::get_if<opc::PackageError>(&resolved)) return std::move(*error);
+        relationship.resolved_target = std::move(std::get<std::string>(resolved));
+      }
+      list.push_back(std::move(relationship));
+    }
+    map[*source] = std::move(list);
+  }
+  return map;
+}
+
+}  // namespace vmq::pptx::load

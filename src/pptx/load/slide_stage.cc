@@ -1,0 +1,133 @@
+#include "pptx/load/slide_stage.h"
+
+#include "pptx/load/color_map.h"
+#include "pptx/load/part_access.h"
+#include "pptx/xml/parser.h"
+#include "pptx/xml/queries.h"
+
+namespace vmq::pptx::load {
+
+namespace {
+
+constexpr std::string_view kNotesSlideType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesSlide";
+
+// The "type" of a shape's placeholder ("nvSpPr"/"nvPr"/"ph"), if it has one.
+const std::string* placeholder_type(const XmlElement& shape) {
+  const XmlElement* nv = find_child(shape, "nvSpPr");
+  const XmlElement* nv_pr = nv ? find_child(*nv, "nvPr") : nullptr;
+  const XmlElement* ph = nv_pr ? find_child(*nv_pr, "ph") : nullptr;
+  return ph ? get_attribute(*ph, "type") : nullptr;
+}
+
+const XmlElement* shape_tree_of(const XmlElement& root) {
+  const XmlElement* common = find_child(root, "cSld");
+  return common ? find_child(*common, "spTree") : nullptr;
+}
+
+bool has_nonempty_text(const XmlElement& text_body) {
+  for (const XmlElement* t : find_descendants(text_body, "t")) {
+    std::string text;
+    collect_text(*t, text);
+    if (!text.empty()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> common_slide_name(const XmlElement& root) {
+  const XmlElement* common = find_child(root, "cSld");
+  const std::string* name = common ? get_attribute(*common, "name") : nullptr;
+  if (!name) return std::nullopt;
+  return *name;
+}
+
+std::string notes_text(const XmlElement& notes_root) {
+  const XmlElement* tree = shape_tree_of(notes_root);
+  if (!tree) return {};
+  for (const XmlNode& node : tree->children) {
+    const XmlElement* shape = node.as_element();
+    if (!shape || local_name(shape->name) != "sp") continue;
+    const std::string* type = placeholder_type(*shape);
+    if (!type || *type != "body") continue;
+    const XmlElement* body = find_child(*shape, "txBody");
+    if (!body) return {};
+    std::string text;
+    bool first = true;
+    for (const XmlNode& child : body->children) {
+      const XmlElement* paragraph = child.as_element();
+      if (!paragraph || local_name(paragraph->name) != "p") continue;
+      if (!first) text += '\n';
+      first = false;
+      text += paragraph_plain_text(paragraph->children);
+    }
+    return text;
+  }
+  return {};
+}
+
+uint64_t count_extra_notes_text_shapes(const XmlElement& notes_root) {
+  const XmlElement* tree = shape_tree_of(notes_root);
+  if (!tree) return 0;
+  uint64_t count = 0;
+  for (const XmlElement* shape : find_descendants(*tree, "sp")) {
+    if (const std::string* type = placeholder_type(*shape)) {
+      if (*type == "dt" || *type == "hdr" || *type == "ftr" || *type == "body" || *type == "sldImg" ||
+          *type == "sldNum")
+        continue;
+    }
+    const XmlElement* body = find_child(*shape, "txBody");
+    if (body && has_nonempty_text(*body)) ++count;
+  }
+  return count;
+}
+
+opc::PackageResult<SlideStageResult> read_slides(const std::vector<SlideReference>& references,
+                                                 const opc::PartLookup& lookup,
+                                                 const RelationshipMap& relationships, ParseBudget& budget) {
+  SlideStageResult result;
+  result.slides.reserve(references.size());
+  for (const SlideReference& reference : references) {
+    opc::PackageResult<XmlElement> parsed = parse_part(lookup, reference.part_path, budget);
+    if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
+    const XmlElement& root = std::get<XmlElement>(parsed);
+    const Relationships& own = relationships_of(relationships, reference.part_path);
+    if (holds_connector(root)) result.with_connectors = true;
+
+    SlideRecord slide;
+    slide.part_path = reference.part_path;
+    slide.name = common_slide_name(root);
+
+    // Notes: a missing or external relationship, or an absent part, means none.
+    for (const Relationship& relationship : own) {
+      if (relationship.relationship_type != kNotesSlideType) continue;
+      if (!relationship.resolved_target) break;
+      const opc::PackagePart* notes_part = lookup.find(*relationship.resolved_target);
+      if (!notes_part) break;
+      std::string_view bytes(reinterpret_cast<const char*>(notes_part->bytes.data()), notes_part->bytes.size());
+      opc::PackageResult<XmlElement> notes = parse_xml_part(bytes, notes_part->path, budget);
+      if (auto* error = std::get_if<opc::PackageError>(&notes)) return std::move(*error);
+      const XmlElement& notes_root = std::get<XmlElement>(notes);
+      slide.notes = notes_text(notes_root);
+      result.notes_index[slide.part_path] =
+          NotesEntry{*relationship.resolved_target, count_extra_notes_text_shapes(notes_root)};
+      break;
+    }
+
+    for (const Relationship& relationship : own) {
+      std::string_view type = relationship.relationship_type;
+      if (type.size() >= 12 && type.ends_with("/slideLayout")) {
+        slide.layout_part_path = relationship.resolved_target;
+        break;
+      }
+    }
+    slide.show_master_shapes = attribute_is_on(root, "showMasterSp");
+    slide.color_map_override = read_color_map_override(root);
+    slide.hidden = !attribute_is_on(root, "show");
+    result.slides.push_back(std::move(slide));
+  }
+  return result;
+}
+
+}  // namespace vmq::pptx::load
