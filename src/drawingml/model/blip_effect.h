@@ -1,7 +1,8 @@
 // BlipEffect: one recolouring step applied to a picture's image; a picture
 // holds them in application order. The alternatives stand in the order of
 // their tag values ("biLevel", "grayscale", "alpha", "luminance", "duotone",
-// "colorChange"), which is also their variant index.
+// "colorChange"), which is also their variant index. The float fields must
+// be finite: a non-finite one is written as null, which reading refuses.
 #pragma once
 
 #include <optional>

@@ -12,7 +12,7 @@
 namespace vmq::drawingml {
 
 struct GradientStop {
-  double position = 0;  // 1/100000 of the gradient: 0 start, 100000 end
+  double position = 0;  // 1/100000 of the gradient: 0 start, 100000 end; finite
   ColorValue color;
 
   bool operator==(const GradientStop&) const = default;

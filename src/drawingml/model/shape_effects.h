@@ -17,7 +17,7 @@ struct OuterShadow {
   int64_t distance = 0;     // EMU
   int64_t direction = 0;    // 60000ths of a degree, clockwise from +x
   bool rotate_with_shape = true;
-  double scale_x = 1.0;  // factor, 1.0 = 100 %
+  double scale_x = 1.0;  // factor, 1.0 = 100 %; finite (null does not read back)
   double scale_y = 1.0;
   std::string alignment = "b";  // "tl", "t", "tr", "l", "ctr", "r", "bl", "b", "br"
 

@@ -29,6 +29,8 @@ struct Bullet : std::variant<BulletCharacter, BulletAutoNumber, BulletNone> {
   using variant::variant;
 };
 
+// `value` must be finite: it is written as null otherwise, which reading
+// refuses, so builders (the package readers) keep NaN and infinities out.
 struct LineSpacingPercent {
   double value = 1.0;  // ratio: 1.0 single spacing / one line
   bool operator==(const LineSpacingPercent&) const = default;

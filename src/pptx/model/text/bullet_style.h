@@ -26,7 +26,8 @@ struct BulletColor : std::variant<BulletFollowText, drawingml::ColorValue> {
 };
 
 // Alternatives in tag order: "followText", "percent" (ratio to the text
-// size, 1.0 = same size), "points".
+// size, 1.0 = same size), "points". The numbers must be finite: null does
+// not read back.
 struct BulletSize : std::variant<BulletFollowText, double, double> {
   using variant::variant;
   enum Index : size_t { kFollowText, kPercent, kPoints };
