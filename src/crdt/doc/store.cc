@@ -6,7 +6,6 @@ namespace vmq::crdt {
 
 ItemPool::~ItemPool() {
   // Destroy live items: every slot not on the free list of every chunk.
-  std::vector<bool> unused;
   std::unordered_map<Item*, bool> freed;
   freed.reserve(free_.size());
   for (Item* f : free_) freed[f] = true;
