@@ -1,0 +1,30 @@
+// Finding the roots and rows of a deck document. Lookups never create a
+// root: a document missing one fails with a deck-state message.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "crdt/doc/doc.h"
+#include "crdt/types/types.h"
+#include "edit/error/edit_error.h"
+
+namespace vmq::edit {
+
+EditResult<crdt::MapRef> root_map(crdt::Doc& doc, std::string_view name);
+EditResult<crdt::ArrayRef> slide_order(crdt::Doc& doc);
+EditResult<crdt::MapRef> get_slide_row(crdt::Doc& doc, std::string_view slide_id);
+EditResult<crdt::MapRef> shape_row(crdt::Doc& doc, std::string_view shape_id);
+EditResult<crdt::ArrayRef> slide_shape_order(const crdt::MapRef& slide_row);
+EditStatus shape_row_on_slide(crdt::Doc& doc, std::string_view slide_id, std::string_view shape_id);
+
+// Position of the first string element equal to id; other elements count.
+std::optional<uint64_t> array_contains_string(const crdt::ArrayRef& array, std::string_view id);
+std::vector<std::string> array_strings(const crdt::ArrayRef& array);
+// Ids of the order with a live row in "pptx:shapes", each once.
+EditResult<std::vector<std::string>> list_shape_keys(crdt::Doc& doc, const crdt::ArrayRef& order);
+
+}  // namespace vmq::edit
