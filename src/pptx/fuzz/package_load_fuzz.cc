@@ -1,0 +1,33 @@
+// Fuzzes the whole package loader: ZIP container, every XML part and every
+// stage. Any input must end in a package or in an error with a message, and
+// a loaded package must keep its invariants.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <variant>
+
+#include "pptx/load/package_loader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  vmq::pptx::ParseLimits limits;
+  // Small limits keep each run quick and reach the limit paths.
+  limits.max_xml_bytes = 1 << 22;
+  limits.max_xml_events = 200000;
+  limits.max_relationships = 2000;
+  auto result = vmq::pptx::load::parse_package(std::span<const uint8_t>(data, size), limits);
+  if (auto* error = std::get_if<vmq::opc::PackageError>(&result)) {
+    if (error->display().empty()) __builtin_trap();
+    return 0;
+  }
+  const auto& package = std::get<vmq::pptx::load::LoadedPackage>(result);
+  if (package.slides.size() != package.presentation.slides.size()) __builtin_trap();
+  for (size_t i = 0; i < package.slides.size(); ++i) {
+    if (package.slides[i].part_path != package.presentation.slides[i].part_path) __builtin_trap();
+  }
+  for (const auto& [source, list] : package.relationships) {
+    for (const auto& relationship : list) {
+      if (relationship.external == relationship.resolved_target.has_value()) __builtin_trap();
+    }
+  }
+  return 0;
+}
