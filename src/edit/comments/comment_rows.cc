@@ -1,0 +1,143 @@
+#include "edit/comments/comment_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "edit/rows/root_access.h"
+#include "edit/rows/row_values.h"
+#include "edit/schema/deck_schema.h"
+
+namespace vmq::edit {
+namespace {
+
+std::optional<crdt::MapRef> map_value(const crdt::MapRef& map, std::string_view key) {
+  auto value = map.get(key);
+  if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Map) return std::nullopt;
+  return crdt::MapRef(map.doc(), value->branch);
+}
+
+EditError not_a_map(std::string_view id) {
+  return EditError::deck_state("comment " + std::string(id) + " is not a map");
+}
+
+// Effective parent of a row whose parent text is `parent`.
+std::optional<std::string> effective_parent(const crdt::MapRef& comments, const std::optional<std::string>& parent) {
+  if (!parent) return std::nullopt;
+  std::set<std::string, std::less<>> visited;
+  size_t count = 0;
+  std::string current = *parent;
+  while (true) {
+    if (count >= kMaxCommentChain || visited.count(current)) return std::nullopt;
+    visited.insert(current);
+    auto row = map_value(comments, current);
+    if (!row) break;
+    ++count;
+    auto next = map_get_string(*row, "parentId");
+    if (!next) break;
+    current = std::move(*next);
+  }
+  if (count % 2 == 1) return parent;
+  return std::nullopt;
+}
+
+}  // namespace
+
+int64_t comment_coordinate(const crdt::MapRef& row, std::string_view key) {
+  auto value = map_get_number(row, key);
+  if (!value) return 0;
+  const double truncated = std::trunc(*value);
+  if (truncated >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+  if (truncated <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(truncated);
+}
+
+EditResult<crdt::MapRef> comment_row(const crdt::MapRef& comments, std::string_view id) {
+  auto row = map_value(comments, id);
+  if (!row) return EditError::with_text(EditErrorKind::CommentNotFound, std::string(id));
+  return *row;
+}
+
+EditResult<CommentRow> read_comment_row(const crdt::MapRef& comments, std::string_view id) {
+  auto row = map_value(comments, id);
+  if (!row) return not_a_map(id);
+  CommentRow out;
+  out.id = std::string(id);
+  out.slideId = map_get_string(*row, "slideId").value_or("");
+  out.author = map_get_string(*row, "author").value_or("");
+  out.initials = map_get_string(*row, "initials").value_or("");
+  out.text = map_get_string(*row, "text").value_or("");
+  out.created = map_get_string(*row, "created");
+  out.xEmu = comment_coordinate(*row, "x");
+  out.yEmu = comment_coordinate(*row, "y");
+  out.parentId = effective_parent(comments, map_get_string(*row, "parentId"));
+  out.resolved = map_get_bool(*row, "resolved").value_or(false);
+  return out;
+}
+
+std::optional<std::string> resolve_reply_parent(const crdt::MapRef& comments, const crdt::MapRef& row) {
+  return effective_parent(comments, map_get_string(row, "parentId"));
+}
+
+EditResult<std::vector<std::pair<std::string, std::string>>> collect_slide_comments(crdt::Doc& doc) {
+  auto comments = root_map(doc, kCommentsRoot);
+  if (!comments) return comments.error();
+  auto slides = root_map(doc, kSlidesRoot);
+  if (!slides) return slides.error();
+  struct Entry {
+    std::optional<std::string> created;
+    std::string id;
+    std::string slide;
+  };
+  std::vector<Entry> kept;
+  if (comments->valid()) {
+    for (auto& [key, value] : comments->entries()) {
+      if (!value.is_shared() || value.branch->ref != crdt::TypeRef::Map) return not_a_map(key);
+      crdt::MapRef row(&doc, value.branch);
+      std::string slide = map_get_string(row, "slideId").value_or("");
+      if (!slides->valid() || !slides->contains(slide)) continue;
+      kept.push_back({map_get_string(row, "created"), key, std::move(slide)});
+    }
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const Entry& a, const Entry& b) {
+    if (a.created != b.created) return a.created < b.created;  // none sorts first
+    if (a.id != b.id) return a.id < b.id;
+    return a.slide < b.slide;
+  });
+  std::vector<std::pair<std::string, std::string>> out;
+  out.reserve(kept.size());
+  for (auto& entry : kept) out.emplace_back(std::move(entry.id), std::move(entry.slide));
+  return out;
+}
+
+EditResult<std::vector<CommentRow>> list_comments(crdt::Doc& doc) {
+  auto pairs = collect_slide_comments(doc);
+  if (!pairs) return pairs.error();
+  auto comments = root_map(doc, kCommentsRoot);
+  std::vector<CommentRow> rows;
+  for (const auto& [id, slide] : *pairs) {
+    auto row = read_comment_row(*comments, id);
+    if (!row) return row.error();
+    rows.push_back(std::move(*row));
+  }
+  return rows;
+}
+
+EditResult<bool> read_comment_flavor(crdt::Doc& doc) {
+  auto meta = root_map(doc, kMetaRoot);
+  if (!meta) return meta.error();
+  return meta->valid() && map_get_string(*meta, "commentFlavor") == "modern";
+}
+
+EditStatus check_modern_comments(crdt::Doc& doc) {
+  auto modern = read_comment_flavor(doc);
+  if (!modern) return modern.error();
+  if (!*modern) {
+    return EditError::with_text(EditErrorKind::InvalidComment,
+                                "legacy comments carry no replies or status; switch the deck to modern comments");
+  }
+  return std::nullopt;
+}
+
+}  // namespace vmq::edit

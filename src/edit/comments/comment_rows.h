@@ -1,0 +1,46 @@
+// Comment rows of "pptx:comments": typed reads, the listing order, the
+// effective-parent rule that keeps threads two levels deep, and the flavour.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "crdt/doc/doc.h"
+#include "crdt/types/types.h"
+#include "edit/error/edit_error.h"
+
+namespace vmq::edit {
+
+struct CommentRow {
+  std::string id;
+  std::string slideId;
+  std::string author;
+  std::string initials;
+  std::string text;
+  std::optional<std::string> created;
+  int64_t xEmu = 0;
+  int64_t yEmu = 0;
+  std::optional<std::string> parentId;
+  bool resolved = false;
+  bool operator==(const CommentRow&) const = default;
+};
+
+inline constexpr size_t kMaxCommentChain = 128;
+
+EditResult<crdt::MapRef> comment_row(const crdt::MapRef& comments, std::string_view id);
+EditResult<CommentRow> read_comment_row(const crdt::MapRef& comments, std::string_view id);
+std::optional<std::string> resolve_reply_parent(const crdt::MapRef& comments, const crdt::MapRef& row);
+EditResult<std::vector<std::pair<std::string, std::string>>> collect_slide_comments(crdt::Doc& doc);
+EditResult<std::vector<CommentRow>> list_comments(crdt::Doc& doc);
+// true: modern; false: legacy.
+EditResult<bool> read_comment_flavor(crdt::Doc& doc);
+EditStatus check_modern_comments(crdt::Doc& doc);
+
+// The coordinate a row's float or integer value reads as: truncated,
+// saturated, 0 for anything not a finite number.
+int64_t comment_coordinate(const crdt::MapRef& row, std::string_view key);
+
+}  // namespace vmq::edit
