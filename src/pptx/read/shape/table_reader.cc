@@ -1,0 +1,98 @@
+#include "pptx/read/attr/attribute_readers.h"
+#include "pptx/read/fill/fill_reader.h"
+#include "pptx/read/fill/line_reader.h"
+#include "pptx/read/shape/shape_readers.h"
+#include "pptx/read/text/text_body_reader.h"
+#include "pptx/xml/queries.h"
+
+namespace vmq::pptx::read {
+namespace {
+
+int64_t positive_or_zero(const XmlElement& element, std::string_view name) {
+  auto value = read_i64_attribute(&element, name);
+  return value && *value > 0 ? *value : 0;
+}
+
+// Cell margins and anchoring of "tcPr" written into the cell's text body.
+void apply_cell_properties(const XmlElement& tc_pr, TextBody& body) {
+  if (auto anchor = copy_attribute(tc_pr, "anchor")) body.anchor = std::move(anchor);
+  if (auto vertical = copy_attribute(tc_pr, "vert")) body.vertical = std::move(vertical);
+  if (auto left = read_i64_attribute(&tc_pr, "marL")) body.inset_left = left;
+  if (auto top = read_i64_attribute(&tc_pr, "marT")) body.inset_top = top;
+  if (auto right = read_i64_attribute(&tc_pr, "marR")) body.inset_right = right;
+  if (auto bottom = read_i64_attribute(&tc_pr, "marB")) body.inset_bottom = bottom;
+}
+
+std::optional<drawingml::ShapeOutline> border(const XmlElement* tc_pr, std::string_view name) {
+  if (!tc_pr) return std::nullopt;
+  const XmlElement* ln = find_child(*tc_pr, name);
+  if (!ln) return std::nullopt;
+  return read_line(*ln);
+}
+
+opc::PackageResult<TableCell> read_cell(const XmlElement& tc, PartContext context) {
+  TableCell cell;
+  const XmlElement* tc_pr = find_child(tc, "tcPr");
+  if (const XmlElement* tx_body = find_child(tc, "txBody")) {
+    auto body = read_text_body(*tx_body, context.budget, context.part_path);
+    if (auto* error = std::get_if<opc::PackageError>(&body)) return std::move(*error);
+    cell.text = std::move(std::get<TextBody>(body));
+  }
+  if (tc_pr) apply_cell_properties(*tc_pr, cell.text);
+  cell.merged = flag_attribute_or_false(tc, "hMerge") || flag_attribute_or_false(tc, "vMerge");
+  cell.grid_span = read_span_attribute(tc, "gridSpan");
+  cell.row_span = read_span_attribute(tc, "rowSpan");
+  if (tc_pr) cell.fill = first_child_fill(*tc_pr);
+  cell.borders.left = border(tc_pr, "lnL");
+  cell.borders.top = border(tc_pr, "lnT");
+  cell.borders.right = border(tc_pr, "lnR");
+  cell.borders.bottom = border(tc_pr, "lnB");
+  return cell;
+}
+
+}  // namespace
+
+uint32_t read_span_attribute(const XmlElement& element, std::string_view name) {
+  auto value = read_u32_attribute(element, name);
+  return value && *value > 0 ? *value : 1;
+}
+
+opc::PackageResult<Table> read_table(const XmlElement& tbl, PartContext context) {
+  Table table;
+  for (const XmlNode& node : tbl.children) {
+    const XmlElement* tr = node.as_element();
+    if (!tr || local_name(tr->name) != "tr") continue;
+    TableRow row;
+    for (const XmlNode& cell_node : tr->children) {
+      const XmlElement* tc = cell_node.as_element();
+      if (!tc || local_name(tc->name) != "tc") continue;
+      auto cell = read_cell(*tc, context);
+      if (auto* error = std::get_if<opc::PackageError>(&cell)) return std::move(*error);
+      row.cells.push_back(std::move(std::get<TableCell>(cell)));
+    }
+    row.height = positive_or_zero(*tr, "h");
+    table.rows.push_back(std::move(row));
+  }
+  if (const XmlElement* grid = find_child(tbl, "tblGrid")) {
+    for_each_child_element(*grid, [&](const XmlElement& column) {
+      if (local_name(column.name) == "gridCol") table.grid.push_back(positive_or_zero(column, "w"));
+    });
+  }
+  if (const XmlElement* tbl_pr = find_child(tbl, "tblPr")) {
+    TableProperties& properties = table.properties;
+    properties.first_row = flag_attribute_or_false(*tbl_pr, "firstRow");
+    properties.last_row = flag_attribute_or_false(*tbl_pr, "lastRow");
+    properties.first_col = flag_attribute_or_false(*tbl_pr, "firstCol");
+    properties.last_col = flag_attribute_or_false(*tbl_pr, "lastCol");
+    properties.band_row = flag_attribute_or_false(*tbl_pr, "bandRow");
+    properties.band_col = flag_attribute_or_false(*tbl_pr, "bandCol");
+    if (const XmlElement* style = find_child(*tbl_pr, "tableStyleId")) {
+      std::string id;
+      collect_text(*style, id);
+      if (!id.empty()) properties.style_id = std::move(id);
+    }
+  }
+  return table;
+}
+
+}  // namespace vmq::pptx::read

@@ -1,0 +1,160 @@
+#include "pptx/read/text/paragraph_properties_reader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pptx/read/attr/attribute_readers.h"
+#include "pptx/read/color/color_reader.h"
+#include "pptx/read/text/run_properties_reader.h"
+#include "pptx/xml/queries.h"
+
+namespace vmq::pptx::read {
+namespace {
+
+std::optional<Bullet> read_bullet(const XmlElement& element) {
+  if (find_child(element, "buNone")) return BulletNone{};
+  if (const XmlElement* character = find_child(element, "buChar")) {
+    auto text = copy_attribute(*character, "char");
+    if (!text) return std::nullopt;
+    return BulletCharacter{std::move(*text)};
+  }
+  if (const XmlElement* number = find_child(element, "buAutoNum")) {
+    BulletAutoNumber bullet;
+    bullet.scheme = copy_attribute(*number, "type").value_or("arabicPeriod");
+    const std::string* start = get_attribute(*number, "startAt");
+    bullet.restart = start != nullptr;
+    if (start) bullet.start_at = parse_u32_text(*start).value_or(1);
+    return bullet;
+  }
+  return std::nullopt;
+}
+
+std::optional<BulletFont> read_bullet_font(const XmlElement& element) {
+  if (find_child(element, "buFontTx")) return BulletFont{};
+  if (const XmlElement* font = find_child(element, "buFont")) {
+    if (auto face = copy_attribute(*font, "typeface")) return BulletFont::typeface(std::move(*face));
+  }
+  return std::nullopt;
+}
+
+std::optional<BulletColor> read_bullet_color(const XmlElement& element) {
+  if (find_child(element, "buClrTx")) return BulletColor{};
+  if (const XmlElement* holder = find_child(element, "buClr")) {
+    if (auto color = first_child_color(*holder)) return BulletColor{std::in_place_index<BulletColor::kColor>, std::move(*color)};
+  }
+  return std::nullopt;
+}
+
+std::optional<BulletSize> read_bullet_size(const XmlElement& element) {
+  if (find_child(element, "buSzTx")) return BulletSize{};
+  if (const XmlElement* percent = find_child(element, "buSzPct")) {
+    const std::string* value = get_attribute(*percent, "val");
+    if (!value) return std::nullopt;
+    auto number = parse_finite_number(*value);
+    if (!number) return std::nullopt;
+    double ratio = *number / 100000;
+    if (ratio < 0.25 || ratio > 4.0) return std::nullopt;
+    return BulletSize::percent(ratio);
+  }
+  if (const XmlElement* points = find_child(element, "buSzPts")) {
+    auto value = read_i64_attribute(points, "val");
+    if (!value || *value < 100 || *value > 400000) return std::nullopt;
+    return BulletSize::points(static_cast<double>(*value) / 100);
+  }
+  return std::nullopt;
+}
+
+std::optional<bool> read_rtl(const XmlElement& element) {
+  const std::string* value = get_attribute(element, "rtl");
+  if (!value) return std::nullopt;
+  if (*value == "1" || *value == "true") return true;
+  if (*value == "0" || *value == "false") return false;
+  return std::nullopt;
+}
+
+std::vector<int64_t> read_tab_stops(const XmlElement& tab_list) {
+  std::vector<int64_t> positions;
+  for_each_child_element(tab_list, [&](const XmlElement& tab) {
+    if (local_name(tab.name) != "tab") return;
+    const std::string* align = get_attribute(tab, "algn");
+    if (align && *align != "l") return;
+    auto position = read_i64_attribute(&tab, "pos");
+    if (position && *position >= 0) positions.push_back(*position);
+  });
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  if (positions.size() > kMaxTabStops) positions.resize(kMaxTabStops);
+  return positions;
+}
+
+// The level n of "lvl{n}pPr" for n in 1..9 (an optional "+" before the digits).
+std::optional<size_t> list_level_of(std::string_view name) {
+  if (name.size() < 6 || name.substr(0, 3) != "lvl" || name.substr(name.size() - 3) != "pPr") return std::nullopt;
+  auto level = parse_u32_text(name.substr(3, name.size() - 6));
+  if (!level || *level < 1 || *level > 9) return std::nullopt;
+  return *level;
+}
+
+}  // namespace
+
+std::optional<LineSpacing> read_text_spacing(const XmlElement& spacing) {
+  if (const XmlElement* percent = find_child(spacing, "spcPct")) {
+    const std::string* value = get_attribute(*percent, "val");
+    if (!value) return std::nullopt;
+    std::string_view text = *value;
+    double divisor = 100000;
+    if (!text.empty() && text.back() == '%') {
+      text.remove_suffix(1);
+      divisor = 100;
+    }
+    auto number = parse_number_text(text);
+    if (!number) return std::nullopt;
+    double ratio = *number / divisor;
+    if (!std::isfinite(ratio) || ratio < 0 || ratio > 132) return std::nullopt;
+    return LineSpacingPercent{ratio};
+  }
+  if (const XmlElement* points = find_child(spacing, "spcPts")) {
+    auto value = read_i64_attribute(points, "val");
+    if (value && *value >= 0 && *value <= 158400) return LineSpacingPoints{static_cast<double>(*value) / 100};
+  }
+  return std::nullopt;
+}
+
+ParagraphProperties read_paragraph_properties(const XmlElement* element) {
+  ParagraphProperties properties;
+  if (!element) return properties;
+  properties.bullet = read_bullet(*element);
+  properties.alignment = copy_attribute(*element, "algn");
+  properties.level = read_u32_attribute(*element, "lvl").value_or(0);
+  properties.margin_left = read_i64_attribute(element, "marL");
+  properties.margin_right = read_i64_attribute(element, "marR");
+  properties.indent = read_i64_attribute(element, "indent");
+  if (const XmlElement* line = find_child(*element, "lnSpc")) properties.line_spacing = read_text_spacing(*line);
+  if (const XmlElement* before = find_child(*element, "spcBef")) properties.space_before = read_text_spacing(*before);
+  if (const XmlElement* after = find_child(*element, "spcAft")) properties.space_after = read_text_spacing(*after);
+  properties.bullet_font = read_bullet_font(*element);
+  properties.bullet_color = read_bullet_color(*element);
+  properties.bullet_size = read_bullet_size(*element);
+  auto tab_size = read_i64_attribute(element, "defTabSz");
+  if (tab_size && *tab_size > 0) properties.default_tab_size = tab_size;
+  if (const XmlElement* tabs = find_child(*element, "tabLst")) properties.tab_stops = read_tab_stops(*tabs);
+  properties.rtl = read_rtl(*element);
+  if (const XmlElement* run = find_child(*element, "defRPr")) properties.default_run = read_run_properties(run);
+  return properties;
+}
+
+ListStyleLevels read_list_style_levels(const XmlElement* element) {
+  if (!element) return {};
+  ListStyleLevels levels(9);
+  bool any = false;
+  for_each_child_element(*element, [&](const XmlElement& child) {
+    auto level = list_level_of(local_name(child.name));
+    if (!level) return;
+    levels[*level - 1] = read_paragraph_properties(&child);
+    any = true;
+  });
+  if (!any) levels.clear();
+  return levels;
+}
+
+}  // namespace vmq::pptx::read
