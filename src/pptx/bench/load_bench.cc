@@ -1,0 +1,43 @@
+// Loads each given deck repeatedly and prints one JSON line per deck with
+// the best time of a load, then one line with the peak resident memory.
+// Usage: bench_load <rounds> <deck>...
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "pptx/load/package_loader.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s <rounds> <deck>...\n", argv[0]);
+    return 2;
+  }
+  const int rounds = std::max(1, std::atoi(argv[1]));
+  for (int i = 2; i < argc; ++i) {
+    std::ifstream in(argv[i], std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    double best = 1e300;
+    bool ok = false;
+    for (int round = 0; round < rounds; ++round) {
+      const auto start = std::chrono::steady_clock::now();
+      auto result = vmq::pptx::load::parse_package(bytes, vmq::pptx::ParseLimits{});
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      ok = std::holds_alternative<vmq::pptx::load::LoadedPackage>(result);
+      best = std::min(best, seconds);
+    }
+    std::printf("{\"deck\":\"%s\",\"bytes\":%zu,\"seconds\":%.9f,\"ok\":%s}\n", argv[i], bytes.size(), best,
+                ok ? "true" : "false");
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("{\"peakRssKb\":%ld}\n", usage.ru_maxrss);
+  return 0;
+}
