@@ -65,6 +65,27 @@ inline size_t plain_prefix(const char* data, size_t n) {
     uint64_t slash = x ^ (ones * '\\');
     return ((((x - ones * 0x20) & ~x) | ((quote - ones) & ~quote) | ((slash - ones) & ~slash)) & highs) == 0;
   };
+  if (n < 8) {
+    // Short strings (most names and values): every byte in one word from
+    // overlapping loads, filler 'a' where there are fewer than eight.
+    uint64_t x = 0x6161616161616161ULL;
+    if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, data, 4);
+      std::memcpy(&b, data + n - 4, 4);
+      x = a | (uint64_t{b} << 32);
+    } else if (n >= 2) {
+      uint16_t a, b;
+      std::memcpy(&a, data, 2);
+      std::memcpy(&b, data + n - 2, 2);
+      x = (x & ~0xFFFFFFFFULL) | a | (uint32_t{b} << 16);
+    } else if (n == 1) {
+      x = (x & ~0xFFULL) | static_cast<unsigned char>(data[0]);
+    }
+    uint64_t quote = x ^ (ones * '"');
+    uint64_t slash = x ^ (ones * '\\');
+    if (((((x - ones * 0x20) & ~x) | ((quote - ones) & ~quote) | ((slash - ones) & ~slash)) & highs) == 0) return n;
+  }
   while (i + 8 <= n && clean(i)) i += 8;
   // The last partial word, checked as the (overlapping) final eight bytes.
   if (i < n && n >= 8 && i + 8 > n && clean(n - 8)) return n;
@@ -242,7 +263,7 @@ bool Writer::put_to_sink(std::string_view piece) {
   return ok_;
 }
 
-bool Writer::open(char bracket) {
+bool Writer::open_slow(char bracket) {
   if (!before_value() || !put_char(bracket)) return false;
   if (depth_ < 64) {
     outer_bits_ = (outer_bits_ & ~(uint64_t{1} << depth_)) | (uint64_t{first_} << depth_);
@@ -254,7 +275,7 @@ bool Writer::open(char bracket) {
   return true;
 }
 
-bool Writer::close(char bracket) {
+bool Writer::close_slow(char bracket) {
   if (!ok_ || depth_ == 0 || !put_char(bracket)) return false;
   --depth_;
   if (depth_ < 64) {
@@ -268,6 +289,18 @@ bool Writer::close(char bracket) {
 
 bool Writer::key(std::string_view k) {
   if (!ok_) return false;
+  if (staged_) {
+    if (!first_) {
+      *room(1) = ',';
+      ++cur_;
+    }
+    first_ = false;
+    put_escaped_staged(k);
+    *room(1) = ':';
+    ++cur_;
+    after_key_ = true;
+    return true;
+  }
   if (!first_ && !put_char(',')) return false;
   first_ = false;
   if (!put_escaped(k) || !put_char(':')) return false;

@@ -95,7 +95,7 @@ class Writer {
   bool key(std::string_view k);
   // The same for a key known to need no escape (descriptions check theirs
   // at compile time).
-  bool plain_key(std::string_view k) {
+  [[gnu::always_inline]] bool plain_key(std::string_view k) {
     if (!staged_ || !ok_) return key(k);
     char* p = room(k.size() + 4);
     if (!first_) *p++ = ',';
@@ -133,33 +133,30 @@ class Writer {
   bool i64(int64_t v) {
     if (staged_ && before_value()) {
       char* p = room(24);
-      if (v >= 0 && v < 10) {
-        *p = static_cast<char>('0' + v);
-        cur_ = p + 1;
-      } else {
-        cur_ = std::to_chars(p, p + 24, v).ptr;
+      uint64_t magnitude = static_cast<uint64_t>(v);
+      if (v < 0) {
+        *p++ = '-';
+        magnitude = 0 - magnitude;  // also right for the most negative value
       }
+      cur_ = put_decimal(p, magnitude);
       return true;
     }
     return i64_slow(v);
   }
   bool u64(uint64_t v) {
     if (staged_ && before_value()) {
-      char* p = room(24);
-      if (v < 10) {
-        *p = static_cast<char>('0' + v);
-        cur_ = p + 1;
-      } else {
-        cur_ = std::to_chars(p, p + 24, v).ptr;
-      }
+      cur_ = put_decimal(room(24), v);
       return true;
     }
     return u64_slow(v);
   }
   bool f64(double v);
-  bool string(std::string_view s) { return before_value() && put_escaped(s); }
+  bool string(std::string_view s) {
+    if (!before_value()) return false;
+    return staged_ ? put_escaped_staged(s) : put_escaped(s);
+  }
   // A string known to need no escape (tag and variant names).
-  bool plain_string(std::string_view s) {
+  [[gnu::always_inline]] bool plain_string(std::string_view s) {
     if (!staged_ || !before_value()) return string(s);
     char* p = room(s.size() + 2);
     *p++ = '"';
@@ -173,6 +170,36 @@ class Writer {
   bool raw_value(std::string_view json) { return before_value() && put(json); }
 
  private:
+  // The decimal digits of v at p (room for 20); returns their end. Digits
+  // are made two at a time from the back into a scratch word pair, then
+  // stored with one fixed-size copy.
+  [[gnu::always_inline]] static char* put_decimal(char* p, uint64_t v) {
+    if (v < 10) {
+      *p = static_cast<char>('0' + v);
+      return p + 1;
+    }
+    char scratch[20];
+    char* q = scratch + 20;
+    while (v >= 100) {
+      q -= 2;
+      __builtin_memcpy(q, kDigitPairs + (v % 100) * 2, 2);
+      v /= 100;
+    }
+    if (v >= 10) {
+      q -= 2;
+      __builtin_memcpy(q, kDigitPairs + v * 2, 2);
+    } else {
+      *--q = static_cast<char>('0' + v);
+    }
+    size_t n = static_cast<size_t>(scratch + 20 - q);
+    copy_small(p, q, n);
+    return p + n;
+  }
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+
   // Room for n more bytes in the staged window.
   char* room(size_t n) {
     if (static_cast<size_t>(end_ - cur_) < n) grow(n);
@@ -180,18 +207,30 @@ class Writer {
   }
   void grow(size_t n);
   // memcpy without a library call for the short pieces that dominate.
-  static void copy_small(char* dst, const char* src, size_t n) {
-    if (n >= 8 && n <= 16) {
-      uint64_t a, b;
-      __builtin_memcpy(&a, src, 8);
-      __builtin_memcpy(&b, src + n - 8, 8);
-      __builtin_memcpy(dst, &a, 8);
-      __builtin_memcpy(dst + n - 8, &b, 8);
-    } else if (n < 8) {
-      for (size_t i = 0; i < n; ++i) dst[i] = src[i];
-    } else {
-      __builtin_memcpy(dst, src, n);
+  // Two overlapping loads and stores of one width cover every length in a
+  // size class, so no byte loop and no call for n <= 16.
+  [[gnu::always_inline]] static void copy_small(char* dst, const char* src, size_t n) {
+    if (n >= 8) {
+      if (n > 16) {
+        __builtin_memcpy(dst, src, n);
+        return;
+      }
+      copy_pair<uint64_t>(dst, src, n);
+    } else if (n >= 4) {
+      copy_pair<uint32_t>(dst, src, n);
+    } else if (n >= 2) {
+      copy_pair<uint16_t>(dst, src, n);
+    } else if (n == 1) {
+      *dst = *src;
     }
+  }
+  template <typename W>
+  [[gnu::always_inline]] static void copy_pair(char* dst, const char* src, size_t n) {
+    W a, b;
+    __builtin_memcpy(&a, src, sizeof(W));
+    __builtin_memcpy(&b, src + n - sizeof(W), sizeof(W));
+    __builtin_memcpy(dst, &a, sizeof(W));
+    __builtin_memcpy(dst + n - sizeof(W), &b, sizeof(W));
   }
   bool put(std::string_view piece) {
     if (staged_) {
@@ -230,8 +269,27 @@ class Writer {
   }
   bool i64_slow(int64_t v);
   bool u64_slow(uint64_t v);
-  bool open(char bracket);
-  bool close(char bracket);
+  // Brackets: the staged form inline (every record and list pays these), the
+  // others out of line.
+  [[gnu::always_inline]] bool open(char bracket) {
+    if (!staged_ || depth_ >= 63 || !before_value()) return open_slow(bracket);
+    *room(1) = bracket;
+    ++cur_;
+    outer_bits_ = (outer_bits_ & ~(uint64_t{1} << depth_)) | (uint64_t{first_} << depth_);
+    ++depth_;
+    first_ = true;
+    return true;
+  }
+  [[gnu::always_inline]] bool close(char bracket) {
+    if (!staged_ || !ok_ || depth_ == 0 || depth_ > 64) return close_slow(bracket);
+    *room(1) = bracket;
+    ++cur_;
+    --depth_;
+    first_ = (outer_bits_ >> depth_) & 1;
+    return true;
+  }
+  bool open_slow(char bracket);
+  bool close_slow(char bracket);
   bool put_to_sink(std::string_view piece);
   bool put_escaped(std::string_view s);
 

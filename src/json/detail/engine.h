@@ -255,14 +255,17 @@ constexpr bool key_needs_escape(std::string_view key) {
   return false;
 }
 
+// `key` is the field's key from the constant description and `plain` its
+// escape check, both worked out at compile time by the caller.
 template <typename Owner, typename M>
-[[gnu::always_inline]] inline bool write_field(Writer& w, const Owner& v, const Field<Owner, M>& f) {
+[[gnu::always_inline]] inline bool write_field(Writer& w, const Owner& v, const Field<Owner, M>& f,
+                                               std::string_view key, bool plain) {
   const M& m = v.*(f.member);
   if (omitted(f, m)) return true;
   if constexpr (requires { Codec<M>::write_members(w, m); }) {
     if (f.flattened) return Codec<M>::write_members(w, m);
   }
-  if (!(key_needs_escape(f.key) ? w.key(f.key) : w.plain_key(f.key))) return false;
+  if (!(plain ? w.plain_key(key) : w.key(key))) return false;
   if (f.writer) return f.writer(w, m);
   return Codec<M>::write(w, m);
 }
@@ -473,7 +476,13 @@ struct RecordOps {
   }
 
   static bool write_members(Writer& w, const T& v, const Shape& shape) {
-    return std::apply([&](const auto&... f) { return (write_field(w, v, f) && ...); }, shape.fields);
+    return write_fields(w, v, shape, std::make_index_sequence<N>{});
+  }
+  template <size_t... I>
+  static bool write_fields(Writer& w, const T& v, const Shape& shape, std::index_sequence<I...>) {
+    static constexpr auto ks = keys(Describe<T>::shape);
+    static constexpr std::array<bool, N> plain{!key_needs_escape(ks[I])...};
+    return (write_field(w, v, std::get<I>(shape.fields), ks[I], plain[I]) && ...);
   }
   static bool write(Writer& w, const T& v, const Shape& shape) {
     return w.begin_object() && write_members(w, v, shape) && w.end_object();
@@ -934,6 +943,14 @@ struct UnionOps {
     return false;
   }
 
+  // Escape checks of the tag and the names, done once at compile time.
+  static constexpr bool kPlainTag = !key_needs_escape(Describe<U>::shape.tag);
+  static constexpr std::array<bool, N> kPlainNames = [] {
+    std::array<bool, N> c{};
+    for (size_t k = 0; k < N; ++k) c[k] = !key_needs_escape(Describe<U>::shape.names[k]);
+    return c;
+  }();
+
   static bool write(Writer& w, const U& value, const Shape& shape) {
     const V& v = variant_base(value);
     return std::visit(
@@ -948,8 +965,8 @@ struct UnionOps {
             }
           }
           std::string_view name = shape.names[v.index()];
-          if (!w.begin_object() || !(key_needs_escape(shape.tag) ? w.key(shape.tag) : w.plain_key(shape.tag)) ||
-              !(key_needs_escape(name) ? w.string(name) : w.plain_string(name))) {
+          if (!w.begin_object() || !(kPlainTag ? w.plain_key(shape.tag) : w.key(shape.tag)) ||
+              !(kPlainNames[v.index()] ? w.plain_string(name) : w.string(name))) {
             return false;
           }
           if constexpr (!unit) {
