@@ -53,6 +53,28 @@ int64_t comment_coordinate(const crdt::MapRef& row, std::string_view key) {
   return static_cast<int64_t>(truncated);
 }
 
+namespace {
+
+std::optional<std::string> key_when(std::string_view key, const crdt::Value& value, std::string_view field,
+                                    std::string_view expected) {
+  if (!value.is_shared() || value.branch->ref != crdt::TypeRef::Map) return std::nullopt;
+  crdt::MapRef row(nullptr, value.branch);
+  if (map_get_string(row, field) != expected) return std::nullopt;
+  return std::string(key);
+}
+
+}  // namespace
+
+std::optional<std::string> comment_id_on_slide(std::string_view key, const crdt::Value& value,
+                                               std::string_view slide_id) {
+  return key_when(key, value, "slideId", slide_id);
+}
+
+std::optional<std::string> comment_parent_id(std::string_view key, const crdt::Value& value,
+                                             std::string_view comment_id) {
+  return key_when(key, value, "parentId", comment_id);
+}
+
 EditResult<crdt::MapRef> comment_row(const crdt::MapRef& comments, std::string_view id) {
   auto row = map_value(comments, id);
   if (!row) return EditError::with_text(EditErrorKind::CommentNotFound, std::string(id));

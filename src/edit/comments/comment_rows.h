@@ -39,6 +39,14 @@ EditResult<std::vector<CommentRow>> list_comments(crdt::Doc& doc);
 EditResult<bool> read_comment_flavor(crdt::Doc& doc);
 EditStatus check_modern_comments(crdt::Doc& doc);
 
+// The key of one "pptx:comments" entry when its value is a row whose
+// "slideId" is slide_id (the comments that go with a deleted slide).
+std::optional<std::string> comment_id_on_slide(std::string_view key, const crdt::Value& value,
+                                               std::string_view slide_id);
+// The key when the entry is a row whose "parentId" is exactly comment_id.
+std::optional<std::string> comment_parent_id(std::string_view key, const crdt::Value& value,
+                                             std::string_view comment_id);
+
 // The coordinate a row's float or integer value reads as: truncated,
 // saturated, 0 for anything not a finite number.
 int64_t comment_coordinate(const crdt::MapRef& row, std::string_view key);

@@ -73,6 +73,21 @@ TEST_F(CommentDeck, EffectiveParentsKeepTwoLevels) {
   }
 }
 
+TEST_F(CommentDeck, EntriesBySlideAndParent) {
+  add({{"A", "slide:0:256", nullptr, nullptr}, {"B", "slide:1:257", nullptr, "A"}});
+  {
+    auto txn = doc.transact();
+    comments().set(*txn, "C", Any::string("slide:0:256"));
+  }
+  std::vector<std::string> on_slide, replies;
+  for (const auto& [key, value] : comments().entries()) {
+    if (auto id = comment_id_on_slide(key, value, "slide:0:256")) on_slide.push_back(*id);
+    if (auto id = comment_parent_id(key, value, "A")) replies.push_back(*id);
+  }
+  EXPECT_EQ(on_slide, std::vector<std::string>{"A"});
+  EXPECT_EQ(replies, std::vector<std::string>{"B"});
+}
+
 TEST_F(CommentDeck, CoordinatesAndFailures) {
   add({{"A", "slide:0:256", nullptr, nullptr}});
   const struct {
