@@ -104,7 +104,8 @@ bool short_decimal(double v, char* digits, int& len, int& exponent) {
   for (int k = 0; k < 18; ++k) {
     double scaled = v * kPow10[k];
     if (scaled >= 1e15) return false;
-    double rounded = static_cast<double>(static_cast<uint64_t>(scaled + 0.5));
+    // scaled < 1e15 fits int64_t, whose conversions are single instructions.
+    double rounded = static_cast<double>(static_cast<int64_t>(scaled + 0.5));
     // Cheap filter before the exact test: only a near-integer can work.
     if (std::fabs(scaled - rounded) > scaled * 1e-15 + 1e-300) continue;
     for (double m : {rounded, rounded - 1, rounded + 1}) {
