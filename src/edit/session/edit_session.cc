@@ -1,0 +1,116 @@
+#include "edit/session/edit_session.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "crdt/update/update.h"
+#include "edit/schema/deck_schema.h"
+
+namespace vmq::edit {
+namespace {
+
+// Assembly looks the roots up in this order and names the first one missing.
+struct RequiredRoot {
+  std::string_view name;
+  std::string_view missing;
+};
+constexpr RequiredRoot kRequiredRoots[] = {
+    {kSlideOrderRoot, "missing slide order"},   {kSlidesRoot, "missing slides map"},
+    {kShapesRoot, "missing shapes map"},        {kStoriesRoot, "missing stories map"},
+    {kCommentsRoot, "missing comments map"},    {kMetaRoot, "missing meta map"},
+};
+
+EditError undo_in_use() { return EditError::deck_state("the undo history is in use"); }
+
+}  // namespace
+
+std::string EditSession::local_origin() const { return edit::local_origin(client_id_); }
+
+bool valid_session_client_id(uint64_t client_id) { return client_id >= 1 && client_id <= kMaxSessionClientId; }
+
+EditResult<SessionPtr> assemble_session(std::shared_ptr<crdt::Doc> document, uint64_t client_id,
+                                        uint64_t object_counter, SharedPackage package, uint64_t session_id,
+                                        UndoClock::BaseClock base_clock) {
+  if (!valid_session_client_id(client_id)) return EditError::invalid_client_id(client_id);
+  if (!document || !package) return EditError::deck_state("missing deck document");
+  for (const auto& root : kRequiredRoots) {
+    if (document->find_root(root.name) == nullptr) return EditError::deck_state(std::string(root.missing));
+  }
+  // Both the undo manager and the version counter observe the document, and
+  // neither can be registered while a transaction is open.
+  if (document->in_transaction()) {
+    return EditError::with_text(EditErrorKind::ObserverFailed, std::string(crdt::kTransactionBusy));
+  }
+
+  SessionPtr session(new EditSession());
+  session->document_ = std::move(document);
+  session->package_ = std::move(package);
+  session->client_id_ = client_id;
+  session->object_counter_.store(object_counter, std::memory_order_relaxed);
+  session->session_id_ = session_id;
+
+  session->undo_clock_ = std::make_shared<UndoClock>(std::move(base_clock));
+  std::string error;
+  auto undo = make_deck_undo_manager(*session->document_, client_id, session->undo_clock_, &error);
+  if (!undo) return EditError::with_text(EditErrorKind::ObserverFailed, error);
+  *session->undo_.borrow() = std::move(undo);
+
+  session->version_ = std::make_shared<std::atomic<uint64_t>>(0);
+  const uint64_t observer = session->document_->observe_after_transaction(
+      [counter = session->version_](const crdt::TransactionEvent& event) { count_version_on_change(*counter, event); },
+      &error);
+  if (observer == 0) return EditError::with_text(EditErrorKind::ObserverFailed, error);
+  session->version_observer_ = ObserverSubscription(session->document_, observer);
+  return session;
+}
+
+EditResult<std::unique_ptr<crdt::Transaction>> begin_origin_transaction(EditSession& session, OriginKind kind) {
+  std::string busy;
+  auto txn = session.doc().transact(origin_bytes(kind, session.client_id()), &busy);
+  if (!txn) return EditError::deck_state(busy);
+  return txn;
+}
+
+SharedBytes cached_full_update(EditSession& session) {
+  const uint64_t version = session.version();
+  auto cache = session.full_update_.borrow();
+  if (cache && cache->bytes && cache->version == version) return cache->bytes;
+  auto bytes = std::make_shared<const std::string>(crdt::encode_state_as_update(session.doc()));
+  // A caller already holding the cache (re-entrant use) gets fresh bytes
+  // without touching it.
+  if (cache) *cache = FullUpdateCache{version, bytes};
+  return bytes;
+}
+
+std::string version_token(const EditSession& session) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(session.session_id()));
+  return std::string(hex) + "-" + std::to_string(session.version());
+}
+
+EditStatus apply_undo_barrier(EditSession& session) {
+  auto undo = session.borrow_undo();
+  if (!undo) return undo_in_use();
+  apply_undo_barrier(**undo);
+  return std::nullopt;
+}
+
+EditResult<bool> undo_step(EditSession& session) {
+  auto undo = session.borrow_undo();
+  if (!undo) return undo_in_use();
+  return (*undo)->undo();
+}
+
+EditResult<bool> redo_step(EditSession& session) {
+  auto undo = session.borrow_undo();
+  if (!undo) return undo_in_use();
+  return (*undo)->redo();
+}
+
+EditError invalid_parent_error(std::string_view parent_id, std::string_view parent_type) {
+  return EditError::with_text(EditErrorKind::CrdtUpdate, "block parent " + std::string(parent_id) +
+                                                             " must be deleted or shared ref type. Type: " +
+                                                             std::string(parent_type));
+}
+
+}  // namespace vmq::edit

@@ -1,0 +1,114 @@
+// EditSession: the engine side of one open deck. It owns the deck document
+// with its version counter and undo history, and shares the package the deck
+// was opened from. Sessions are made by open_session (from a parsed package)
+// or assemble_session (around a document that already holds a deck, as a
+// fork for a preview does).
+//
+// Members follow the edit-session design: there is no separate copy of the
+// source file bytes (the package carries them in `source_bytes`) and no
+// undo-barrier flag (a barrier resets the undo manager's capture instead).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "crdt/doc/doc.h"
+#include "crdt/undo/undo_manager.h"
+#include "edit/error/edit_error.h"
+#include "edit/session/borrow_cell.h"
+#include "edit/session/origin.h"
+#include "edit/session/version_counter.h"
+#include "edit/undo/undo_clock.h"
+#include "pptx/model/package/pptx_package.h"
+
+namespace vmq::edit {
+
+using SharedPackage = std::shared_ptr<const pptx::PptxPackage>;
+using SharedBytes = std::shared_ptr<const std::string>;
+
+// The last full-state update and the version it was encoded at.
+struct FullUpdateCache {
+  uint64_t version = 0;
+  SharedBytes bytes;  // null: nothing cached
+};
+
+class EditSession {
+ public:
+  EditSession(const EditSession&) = delete;
+  EditSession& operator=(const EditSession&) = delete;
+
+  crdt::Doc& doc() const { return *document_; }
+  const std::shared_ptr<crdt::Doc>& document() const { return document_; }
+  const pptx::PptxPackage& package() const { return *package_; }
+  const SharedPackage& shared_package() const { return package_; }
+  uint64_t version() const { return version_->load(std::memory_order_acquire); }
+  uint64_t client_id() const { return client_id_; }
+  // This replica's local origin: the client id as eight big-endian bytes.
+  std::string local_origin() const;
+  uint64_t session_id() const { return session_id_; }
+
+  // The next number for a new object id; each call takes a new one.
+  uint64_t take_object_number() { return object_counter_.fetch_add(1, std::memory_order_relaxed); }
+  uint64_t object_counter() const { return object_counter_.load(std::memory_order_relaxed); }
+
+  // One borrower at a time; an empty guard while another holds it.
+  BorrowCell<std::unique_ptr<crdt::UndoManager>>::Guard borrow_undo() { return undo_.borrow(); }
+  const std::shared_ptr<UndoClock>& undo_clock() const { return undo_clock_; }
+
+ private:
+  friend EditResult<std::unique_ptr<EditSession>> assemble_session(std::shared_ptr<crdt::Doc>, uint64_t, uint64_t,
+                                                                    SharedPackage, uint64_t, UndoClock::BaseClock);
+  friend SharedBytes cached_full_update(EditSession& session);
+  EditSession() = default;
+
+  std::shared_ptr<crdt::Doc> document_;
+  SharedPackage package_;
+  VersionCounter version_;
+  ObserverSubscription version_observer_;
+  uint64_t client_id_ = 0;
+  std::atomic<uint64_t> object_counter_{0};
+  BorrowCell<std::unique_ptr<crdt::UndoManager>> undo_;
+  std::shared_ptr<UndoClock> undo_clock_;
+  uint64_t session_id_ = 0;
+  BorrowCell<FullUpdateCache> full_update_;
+};
+
+using SessionPtr = std::unique_ptr<EditSession>;
+
+// Whether a session may use the id: 1 to 2^53 - 2 (2^53 - 1 is bootstrap's).
+bool valid_session_client_id(uint64_t client_id);
+
+// Builds a session around a document holding a deck: checks the six roots
+// (without creating any), sets up the undo history and the version
+// observer. `client_id` gives the local origin; the document's own client id
+// is the caller's (a fork writes under an id of its own). `base_clock` times
+// the undo history (tests inject one).
+EditResult<SessionPtr> assemble_session(std::shared_ptr<crdt::Doc> document, uint64_t client_id,
+                                        uint64_t object_counter, SharedPackage package, uint64_t session_id,
+                                        UndoClock::BaseClock base_clock = system_clock_millis);
+
+// A write transaction with the origin of the kind. InvalidDeckState with the
+// library's busy text while another transaction is open.
+EditResult<std::unique_ptr<crdt::Transaction>> begin_origin_transaction(EditSession& session, OriginKind kind);
+
+// The whole document as one v1 update, encoded at most once per version.
+SharedBytes cached_full_update(EditSession& session);
+
+// "{session id as 16 hex digits}-{version}".
+std::string version_token(const EditSession& session);
+
+// The next recorded local change opens a new undo step.
+EditStatus apply_undo_barrier(EditSession& session);
+// Undo or redo one step of the local history; true when the deck changed.
+EditResult<bool> undo_step(EditSession& session);
+EditResult<bool> redo_step(EditSession& session);
+
+// The refusal of an update whose block names a parent that is neither
+// deleted nor a shared type: CrdtUpdate "block parent {} must be deleted or
+// shared ref type. Type: {}", both in the library's display forms.
+EditError invalid_parent_error(std::string_view parent_id, std::string_view parent_type);
+
+}  // namespace vmq::edit
