@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
       const auto start = std::chrono::steady_clock::now();
       auto result = vmq::pptx::load::parse_package(bytes, vmq::pptx::ParseLimits{});
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      ok = std::holds_alternative<vmq::pptx::load::LoadedPackage>(result);
+      ok = std::holds_alternative<vmq::pptx::PptxPackage>(result);
       best = std::min(best, seconds);
     }
     std::printf("{\"deck\":\"%s\",\"bytes\":%zu,\"seconds\":%.9f,\"ok\":%s}\n", argv[i], bytes.size(), best,

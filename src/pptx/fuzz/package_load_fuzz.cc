@@ -19,14 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error->display().empty()) __builtin_trap();
     return 0;
   }
-  const auto& package = std::get<vmq::pptx::load::LoadedPackage>(result);
+  const auto& package = std::get<vmq::pptx::PptxPackage>(result);
   if (package.slides.size() != package.presentation.slides.size()) __builtin_trap();
   for (size_t i = 0; i < package.slides.size(); ++i) {
     if (package.slides[i].part_path != package.presentation.slides[i].part_path) __builtin_trap();
   }
   for (const auto& [source, list] : package.relationships) {
     for (const auto& relationship : list) {
-      if (relationship.external == relationship.resolved_target.has_value()) __builtin_trap();
+      const bool external = relationship.target_mode == vmq::pptx::TargetMode::External;
+      if (external == relationship.resolved_target.has_value()) __builtin_trap();
     }
   }
   return 0;

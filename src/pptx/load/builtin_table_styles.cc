@@ -6,6 +6,9 @@
 
 namespace vmq::pptx::load {
 
+using drawingml::TableStyle;
+using drawingml::TableStyleList;
+
 namespace {
 
 #define VMQ_LINE(width, color)                                                                \

@@ -23,17 +23,6 @@ bool restates_default(std::string_view role, std::string_view slot) {
   return role == slot;
 }
 
-// Inserts, or replaces the value in place when the key is already there.
-void put(std::vector<std::pair<std::string, std::string>>& map, std::string_view key, std::string_view value) {
-  for (auto& entry : map) {
-    if (entry.first == key) {
-      entry.second = std::string(value);
-      return;
-    }
-  }
-  map.emplace_back(std::string(key), std::string(value));
-}
-
 std::string typeface_of(const XmlElement& element, std::string_view child) {
   const XmlElement* found = find_child(element, child);
   if (!found) return {};
@@ -49,7 +38,7 @@ ColorMap read_color_map(const XmlElement& element) {
     std::string_view role = long_role_name(attribute.name);
     if (restates_default(role, attribute.value)) continue;
     if (!drawingml::scheme_slot(attribute.value)) continue;
-    put(map, role, attribute.value);
+    map.set(role, attribute.value);
   }
   return map;
 }
@@ -72,7 +61,7 @@ ThemeFont read_theme_font(const XmlElement& element) {
     if (!child || local_name(child->name) != "font") continue;
     const std::string* script = get_attribute(*child, "script");
     const std::string* typeface = get_attribute(*child, "typeface");
-    if (script && typeface) put(font.fonts, *script, *typeface);
+    if (script && typeface) font.fonts.set(*script, *typeface);
   }
   return font;
 }

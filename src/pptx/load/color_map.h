@@ -2,7 +2,9 @@
 // major and minor fonts.
 #pragma once
 
-#include "pptx/load/package_records.h"
+#include <optional>
+
+#include "pptx/model/package/slide_parts.h"
 #include "pptx/xml/element.h"
 
 namespace vmq::pptx::load {

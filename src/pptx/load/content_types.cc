@@ -58,7 +58,8 @@ std::vector<MediaPart> collect_media_parts(const std::vector<opc::PackagePart>& 
   media.reserve(4);
   for (const opc::PackagePart& entry : entries) {
     if (!std::string_view(entry.path).starts_with("ppt/media/")) continue;
-    media.push_back(MediaPart{entry.path, content_type_of(types, entry.path), entry.bytes});
+    media.push_back(MediaPart{entry.path, content_type_of(types, entry.path),
+                             std::string(entry.bytes.begin(), entry.bytes.end())});
   }
   return media;
 }

@@ -7,7 +7,7 @@
 
 #include "opc/package/package_entries.h"
 #include "opc/package_error.h"
-#include "pptx/load/package_records.h"
+#include "pptx/model/package/package_parts.h"
 #include "pptx/xml/parse_budget.h"
 
 namespace vmq::pptx::load {

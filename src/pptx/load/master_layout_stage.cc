@@ -1,8 +1,8 @@
 #include "pptx/load/master_layout_stage.h"
 
 #include "pptx/load/color_map.h"
-#include "pptx/load/part_access.h"
-#include "pptx/load/slide_stage.h"
+#include "pptx/load/common_content.h"
+#include "pptx/read/text/paragraph_properties_reader.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::load {
@@ -13,19 +13,14 @@ bool type_ends_with(const Relationship& relationship, std::string_view suffix) {
   return std::string_view(relationship.relationship_type).ends_with(suffix);
 }
 
-// Whether a list-style element names at least one level ("lvl1pPr".."lvl9pPr").
-bool has_style_level(const XmlElement* style) {
-  if (!style) return false;
-  for (const XmlNode& node : style->children) {
-    const XmlElement* child = node.as_element();
-    if (!child) continue;
-    std::string_view local = local_name(child->name);
-    if (!local.starts_with("lvl") || !local.ends_with("pPr")) continue;
-    std::string_view number = local.substr(3, local.size() - 6);
-    if (!number.empty() && number[0] == '+') number.remove_prefix(1);
-    if (number.size() == 1 && number[0] >= '1' && number[0] <= '9') return true;
-  }
-  return false;
+TextStyleSet read_text_styles(const XmlElement& root) {
+  TextStyleSet styles;
+  const XmlElement* set = find_child(root, "txStyles");
+  if (!set) return styles;
+  styles.title = read::read_list_style_levels(find_child(*set, "titleStyle"));
+  styles.body = read::read_list_style_levels(find_child(*set, "bodyStyle"));
+  styles.other = read::read_list_style_levels(find_child(*set, "otherStyle"));
+  return styles;
 }
 
 }  // namespace
@@ -42,36 +37,28 @@ opc::PackageResult<MasterStageResult> read_slide_masters(const std::vector<std::
     const Relationships& own = relationships_of(relationships, path);
     if (holds_connector(root)) result.with_connectors = true;
 
-    SlideMasterRecord master;
+    SlideMaster master;
     master.part_path = path;
-    master.name = common_slide_name(root);
-    for (const Relationship& relationship : own) {
-      if (type_ends_with(relationship, "/theme")) {
-        master.theme_part_path = relationship.resolved_target;
-        break;
-      }
-    }
+    if (auto error = read_common_content(root, own, path, budget, master)) return std::move(*error);
+    if (const Relationship* theme = first_relationship_ending(own, "/theme"))
+      master.theme_part_path = theme->resolved_target;
     for (const Relationship& relationship : own) {
       if (type_ends_with(relationship, "/slideLayout") && relationship.resolved_target)
         master.layout_part_paths.push_back(*relationship.resolved_target);
     }
-    if (const XmlElement* styles = find_child(root, "txStyles")) {
-      master.text_styles.title = has_style_level(find_child(*styles, "titleStyle"));
-      master.text_styles.body = has_style_level(find_child(*styles, "bodyStyle"));
-      master.text_styles.other = has_style_level(find_child(*styles, "otherStyle"));
-    }
+    master.text_styles = read_text_styles(root);
     if (const XmlElement* map = find_child(root, "clrMap")) master.color_map = read_color_map(*map);
     result.masters.push_back(std::move(master));
   }
   return result;
 }
 
-opc::PackageResult<LayoutStageResult> read_slide_layouts(const std::vector<SlideMasterRecord>& masters,
+opc::PackageResult<LayoutStageResult> read_slide_layouts(const std::vector<SlideMaster>& masters,
                                                          const opc::PackageEntries& entries,
                                                          const RelationshipMap& relationships,
                                                          ParseBudget& budget) {
   std::vector<std::string> listed;
-  for (const SlideMasterRecord& master : masters)
+  for (const SlideMaster& master : masters)
     listed.insert(listed.end(), master.layout_part_paths.begin(), master.layout_part_paths.end());
 
   LayoutStageResult result;
@@ -82,19 +69,13 @@ opc::PackageResult<LayoutStageResult> read_slide_layouts(const std::vector<Slide
     const Relationships& own = relationships_of(relationships, path);
     if (holds_connector(root)) result.with_connectors = true;
 
-    SlideLayoutRecord layout;
+    SlideLayout layout;
     layout.part_path = path;
-    if (const std::string* matching = get_attribute(root, "matchingName"))
-      layout.name = *matching;
-    else
-      layout.name = common_slide_name(root);
+    if (auto error = read_common_content(root, own, path, budget, layout)) return std::move(*error);
+    if (const std::string* matching = get_attribute(root, "matchingName")) layout.name = *matching;
     if (const std::string* type = get_attribute(root, "type")) layout.layout_type = *type;
-    for (const Relationship& relationship : own) {
-      if (type_ends_with(relationship, "/slideMaster")) {
-        layout.master_part_path = relationship.resolved_target;
-        break;
-      }
-    }
+    if (const Relationship* master = first_relationship_ending(own, "/slideMaster"))
+      layout.master_part_path = master->resolved_target;
     layout.show_master_shapes = attribute_is_on(root, "showMasterSp");
     layout.color_map_override = read_color_map_override(root);
     result.layouts.push_back(std::move(layout));

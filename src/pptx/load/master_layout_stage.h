@@ -7,18 +7,19 @@
 
 #include "opc/package/package_entries.h"
 #include "opc/package_error.h"
-#include "pptx/load/package_records.h"
+#include "pptx/load/part_access.h"
+#include "pptx/model/package/slide_parts.h"
 #include "pptx/xml/parse_budget.h"
 
 namespace vmq::pptx::load {
 
 struct MasterStageResult {
-  std::vector<SlideMasterRecord> masters;
+  std::vector<SlideMaster> masters;
   bool with_connectors = false;
 };
 
 struct LayoutStageResult {
-  std::vector<SlideLayoutRecord> layouts;
+  std::vector<SlideLayout> layouts;
   bool with_connectors = false;
 };
 
@@ -27,7 +28,7 @@ opc::PackageResult<MasterStageResult> read_slide_masters(const std::vector<std::
                                                          const RelationshipMap& relationships,
                                                          ParseBudget& budget);
 
-opc::PackageResult<LayoutStageResult> read_slide_layouts(const std::vector<SlideMasterRecord>& masters,
+opc::PackageResult<LayoutStageResult> read_slide_layouts(const std::vector<SlideMaster>& masters,
                                                          const opc::PackageEntries& entries,
                                                          const RelationshipMap& relationships,
                                                          ParseBudget& budget);

@@ -1,6 +1,7 @@
 #include "pptx/load/package_loader.h"
 
 #include "opc/package/package_entries.h"
+#include "pptx/load/comment_stage.h"
 #include "pptx/load/content_types.h"
 #include "pptx/load/diagram_stage.h"
 #include "pptx/load/master_layout_stage.h"
@@ -25,11 +26,11 @@ std::optional<opc::PackageError> take(opc::PackageResult<T>&& result, T& out) {
 
 }  // namespace
 
-opc::PackageResult<LoadedPackage> parse_package(std::span<const uint8_t> bytes, const ParseLimits& limits) {
+opc::PackageResult<PptxPackage> parse_package(std::span<const uint8_t> bytes, const ParseLimits& limits) {
   opc::PackageEntries entries;
   if (auto error = take(opc::read_package_entries(bytes), entries)) return std::move(*error);
   ParseBudget budget(limits);
-  LoadedPackage package;
+  PptxPackage package;
 
   if (auto error = take(read_relationships(entries.parts, budget), package.relationships)) return std::move(*error);
   if (auto error = take(read_presentation(entries.lookup, package.relationships, budget), package.presentation))
@@ -41,6 +42,7 @@ opc::PackageResult<LoadedPackage> parse_package(std::span<const uint8_t> bytes, 
     return std::move(*error);
   package.slides = std::move(slides.slides);
   package.notes_index = std::move(slides.notes_index);
+  package.shape_locators = std::move(slides.shape_locators);
 
   MasterStageResult masters;
   if (auto error = take(read_slide_masters(package.presentation.master_part_paths, entries,
@@ -53,9 +55,12 @@ opc::PackageResult<LoadedPackage> parse_package(std::span<const uint8_t> bytes, 
   if (auto error = take(read_slide_layouts(package.masters, entries, package.relationships, budget), layouts))
     return std::move(*error);
   package.layouts = std::move(layouts.layouts);
-  package.with_connectors = slides.with_connectors || masters.with_connectors || layouts.with_connectors;
+  const bool with_connectors = slides.with_connectors || masters.with_connectors || layouts.with_connectors;
+  package.shape_elements =
+      with_connectors ? ShapeElementCounts::WithConnectors : ShapeElementCounts::WithoutConnectors;
 
-  if (auto error = take(read_themes(package.masters, entries, budget), package.themes)) return std::move(*error);
+  if (auto error = take(read_themes(package.masters, entries, package.relationships, budget), package.themes))
+    return std::move(*error);
 
   const Relationships& presentation_relationships =
       relationships_of(package.relationships, package.presentation.part_path);
@@ -63,14 +68,18 @@ opc::PackageResult<LoadedPackage> parse_package(std::span<const uint8_t> bytes, 
                         package.table_styles))
     return std::move(*error);
 
-  // Charts and comments are read here by their own readers once they land;
-  // charts against fresh per-part budgets, comments against this one.
+  // Charts: the chart reader hooks in here with the limits themselves (a
+  // fresh budget per chart part); until it does, "charts" stays empty and
+  // the graphic frames keep their chart references.
+
+  if (auto error = read_package_comments(entries.lookup, package, budget)) return std::move(*error);
 
   ContentTypes content_types;
   if (auto error = take(read_content_types(entries.lookup, budget), content_types)) return std::move(*error);
 
-  std::vector<std::string> drawing_paths = collect_diagram_drawing_paths(package.slides, package.relationships);
-  if (auto error = take(load_diagram_drawings(drawing_paths, entries.lookup, budget), package.diagram_drawing_paths))
+  std::vector<std::string> drawing_paths = collect_diagram_drawing_paths(package.slides);
+  if (auto error = take(load_diagram_drawings(drawing_paths, entries.lookup, package.relationships, budget),
+                        package.diagram_drawings))
     return std::move(*error);
 
   package.media = collect_media_parts(entries.parts, content_types);

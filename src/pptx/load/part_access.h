@@ -11,11 +11,14 @@
 
 #include "opc/package/package_entries.h"
 #include "opc/package_error.h"
-#include "pptx/load/package_records.h"
+#include "pptx/model/package/package_parts.h"
 #include "pptx/xml/element.h"
 #include "pptx/xml/parse_budget.h"
 
 namespace vmq::pptx::load {
+
+// One part's relationships in document order.
+using Relationships = std::vector<Relationship>;
 
 // The part under exactly this entry name, parsed under the shared budget;
 // the missing-part error naming it when the package lacks it.

@@ -1,6 +1,7 @@
 #include "pptx/load/presentation_stage.h"
 
 #include "pptx/load/part_access.h"
+#include "pptx/read/text/paragraph_properties_reader.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::load {
@@ -15,10 +16,10 @@ std::string presentation_part_path(const RelationshipMap& relationships) {
 
 }  // namespace
 
-opc::PackageResult<PresentationRecord> read_presentation(const opc::PartLookup& lookup,
+opc::PackageResult<Presentation> read_presentation(const opc::PartLookup& lookup,
                                                          const RelationshipMap& relationships,
                                                          ParseBudget& budget) {
-  PresentationRecord presentation;
+  Presentation presentation;
   presentation.part_path = presentation_part_path(relationships);
   opc::PackageResult<XmlElement> parsed = parse_part(lookup, presentation.part_path, budget);
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
@@ -63,7 +64,10 @@ opc::PackageResult<PresentationRecord> read_presentation(const opc::PartLookup& 
         presentation.master_part_paths.push_back(std::move(*path));
     }
   }
-  // The default text style's levels are read by the content reader.
+  const XmlElement* default_style = find_child(root, "defaultTextStyle");
+  presentation.default_text_style = read::read_list_style_levels(default_style);
+  if (const XmlElement* paragraph = default_style ? find_child(*default_style, "defPPr") : nullptr)
+    presentation.default_text_paragraph = read::read_paragraph_properties(paragraph);
   return presentation;
 }
 

@@ -98,8 +98,8 @@ opc::PackageResult<RelationshipMap> read_relationships(const std::vector<opc::Pa
       relationship.relationship_type = attribute_or_empty(*element, "Type");
       relationship.target = attribute_or_empty(*element, "Target");
       const std::string* mode = get_attribute(*element, "TargetMode");
-      relationship.external = mode && *mode == "External";
-      if (!relationship.external) {
+      relationship.target_mode = mode && *mode == "External" ? TargetMode::External : TargetMode::Internal;
+      if (relationship.target_mode == TargetMode::Internal) {
         if (leaves_package(relationship.target))
           return opc::PackageError::invalid_relationship_target(*source, relationship.target);
         opc::PackageResult<std::string> resolved = resolve_relationship_target(*source, relationship.target);

@@ -10,7 +10,7 @@
 
 #include "opc/package/package_part.h"
 #include "opc/package_error.h"
-#include "pptx/load/package_records.h"
+#include "pptx/load/part_access.h"
 #include "pptx/xml/parse_budget.h"
 
 namespace vmq::pptx::load {

@@ -1,7 +1,9 @@
 #include "pptx/load/slide_stage.h"
 
 #include "pptx/load/color_map.h"
+#include "pptx/load/common_content.h"
 #include "pptx/load/part_access.h"
+#include "pptx/load/shape_locators.h"
 #include "pptx/xml/parser.h"
 #include "pptx/xml/queries.h"
 
@@ -35,13 +37,6 @@ bool has_nonempty_text(const XmlElement& text_body) {
 }
 
 }  // namespace
-
-std::optional<std::string> common_slide_name(const XmlElement& root) {
-  const XmlElement* common = find_child(root, "cSld");
-  const std::string* name = common ? get_attribute(*common, "name") : nullptr;
-  if (!name) return std::nullopt;
-  return *name;
-}
 
 std::string notes_text(const XmlElement& notes_root) {
   const XmlElement* tree = shape_tree_of(notes_root);
@@ -95,9 +90,9 @@ opc::PackageResult<SlideStageResult> read_slides(const std::vector<SlideReferenc
     const Relationships& own = relationships_of(relationships, reference.part_path);
     if (holds_connector(root)) result.with_connectors = true;
 
-    SlideRecord slide;
+    Slide slide;
     slide.part_path = reference.part_path;
-    slide.name = common_slide_name(root);
+    if (auto error = read_common_content(root, own, reference.part_path, budget, slide)) return std::move(*error);
 
     // Notes: a missing or external relationship, or an absent part, means none.
     for (const Relationship& relationship : own) {
@@ -115,13 +110,10 @@ opc::PackageResult<SlideStageResult> read_slides(const std::vector<SlideReferenc
       break;
     }
 
-    for (const Relationship& relationship : own) {
-      std::string_view type = relationship.relationship_type;
-      if (type.size() >= 12 && type.ends_with("/slideLayout")) {
-        slide.layout_part_path = relationship.resolved_target;
-        break;
-      }
-    }
+    result.shape_locators[slide.part_path] = locate_shapes(root, own);
+
+    if (const Relationship* layout = first_relationship_ending(own, "/slideLayout"))
+      slide.layout_part_path = layout->resolved_target;
     slide.show_master_shapes = attribute_is_on(root, "showMasterSp");
     slide.color_map_override = read_color_map_override(root);
     slide.hidden = !attribute_is_on(root, "show");

@@ -1,21 +1,25 @@
-// Slides in slide-list order, each with its layout link, display flags,
-// colour-map override and the speaker-notes text of its notes slide.
+// Slides and their notes slides, in slide-list order: each slide's content,
+// its notes text, its notes entry and its shape locators.
 #pragma once
 
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "opc/package/package_entries.h"
 #include "opc/package_error.h"
-#include "pptx/load/package_records.h"
+#include "pptx/load/part_access.h"
+#include "pptx/model/package/pptx_package.h"
 #include "pptx/xml/element.h"
 #include "pptx/xml/parse_budget.h"
 
 namespace vmq::pptx::load {
 
 struct SlideStageResult {
-  std::vector<SlideRecord> slides;
+  std::vector<Slide> slides;
   std::map<std::string, NotesEntry> notes_index;
+  std::map<std::string, ShapeSourceIndex> shape_locators;
   bool with_connectors = false;
 };
 
@@ -29,8 +33,5 @@ std::string notes_text(const XmlElement& notes_root);
 // Text shapes on the notes page other than its body, header, footer, date,
 // slide image and slide number placeholders.
 uint64_t count_extra_notes_text_shapes(const XmlElement& notes_root);
-
-// The "name" attribute of the root's "cSld", if any.
-std::optional<std::string> common_slide_name(const XmlElement& root);
 
 }  // namespace vmq::pptx::load

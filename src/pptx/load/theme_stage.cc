@@ -5,6 +5,8 @@
 #include "drawingml/theme_defaults/default_scheme.h"
 #include "pptx/load/color_map.h"
 #include "pptx/load/part_access.h"
+#include "pptx/read/fill/fill_reader.h"
+#include "pptx/read/fill/line_reader.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::load {
@@ -34,7 +36,7 @@ const XmlElement* first_child_element(const XmlElement& element) {
   return nullptr;
 }
 
-void read_color_scheme(const XmlElement& scheme, ThemeColorScheme& slots) {
+void read_color_scheme(const XmlElement& scheme, std::array<std::string, 12>& slots) {
   for (size_t i = 0; i < kSlotNames.size(); ++i) {
     const XmlElement* slot = find_child(scheme, kSlotNames[i]);
     const XmlElement* color = slot ? first_child_element(*slot) : nullptr;
@@ -52,54 +54,89 @@ void read_color_scheme(const XmlElement& scheme, ThemeColorScheme& slots) {
   }
 }
 
-size_t child_element_count(const XmlElement* list) {
-  if (!list) return 0;
-  size_t count = 0;
-  for (const XmlNode& node : list->children) count += node.is_element() ? 1 : 0;
-  return count;
+std::vector<std::optional<drawingml::ShapeOutline>> read_line_style_list(const XmlElement* list) {
+  std::vector<std::optional<drawingml::ShapeOutline>> lines;
+  if (!list) return lines;
+  for (const XmlNode& node : list->children) {
+    const XmlElement* child = node.as_element();
+    if (!child) continue;
+    if (local_name(child->name) == "ln")
+      lines.emplace_back(read::read_line(*child));
+    else
+      lines.emplace_back();
+  }
+  return lines;
+}
+
+// Empty unless at least one background fill is a picture that resolves.
+std::vector<std::optional<PictureFill>> read_background_pictures(const XmlElement* list,
+                                                                  const Relationships& relationships) {
+  std::vector<std::optional<PictureFill>> pictures;
+  if (!list) return pictures;
+  bool any = false;
+  for (const XmlNode& node : list->children) {
+    const XmlElement* child = node.as_element();
+    if (!child) continue;
+    pictures.push_back(read::read_blip_fill(*child, relationships));
+    any = any || pictures.back().has_value();
+  }
+  if (!any) pictures.clear();
+  return pictures;
 }
 
 }  // namespace
 
-ThemeRecord read_theme(const XmlElement& root, std::string part_path) {
-  ThemeRecord theme;
-  theme.part_path = std::move(part_path);
-  const std::string* name = get_attribute(root, "name");
-  theme.name = name ? *name : std::string(drawingml::kDefaultThemeName);
-  for (size_t i = 0; i < theme.color_scheme.size(); ++i)
-    theme.color_scheme[i] = std::string(drawingml::kDefaultSchemeColors[i]);
-  theme.major_font.latin = std::string(drawingml::kDefaultMajorLatinFont);
-  theme.minor_font.latin = std::string(drawingml::kDefaultMinorLatinFont);
-
-  const XmlElement* elements = find_child(root, "themeElements");
-  if (!elements) return theme;
-  if (const XmlElement* scheme = find_child(*elements, "clrScheme")) read_color_scheme(*scheme, theme.color_scheme);
-  if (const XmlElement* fonts = find_child(*elements, "fontScheme")) {
-    if (const XmlElement* major = find_child(*fonts, "majorFont")) theme.major_font = read_theme_font(*major);
-    if (const XmlElement* minor = find_child(*fonts, "minorFont")) theme.minor_font = read_theme_font(*minor);
+std::vector<std::optional<drawingml::ShapeFill>> read_fill_style_list(const XmlElement* list) {
+  std::vector<std::optional<drawingml::ShapeFill>> fills;
+  if (!list) return fills;
+  for (const XmlNode& node : list->children) {
+    if (const XmlElement* child = node.as_element()) fills.push_back(read::read_fill(*child));
   }
-  // The entries themselves are the content reader's fills and lines; their
-  // positions are what style references address.
-  if (const XmlElement* format = find_child(*elements, "fmtScheme")) {
-    theme.format_scheme.background_fills = child_element_count(find_child(*format, "bgFillStyleLst"));
-    theme.format_scheme.fills = child_element_count(find_child(*format, "fillStyleLst"));
-    theme.format_scheme.lines = child_element_count(find_child(*format, "lnStyleLst"));
-  }
-  return theme;
+  return fills;
 }
 
-opc::PackageResult<std::vector<ThemeRecord>> read_themes(const std::vector<SlideMasterRecord>& masters,
-                                                         const opc::PackageEntries& entries,
-                                                         ParseBudget& budget) {
+ThemePart read_theme(const XmlElement& root, std::string part_path, const Relationships& relationships) {
+  ThemePart part;
+  part.part_path = std::move(part_path);
+  Theme& theme = part.theme;
+  const std::string* name = get_attribute(root, "name");
+  theme.name = name ? *name : std::string(drawingml::kDefaultThemeName);
+  for (size_t i = 0; i < theme.color_scheme.slots.size(); ++i)
+    theme.color_scheme.slots[i] = std::string(drawingml::kDefaultSchemeColors[i]);
+  theme.font_scheme.major_font.latin = std::string(drawingml::kDefaultMajorLatinFont);
+  theme.font_scheme.minor_font.latin = std::string(drawingml::kDefaultMinorLatinFont);
+
+  const XmlElement* elements = find_child(root, "themeElements");
+  if (!elements) return part;
+  if (const XmlElement* scheme = find_child(*elements, "clrScheme"))
+    read_color_scheme(*scheme, theme.color_scheme.slots);
+  if (const XmlElement* fonts = find_child(*elements, "fontScheme")) {
+    if (const XmlElement* major = find_child(*fonts, "majorFont")) theme.font_scheme.major_font = read_theme_font(*major);
+    if (const XmlElement* minor = find_child(*fonts, "minorFont")) theme.font_scheme.minor_font = read_theme_font(*minor);
+  }
+  if (const XmlElement* format = find_child(*elements, "fmtScheme")) {
+    const XmlElement* background_list = find_child(*format, "bgFillStyleLst");
+    part.format_scheme.background_fills = read_fill_style_list(background_list);
+    part.format_scheme.fills = read_fill_style_list(find_child(*format, "fillStyleLst"));
+    part.format_scheme.lines = read_line_style_list(find_child(*format, "lnStyleLst"));
+    part.background_pictures = read_background_pictures(background_list, relationships);
+  }
+  return part;
+}
+
+opc::PackageResult<std::vector<ThemePart>> read_themes(const std::vector<SlideMaster>& masters,
+                                                       const opc::PackageEntries& entries,
+                                                       const RelationshipMap& relationships, ParseBudget& budget) {
   std::vector<std::string> named;
-  for (const SlideMasterRecord& master : masters) {
+  for (const SlideMaster& master : masters) {
     if (master.theme_part_path) named.push_back(*master.theme_part_path);
   }
-  std::vector<ThemeRecord> themes;
+  std::vector<ThemePart> themes;
   for (std::string& path : collect_part_paths(named, entries.parts, "ppt/theme/")) {
     opc::PackageResult<XmlElement> parsed = parse_part(entries.lookup, path, budget);
     if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-    themes.push_back(read_theme(std::get<XmlElement>(parsed), std::move(path)));
+    const Relationships& own = relationships_of(relationships, path);
+    themes.push_back(read_theme(std::get<XmlElement>(parsed), std::move(path), own));
   }
   return themes;
 }

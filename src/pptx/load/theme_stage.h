@@ -4,21 +4,28 @@
 // fonts.
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "drawingml/model/shape_fill.h"
 #include "opc/package/package_entries.h"
 #include "opc/package_error.h"
-#include "pptx/load/package_records.h"
+#include "pptx/load/part_access.h"
+#include "pptx/model/package/slide_parts.h"
 #include "pptx/xml/element.h"
 #include "pptx/xml/parse_budget.h"
 
 namespace vmq::pptx::load {
 
-opc::PackageResult<std::vector<ThemeRecord>> read_themes(const std::vector<SlideMasterRecord>& masters,
-                                                         const opc::PackageEntries& entries,
-                                                         ParseBudget& budget);
+opc::PackageResult<std::vector<ThemePart>> read_themes(const std::vector<SlideMaster>& masters,
+                                                       const opc::PackageEntries& entries,
+                                                       const RelationshipMap& relationships, ParseBudget& budget);
 
-// One parsed theme part.
-ThemeRecord read_theme(const XmlElement& root, std::string part_path);
+// One parsed theme part; `relationships` resolve its background pictures.
+ThemePart read_theme(const XmlElement& root, std::string part_path, const Relationships& relationships);
+
+// One entry per child element of a style list, empty where the fill reader
+// gives nothing, so style references still find later entries by position.
+std::vector<std::optional<drawingml::ShapeFill>> read_fill_style_list(const XmlElement* list);
 
 }  // namespace vmq::pptx::load

@@ -8,19 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "pptx/model/package/package_parts.h"
 #include "pptx/xml/parse_budget.h"
 
 namespace vmq::pptx::read {
 
-struct Relationship {
-  std::string id;
-  std::string relationship_type;
-  // The normalised part path of an internal target; none when the target
-  // is external or does not resolve.
-  std::optional<std::string> resolved_target;
-  bool operator==(const Relationship&) const = default;
-};
-
+// The package model's relationship: readers look at its id, its type and
+// the normalised part path of an internal target (none when external).
+using Relationship = pptx::Relationship;
 using Relationships = std::vector<Relationship>;
 
 // The first relationship with this id (the first one decides).

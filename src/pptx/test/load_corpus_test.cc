@@ -24,7 +24,7 @@ TEST(LoadCorpus, EveryDeckLoads) {
       ADD_FAILURE() << entry.path().filename() << ": " << error->display();
       continue;
     }
-    const LoadedPackage& package = std::get<LoadedPackage>(result);
+    const PptxPackage& package = std::get<PptxPackage>(result);
     EXPECT_EQ(package.slides.size(), package.presentation.slides.size()) << entry.path().filename();
     EXPECT_FALSE(package.source_parts.empty());
   }

@@ -15,19 +15,19 @@ using testing::rel;
 using testing::rels_part;
 using testing::slide_xml;
 
-opc::PackageResult<LoadedPackage> load(const PackageBuilder& builder, const ParseLimits& limits = {}) {
+opc::PackageResult<PptxPackage> load(const PackageBuilder& builder, const ParseLimits& limits = {}) {
   std::vector<uint8_t> bytes = builder.build();
   return parse_package(bytes, limits);
 }
 
-std::string error_text(const opc::PackageResult<LoadedPackage>& result) {
+std::string error_text(const opc::PackageResult<PptxPackage>& result) {
   const auto* error = std::get_if<opc::PackageError>(&result);
   return error ? error->display() : "loaded";
 }
 
-const LoadedPackage& loaded(const opc::PackageResult<LoadedPackage>& result) {
+const PptxPackage& loaded(const opc::PackageResult<PptxPackage>& result) {
   if (const auto* error = std::get_if<opc::PackageError>(&result)) ADD_FAILURE() << error->display();
-  return std::get<LoadedPackage>(result);
+  return std::get<PptxPackage>(result);
 }
 
 // Two slides listed in the opposite order of their part names.
@@ -42,7 +42,7 @@ PackageBuilder two_slide_package() {
 
 TEST(LoadPackage, MinimalPackageLoadsEmpty) {
   auto result = load(minimal_package());
-  const LoadedPackage& package = loaded(result);
+  const PptxPackage& package = loaded(result);
   EXPECT_EQ(package.presentation.part_path, "ppt/presentation.xml");
   EXPECT_EQ(package.presentation.width_emu, 12192000);
   EXPECT_EQ(package.presentation.height_emu, 6858000);
@@ -51,7 +51,7 @@ TEST(LoadPackage, MinimalPackageLoadsEmpty) {
   EXPECT_TRUE(package.layouts.empty());
   EXPECT_TRUE(package.themes.empty());
   EXPECT_TRUE(package.media.empty());
-  EXPECT_FALSE(package.with_connectors);
+  EXPECT_EQ(package.shape_elements, ShapeElementCounts::WithoutConnectors);
   EXPECT_EQ(package.source_parts.size(), 3u);
   ASSERT_TRUE(package.source_bytes);
 }
@@ -114,7 +114,7 @@ TEST(LoadPackage, ExternalTargetsAreKeptUnresolved) {
                  rel("rId2", "slide", "slide2.xml#frag")})));
   const Relationships& list = loaded(result).relationships.at("ppt/slides/slide1.xml");
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_TRUE(list[0].external);
+  EXPECT_EQ(list[0].target_mode, TargetMode::External);
   EXPECT_FALSE(list[0].resolved_target);
   EXPECT_EQ(list[1].target, "slide2.xml#frag");
   EXPECT_EQ(list[1].resolved_target, "ppt/slides/slide2.xml");
@@ -146,7 +146,7 @@ TEST(LoadPackage, XmlBytesAreSummedOverParts) {
 
 TEST(LoadPackage, SlideOrderFollowsTheSlideList) {
   auto result = load(two_slide_package());
-  const LoadedPackage& package = loaded(result);
+  const PptxPackage& package = loaded(result);
   ASSERT_EQ(package.slides.size(), 2u);
   EXPECT_EQ(package.slides[0].part_path, "ppt/slides/slide2.xml");
   EXPECT_EQ(package.slides[1].part_path, "ppt/slides/slide1.xml");
@@ -189,14 +189,14 @@ TEST(LoadPackage, SlideFlagsNotesAndConnectors) {
                         "<p:sp><p:txBody><a:p><a:r><a:t></a:t></a:r></a:p></p:txBody></p:sp>"));
   builder.set("ppt/slideLayouts/slideLayout1.xml", "<p:sldLayout xmlns:p=\"p\" type=\"title\"/>");
   auto result = load(builder);
-  const LoadedPackage& package = loaded(result);
+  const PptxPackage& package = loaded(result);
   ASSERT_EQ(package.slides.size(), 1u);
-  const SlideRecord& slide = package.slides[0];
-  EXPECT_TRUE(slide.hidden);
+  const Slide& slide = package.slides[0];
+  EXPECT_EQ(slide.hidden, true);
   EXPECT_TRUE(slide.show_master_shapes);
   EXPECT_EQ(slide.layout_part_path, "ppt/slideLayouts/slideLayout1.xml");
   EXPECT_EQ(slide.notes, "A\nB\nC");
-  EXPECT_TRUE(package.with_connectors);
+  EXPECT_EQ(package.shape_elements, ShapeElementCounts::WithConnectors);
   EXPECT_EQ(package.notes_index.at("ppt/slides/slide1.xml"),
             (NotesEntry{"ppt/notesSlides/notesSlide1.xml", 1}));
   // A layout nobody names is still read through its folder.
@@ -213,7 +213,7 @@ TEST(LoadPackage, HiddenFollowsTheOffValueRule) {
         "<p:sldId id=\"256\" r:id=\"rId2\"/>", rels_part({rel("rId2", "slide", "slides/slide1.xml")}));
     builder.set("ppt/slides/slide1.xml", slide_xml(attribute));
     auto result = load(builder);
-    EXPECT_EQ(loaded(result).slides.at(0).hidden, hidden) << attribute;
+    EXPECT_EQ(loaded(result).slides.at(0).hidden, std::optional<bool>(hidden)) << attribute;
   }
 }
 
@@ -242,7 +242,7 @@ TEST(LoadPackage, MediaContentTypes) {
     EXPECT_EQ(media[i].part_path, expected[i].first);
     EXPECT_EQ(media[i].content_type, expected[i].second) << expected[i].first;
   }
-  EXPECT_EQ(media[0].bytes, std::vector<uint8_t>{'c'});
+  EXPECT_EQ(media[0].bytes, "c");
 }
 
 TEST(LoadPackage, EntryNamesStayAsStored) {
@@ -286,7 +286,7 @@ TEST(LoadPackage, MastersLayoutsAndThemesInReferenceOrder) {
               "<a:fmtScheme><a:fillStyleLst><a:solidFill/><a:pattFill/><a:gradFill/></a:fillStyleLst>"
               "</a:fmtScheme></a:themeElements></a:theme>");
   auto result = load(builder);
-  const LoadedPackage& package = loaded(result);
+  const PptxPackage& package = loaded(result);
 
   std::vector<std::string> masters, layouts, themes;
   for (const auto& m : package.masters) masters.push_back(m.part_path);
@@ -299,57 +299,111 @@ TEST(LoadPackage, MastersLayoutsAndThemesInReferenceOrder) {
 
   EXPECT_EQ(package.masters[0].layout_part_paths.size(), 2u);
   EXPECT_EQ(package.masters[0].theme_part_path, "ppt/theme/theme1.xml");
-  EXPECT_EQ(package.masters[1].color_map,
-            (ColorMap{{"background1", "dk1"}, {"text1", "lt1"}}));
-  EXPECT_TRUE(package.masters[1].text_styles.title);
-  EXPECT_FALSE(package.masters[1].text_styles.body);
+  EXPECT_EQ(package.masters[1].color_map.entries(),
+            (std::vector<ColorMap::Entry>{{"background1", "dk1"}, {"text1", "lt1"}}));
+  EXPECT_EQ(package.masters[1].text_styles.title.size(), 9u);
+  EXPECT_TRUE(package.masters[1].text_styles.body.empty());
+  EXPECT_TRUE(package.masters[1].text_styles.other.empty());
   EXPECT_EQ(package.layouts[0].name, "");
 
-  const ThemeRecord& theme = package.themes[0];
+  const Theme& theme = package.themes[0].theme;
   EXPECT_EQ(theme.name, "");
-  EXPECT_EQ(theme.color_scheme[0], "111111");
-  EXPECT_EQ(theme.color_scheme[1], "0078D7");
-  EXPECT_EQ(theme.color_scheme[5], "ED7D31");
-  EXPECT_EQ(theme.color_scheme[6], "abcdef");
-  EXPECT_EQ(theme.major_font.latin, "Major");
-  EXPECT_EQ(theme.major_font.fonts, (std::vector<std::pair<std::string, std::string>>{{"Jpan", "B"}}));
-  EXPECT_EQ(theme.minor_font.latin, "Calibri");
-  EXPECT_EQ(theme.format_scheme.fills, 3u);
-  EXPECT_EQ(package.themes[1].name, "Office Theme");
-  EXPECT_EQ(package.themes[1].color_scheme[0], "000000");
-  EXPECT_EQ(package.themes[1].major_font.latin, "Calibri Light");
+  EXPECT_EQ(theme.color_scheme.slots[0], "111111");
+  EXPECT_EQ(theme.color_scheme.slots[1], "0078D7");
+  EXPECT_EQ(theme.color_scheme.slots[5], "ED7D31");
+  EXPECT_EQ(theme.color_scheme.slots[6], "abcdef");
+  EXPECT_EQ(theme.font_scheme.major_font.latin, "Major");
+  EXPECT_EQ(theme.font_scheme.major_font.fonts.entries(), (std::vector<ColorMap::Entry>{{"Jpan", "B"}}));
+  EXPECT_EQ(theme.font_scheme.minor_font.latin, "Calibri");
+  EXPECT_TRUE(theme.color_map.empty());
+  // A pattern fill keeps its place, so a reference to the third fill finds the gradient.
+  const auto& fills = package.themes[0].format_scheme.fills;
+  ASSERT_EQ(fills.size(), 3u);
+  EXPECT_TRUE(fills[0] && !fills[1] && fills[2]);
+  EXPECT_EQ(fills[2]->type, "gradient");
+  EXPECT_EQ(package.themes[1].theme.name, "Office Theme");
+  EXPECT_EQ(package.themes[1].theme.color_scheme.slots[0], "000000");
+  EXPECT_EQ(package.themes[1].theme.font_scheme.major_font.latin, "Calibri Light");
+  EXPECT_TRUE(package.themes[1].format_scheme.empty());
 }
 
-TEST(LoadPackage, DiagramDrawings) {
-  PackageBuilder builder = minimal_package(
-      "<p:sldId id=\"256\" r:id=\"rId2\"/>", rels_part({rel("rId2", "slide", "slides/slide1.xml")}));
-  builder.set("ppt/slides/slide1.xml", slide_xml());
-  builder.set("ppt/slides/_rels/slide1.xml.rels",
-              rels_part({rel("rId1", "diagramDrawing", "../diagrams/drawing2.xml"),
-                         rel("rId2", "diagramDrawing", "../diagrams/drawing10.xml"),
-                         rel("rId3", "diagramDrawing", "../diagrams/drawing1.xml"),
-                         rel("rId4", "diagramDrawing", "../diagrams/absent.xml")}));
-  builder.set("ppt/diagrams/drawing2.xml", "<dsp:drawing xmlns:dsp=\"d\"><dsp:spTree/></dsp:drawing>");
-  builder.set("ppt/diagrams/drawing10.xml", "<dsp:drawing xmlns:dsp=\"d\"><dsp:spTree/></dsp:drawing>");
-  builder.set("ppt/diagrams/drawing1.xml", "<dsp:drawing><broken></dsp:drawing>");
-  auto result = load(builder);
-  EXPECT_EQ(loaded(result).diagram_drawing_paths,
-            (std::vector<std::string>{"ppt/diagrams/drawing10.xml", "ppt/diagrams/drawing2.xml"}));
+// A graphic frame showing the diagram whose data part the relationship
+// `data_id` names.
+std::string diagram_frame(const std::string& data_id) {
+  return "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"5\" name=\"D\"/></p:nvGraphicFramePr>"
+         "<a:graphic><a:graphicData uri=\"dgm\"><dgm:relIds xmlns:dgm=\"dgm\" xmlns:r=\"r\" r:dm=\"" +
+         data_id + "\"/></a:graphicData></a:graphic></p:graphicFrame>";
+}
 
-  // A broken limit inside a drawing fails the load and names the drawing; a
-  // malformed drawing's bytes are given back so no later part pays for them.
+std::string drawing_xml(const std::string& shapes) {
+  return "<dsp:drawing xmlns:dsp=\"d\" xmlns:a=\"a\"><dsp:spTree>" + shapes + "</dsp:spTree></dsp:drawing>";
+}
+
+constexpr const char* kDrawingShape =
+    "<dsp:sp><dsp:nvSpPr><dsp:cNvPr id=\"3\" name=\"S\"/><dsp:cNvSpPr/></dsp:nvSpPr>"
+    "<dsp:txBody><a:p><a:r><a:t>x</a:t></a:r></a:p></dsp:txBody></dsp:sp>";
+
+// Slide 1 shows diagrams 2, 10 and 1 (once inside a group), slide 2 diagram
+// 2 again and one whose drawing is absent.
+PackageBuilder diagram_package() {
+  PackageBuilder builder = minimal_package(
+      "<p:sldId id=\"256\" r:id=\"rId2\"/><p:sldId id=\"257\" r:id=\"rId3\"/>",
+      rels_part({rel("rId2", "slide", "slides/slide1.xml"), rel("rId3", "slide", "slides/slide2.xml")}));
+  builder.set("ppt/slides/slide1.xml",
+              slide_xml("", diagram_frame("rIdA2") + "<p:grpSp><p:grpSp>" + diagram_frame("rIdA10") +
+                                "</p:grpSp></p:grpSp>" + diagram_frame("rIdA1")));
+  builder.set("ppt/slides/slide2.xml", slide_xml("", diagram_frame("rIdA2") + diagram_frame("rIdA9")));
+  std::vector<std::string> relationships;
+  for (const char* n : {"1", "2", "9", "10"}) {
+    relationships.push_back(rel(std::string("rIdA") + n, "diagramData", std::string("../diagrams/data") + n + ".xml"));
+    relationships.push_back(
+        rel(std::string("rIdB") + n, "diagramDrawing", std::string("../diagrams/drawing") + n + ".xml"));
+  }
+  builder.set("ppt/slides/_rels/slide1.xml.rels", rels_part(relationships));
+  builder.set("ppt/slides/_rels/slide2.xml.rels", rels_part(relationships));
+  builder.set("ppt/diagrams/drawing2.xml", drawing_xml(kDrawingShape));
+  builder.set("ppt/diagrams/drawing10.xml", drawing_xml(kDrawingShape));
+  builder.set("ppt/diagrams/drawing1.xml", "<dsp:drawing><broken></dsp:drawing>");
+  return builder;
+}
+
+std::vector<std::string> drawing_paths(const PptxPackage& package) {
+  std::vector<std::string> paths;
+  for (const DiagramDrawing& drawing : package.diagram_drawings) paths.push_back(drawing.part_path);
+  return paths;
+}
+
+TEST(LoadPackage, DiagramDrawingsInPathOrderOncePerPart) {
+  PackageBuilder builder = diagram_package();
+  auto result = load(builder);
+  EXPECT_EQ(drawing_paths(loaded(result)),
+            (std::vector<std::string>{"ppt/diagrams/drawing10.xml", "ppt/diagrams/drawing2.xml"}));
+  EXPECT_EQ(loaded(result).diagram_drawings.at(0).shapes.size(), 1u);
+
+  // Without shapes, or without a tree, a drawing is left out.
+  builder.set("ppt/diagrams/drawing10.xml", drawing_xml(""));
+  builder.set("ppt/diagrams/drawing2.xml", "<dsp:drawing xmlns:dsp=\"d\"/>");
+  auto empty = load(builder);
+  EXPECT_TRUE(loaded(empty).diagram_drawings.empty());
+}
+
+TEST(LoadPackage, DiagramDrawingLimitsAreReportedAndSkippedCountsGivenBack) {
+  PackageBuilder builder = diagram_package();
   uint64_t total = 0;
   for (const auto& [name, content] : builder.parts) {
-    if (!name.ends_with(".rels") && name != "ppt/diagrams/drawing1.xml") total += content.size();
-  }
-  for (const auto& [name, content] : builder.parts) {
-    if (name.ends_with(".rels")) total += content.size();
+    if (name != "ppt/diagrams/drawing1.xml") total += content.size();
   }
   ParseLimits limits;
+  // The malformed drawing's bytes are given back, so the package fits
+  // exactly without them.
   limits.max_xml_bytes = total;
   EXPECT_EQ(error_text(load(builder, limits)), "loaded");
+  // A broken limit is not dropped silently: it names the drawing.
   limits.max_xml_bytes = total - 1;
   EXPECT_EQ(error_text(load(builder, limits)), "PPTX resource limit xmlBytes exceeded in ppt/diagrams/drawing2.xml");
+  limits = ParseLimits{};
+  limits.max_runs = 1;  // slides hold no runs; drawing10 takes the one allowed
+  EXPECT_EQ(error_text(load(builder, limits)), "PPTX resource limit runs exceeded in ppt/diagrams/drawing2.xml");
 }
 
 }  // namespace

@@ -9,6 +9,35 @@
 namespace vmq::pptx::load {
 namespace {
 
+using drawingml::TableCellBorder;
+using drawingml::TableStyle;
+using drawingml::TableStyleList;
+using drawingml::TableStylePart;
+
+// A border in words: "absent", "none", or "line <width> <scheme colour>".
+std::string border_text(const std::optional<TableCellBorder>& border) {
+  if (!border) return "absent";
+  if (border->is_none()) return "none";
+  const drawingml::ShapeOutline& line = std::get<drawingml::ShapeOutline>(*border);
+  std::string text = "line " + std::to_string(static_cast<int64_t>(line.width.value_or(-1)));
+  if (line.color && line.color->theme_color) text += " " + *line.color->theme_color;
+  return text;
+}
+
+// A fill in words: its kind and scheme colour with its tint.
+std::string fill_text(const std::optional<drawingml::ShapeFill>& fill) {
+  if (!fill) return "absent";
+  std::string text = fill->type;
+  if (fill->color && fill->color->theme_color) text += " " + *fill->color->theme_color;
+  if (fill->color && fill->color->theme_tint) text += " tint " + *fill->color->theme_tint;
+  return text;
+}
+
+std::string text_color(const TableStylePart& part) {
+  if (!part.text.color) return "absent";
+  return part.text.color->theme_color.value_or(part.text.color->rgb.value_or("?"));
+}
+
 TableStyleList read_text(const std::string& text) {
   ParseLimits limits;
   ParseBudget budget(limits);
@@ -35,20 +64,25 @@ TEST(LoadTableStyles, BuiltinStyles) {
   const TableStyle& medium = list.styles[0];
   ASSERT_TRUE(medium.whole_table && medium.band1_row && medium.band2_row && medium.first_row && medium.last_row &&
               medium.first_column && medium.last_column);
-  EXPECT_EQ(medium.whole_table->text.scheme_color, "dk1");  // the font reference is passed over
-  EXPECT_EQ(medium.whole_table->borders.inside_vertical, BorderKind::Line);
-  EXPECT_EQ(medium.whole_table->fill_kind, "solidFill");
-  EXPECT_EQ(medium.band2_row->fill_kind, std::nullopt);
+  EXPECT_EQ(text_color(*medium.whole_table), "dk1");  // the font reference is passed over
+  EXPECT_EQ(border_text(medium.whole_table->cell.borders.inside_vertical), "line 12700 lt1");
+  EXPECT_EQ(fill_text(medium.whole_table->cell.fill), "solid accent1 tint 33");
+  EXPECT_EQ(fill_text(medium.band1_row->cell.fill), "solid accent1 tint 66");
+  EXPECT_EQ(fill_text(medium.band2_row->cell.fill), "absent");
   EXPECT_EQ(medium.first_row->text.bold, true);
-  EXPECT_EQ(medium.first_row->borders.bottom, BorderKind::Line);
-  EXPECT_EQ(medium.first_row->borders.top, BorderKind::Absent);
+  EXPECT_EQ(text_color(*medium.first_row), "lt1");
+  EXPECT_EQ(border_text(medium.first_row->cell.borders.bottom), "line 38100 lt1");
+  EXPECT_EQ(border_text(medium.first_row->cell.borders.top), "absent");
+  EXPECT_EQ(border_text(medium.last_row->cell.borders.top), "line 38100 lt1");
+  EXPECT_EQ(fill_text(medium.last_column->cell.fill), "solid accent1");
 
   const TableStyle& no_grid = list.styles[1];
-  EXPECT_EQ(no_grid.whole_table->text.scheme_color, "tx1");
-  EXPECT_EQ(no_grid.whole_table->borders.left, BorderKind::None);
-  EXPECT_EQ(no_grid.whole_table->fill_kind, "noFill");
+  EXPECT_EQ(text_color(*no_grid.whole_table), "text1");  // the colour reader names the role in full
+  EXPECT_EQ(border_text(no_grid.whole_table->cell.borders.left), "none");
+  EXPECT_EQ(fill_text(no_grid.whole_table->cell.fill), "none");
   EXPECT_FALSE(no_grid.band1_row);
-  EXPECT_EQ(list.styles[2].whole_table->borders.top, BorderKind::Line);
+  EXPECT_EQ(border_text(list.styles[2].whole_table->cell.borders.top), "line 12700 text1");
+  EXPECT_FALSE(list.styles[2].first_row);
 }
 
 TEST(LoadTableStyles, ReadingRules) {
@@ -66,10 +100,10 @@ TEST(LoadTableStyles, ReadingRules) {
   ASSERT_TRUE(style.whole_table);
   EXPECT_FALSE(style.whole_table->text.bold);
   EXPECT_EQ(style.whole_table->text.italic, false);
-  EXPECT_EQ(style.whole_table->text.rgb_color, "222222");
-  EXPECT_EQ(style.whole_table->borders.left, BorderKind::None);
-  EXPECT_EQ(style.whole_table->borders.right, BorderKind::Absent);
-  EXPECT_EQ(style.whole_table->fill_kind, "solidFill");
+  EXPECT_EQ(text_color(*style.whole_table), "222222");
+  EXPECT_EQ(border_text(style.whole_table->cell.borders.left), "none");
+  EXPECT_EQ(border_text(style.whole_table->cell.borders.right), "absent");
+  EXPECT_EQ(fill_text(style.whole_table->cell.fill), "solid");
 }
 
 TEST(LoadTableStyles, PartChosenByPresentationRelationship) {
@@ -90,8 +124,8 @@ TEST(LoadTableStyles, PartChosenByPresentationRelationship) {
     builder.set(c.part, styles);
     std::vector<uint8_t> bytes = builder.build();
     auto result = parse_package(bytes, ParseLimits{});
-    ASSERT_TRUE(std::holds_alternative<LoadedPackage>(result));
-    const TableStyleList& list = std::get<LoadedPackage>(result).table_styles;
+    ASSERT_TRUE(std::holds_alternative<PptxPackage>(result));
+    const TableStyleList& list = std::get<PptxPackage>(result).table_styles;
     EXPECT_EQ(list.styles.size(), c.styles) << c.part;
     EXPECT_EQ(list.default_style_id.has_value(), c.styles == 1) << c.part;
   }

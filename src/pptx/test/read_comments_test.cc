@@ -10,6 +10,11 @@
 namespace vmq::pptx::read {
 namespace {
 
+// An internal relationship whose target already resolved to `path`.
+Relationship internal(std::string id, std::string_view type, std::string path) {
+  return Relationship{std::move(id), std::string(type), path, TargetMode::Internal, path};
+}
+
 struct Deck {
   std::map<std::string, std::string, std::less<>> parts;
   RelationshipsByPart relationships;
@@ -41,9 +46,9 @@ TEST(ReadComments, LegacyFormWinsAndScalesPositions) {
   deck.parts["ppt/comments/comment1.xml"] = kLegacyList;
   deck.parts["ppt/comments/modern.xml"] = kModernList;
   deck.parts["ppt/commentAuthors.xml"] = R"(<p:cmAuthorLst xmlns:p="p"><p:cmAuthor id="2" name="Ann" initials="A" lastIdx="5" clrIdx="x"/></p:cmAuthorLst>)";
-  deck.relationships["ppt/slides/slide1.xml"] = {{"rId1", std::string(kLegacyCommentsType), "ppt/comments/comment1.xml"}};
-  deck.relationships["ppt/slides/slide2.xml"] = {{"rId1", std::string(kModernCommentsType), "ppt/comments/modern.xml"}};
-  deck.presentation = {{"rId9", std::string(kLegacyAuthorsType), "ppt/commentAuthors.xml"}};
+  deck.relationships["ppt/slides/slide1.xml"] = {internal("rId1", kLegacyCommentsType, "ppt/comments/comment1.xml")};
+  deck.relationships["ppt/slides/slide2.xml"] = {internal("rId1", kModernCommentsType, "ppt/comments/modern.xml")};
+  deck.presentation = {internal("rId9", kLegacyAuthorsType, "ppt/commentAuthors.xml")};
   DeckComments result = testing::value_or_fail(deck.read());
   EXPECT_EQ(result.flavor, CommentFlavor::Legacy);
   ASSERT_EQ(result.comments.size(), 2u);
@@ -66,9 +71,9 @@ TEST(ReadComments, LegacyFormWinsAndScalesPositions) {
 TEST(ReadComments, ThreadedRepliesFollowTheirParent) {
   Deck deck;
   deck.parts["ppt/comments/modern.xml"] = kModernList;
-  deck.relationships["ppt/slides/slide1.xml"] = {{"rId1", std::string(kModernCommentsType), "ppt/comments/modern.xml"}};
+  deck.relationships["ppt/slides/slide1.xml"] = {internal("rId1", kModernCommentsType, "ppt/comments/modern.xml")};
   // Only the threaded author relationship counts for a threaded deck.
-  deck.presentation = {{"rId9", std::string(kLegacyAuthorsType), "ppt/commentAuthors.xml"}};
+  deck.presentation = {internal("rId9", kLegacyAuthorsType, "ppt/commentAuthors.xml")};
   DeckComments result = testing::value_or_fail(deck.read());
   EXPECT_EQ(result.flavor, CommentFlavor::Modern);
   ASSERT_EQ(result.comments.size(), 3u);
@@ -84,7 +89,7 @@ TEST(ReadComments, ThreadedRepliesFollowTheirParent) {
 TEST(ReadComments, SharedListIsReadOnceAndMissingPartsPass) {
   Deck deck;
   deck.parts["ppt/comments/comment1.xml"] = kLegacyList;
-  Relationship shared{"rId1", std::string(kLegacyCommentsType), "ppt/comments/comment1.xml"};
+  Relationship shared = internal("rId1", kLegacyCommentsType, "ppt/comments/comment1.xml");
   deck.relationships["ppt/slides/slide1.xml"] = {shared};
   deck.relationships["ppt/slides/slide2.xml"] = {shared};
   DeckComments result = testing::value_or_fail(deck.read());

@@ -26,7 +26,7 @@ std::string fixture_text(const std::string& name) {
 struct FixtureSlide : ::testing::Test {
   void SetUp() override {
     auto resolve = [](std::string id, std::string type, std::string target) {
-      return Relationship{std::move(id), std::move(type), std::move(target)};
+      return Relationship{std::move(id), std::move(type), target, TargetMode::Internal, target};
     };
     const std::string base = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     fixture.relationships = {
@@ -35,7 +35,7 @@ struct FixtureSlide : ::testing::Test {
         resolve("rId11", "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing", "ppt/diagrams/drawing2.xml"),
         resolve("rId12", "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing", "ppt/diagrams/drawing3.xml"),
         resolve("rId8", base + "image", "ppt/media/image1.png"),
-        Relationship{"rId9", base + "image", std::nullopt},
+        Relationship{"rId9", base + "image", "https://example.com/a.png", TargetMode::External, std::nullopt},
     };
     ParseBudget budget(fixture.limits);
     auto root = parse_xml_part(fixture_text("slide_tree.xml"), testing::kReadPart, budget);

@@ -32,7 +32,7 @@ struct DeckComments {
 
 // The bytes of a part by its normalised path, or none when it is missing.
 using PartBytesLookup = std::function<std::optional<std::string_view>(std::string_view path)>;
-using RelationshipsByPart = std::map<std::string, Relationships, std::less<>>;
+using RelationshipsByPart = RelationshipMap;
 
 // `slide_paths` in presentation order. A comment list that several slides
 // refer to is read once, for the first of them, so no comment is doubled.

@@ -1,0 +1,14 @@
+// Where the shapes of a slide stand in its XML: the source index of the
+// "spTree" inside the root's "cSld".
+#pragma once
+
+#include "pptx/load/part_access.h"
+#include "pptx/model/source_index/shape_source_index.h"
+#include "pptx/xml/element.h"
+
+namespace vmq::pptx::load {
+
+// Empty lists when the root has no "cSld" or it no "spTree". Cannot fail.
+ShapeSourceIndex locate_shapes(const XmlElement& root, const Relationships& relationships);
+
+}  // namespace vmq::pptx::load
