@@ -1,0 +1,185 @@
+// The pieces of the shape source index: media kinds, referenced
+// relationship ids, alternate-content naming and deep group nesting.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pptx/model/tree/shape_node.h"
+#include "pptx/read/relationship.h"
+#include "pptx/read/source_index/shape_source_indexer.h"
+#include "read_test_support.h"
+
+namespace vmq::pptx {
+namespace {
+
+using testing::xml;
+
+read::Relationships relationships_with(std::initializer_list<const char*> ids) {
+  read::Relationships relationships;
+  for (const char* id : ids) relationships.push_back({id, "t", std::nullopt});
+  return relationships;
+}
+
+std::vector<ShapeSourceEntry> index_tree(const XmlElement& tree, const read::Relationships& relationships,
+                                         std::vector<ForeignElementEntry>* foreign_out = nullptr) {
+  std::vector<ShapeSourceEntry> shapes;
+  std::vector<ForeignElementEntry> foreign;
+  read::index_shape_sources(tree, ElementPath{0, 1}, read::PartRelationshipIds(relationships), shapes, foreign);
+  if (foreign_out) *foreign_out = std::move(foreign);
+  return shapes;
+}
+
+TEST(SourceIndexMedia, KindFromTheNonVisualProperties) {
+  struct Case {
+    const char* non_visual_properties;
+    MediaKind expected;
+  };
+  const Case cases[] = {
+      {"<p:nvPr/>", MediaKind::None},
+      {"<p:nvPr><a:audioFile/><a:videoFile/></p:nvPr>", MediaKind::Video},
+      {"<p:nvPr><a:quickTimeFile/></p:nvPr>", MediaKind::Video},
+      {"<p:nvPr><a:wavAudioFile/></p:nvPr>", MediaKind::Audio},
+      {"<p:nvPr><a:audioCd/></p:nvPr>", MediaKind::Audio},
+      {"<p:nvPr><p:extLst><p:ext><p14:media/></p:ext></p:extLst></p:nvPr>", MediaKind::Video},
+      {"<p:nvPr><p:extLst><p:ext><p14:media/></p:ext></p:extLst><a:audioCd/></p:nvPr>", MediaKind::Audio},
+      {"<p:nvPr><p:ext><p14:media/></p:ext></p:nvPr>", MediaKind::None},  // only inside an extLst
+      {"<p:nvPr><p:extLst/><p:videoFile/></p:nvPr>", MediaKind::Video},
+  };
+  read::Relationships none;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.non_visual_properties);
+    // The container is found by name whatever the shape kind.
+    XmlElement tree = xml(std::string("<p:spTree><p:sp><p:nvPicPr><p:cNvPr id=\"3\"/>") + c.non_visual_properties +
+                          "</p:nvPicPr></p:sp></p:spTree>");
+    std::vector<ShapeSourceEntry> shapes = index_tree(tree, none);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes[0].media, c.expected);
+    EXPECT_EQ(shapes[0].id, 3u);
+  }
+}
+
+TEST(SourceIndexIds, CnvPrIdIsUnsignedIntegerText) {
+  struct Case {
+    const char* id_attribute;
+    uint32_t expected;
+  };
+  const Case cases[] = {{"id=\"42\"", 42},  {"id=\"+7\"", 7},   {"id=\"-1\"", 0}, {"id=\"4294967296\"", 0},
+                        {"id=\" 4\"", 0},   {"id=\"\"", 0},     {"", 0},          {"id=\"4294967295\"", 4294967295u}};
+  read::Relationships none;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id_attribute);
+    XmlElement tree =
+        xml(std::string("<p:spTree><p:pic><p:nvPicPr><p:cNvPr ") + c.id_attribute + "/></p:nvPicPr></p:pic></p:spTree>");
+    EXPECT_EQ(index_tree(tree, none).at(0).id, c.expected);
+  }
+}
+
+TEST(SourceIndexRelationships, ReferencedIdsOnceInFirstMetOrder) {
+  read::Relationships relationships = relationships_with({"rId1", "rId2", "rId3"});
+  read::PartRelationshipIds ids(relationships);
+  struct Case {
+    const char* element;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      // Attributes in byte order of names: r:dm before r:id.
+      {"<x r:id=\"rId1\" r:dm=\"rId2\"/>", {"rId2", "rId1"}},
+      // Namespace declarations and unprefixed names are never considered.
+      {"<x xmlns:rel=\"rId1\" id=\"rId2\" embed=\"rId3\"/>", {}},
+      {"<x xmlnsq:a=\"rId1\"/>", {}},  // any prefixed name beginning with "xmlns" is passed over
+      {"<x a:ref=\"rId3\"><y r:id=\"rId3\"/><y r:id=\"rId4\"/></x>", {"rId3"}},
+      // An element before its children; values compared exactly.
+      {"<x><y r:id=\"rId2\"><z r:id=\"rId1\"/></y><w r:id=\"RID3\"/></x>", {"rId2", "rId1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    XmlElement element = xml(c.element);
+    EXPECT_EQ(read::collect_referenced_relationship_ids(element, ids), c.expected);
+  }
+}
+
+TEST(SourceIndexAlternateContent, FallbackIsIndexedWhenNoChoiceQualifies) {
+  XmlElement tree = xml(
+      "<p:spTree><p:sp/><mc:AlternateContent><mc:Choice Requires=\"p14\"><p:sp/></mc:Choice>"
+      "<mc:Fallback><p:grpSpPr/><p:pic/><p:extLst/></mc:Fallback></mc:AlternateContent></p:spTree>");
+  std::vector<ForeignElementEntry> foreign;
+  std::vector<ShapeSourceEntry> shapes = index_tree(tree, {}, &foreign);
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_EQ(shapes[1].path, (ElementPath{0, 1, 1, 1, 1}));  // Fallback is the block's second element
+  EXPECT_EQ(shapes[1].element, "p:pic");
+  EXPECT_TRUE(foreign.empty());  // skipped names stay skipped inside a branch
+}
+
+TEST(SourceIndexAlternateContent, UnreadBlockNames) {
+  struct Case {
+    const char* block;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"<mc:AlternateContent><mc:Choice Requires=\"p14\"/><mc:Choice Requires=\"x\"><p:cxnSp/></mc:Choice>"
+       "</mc:AlternateContent>",
+       "p:cxnSp"},  // the first branch that has an element
+      {"<mc:AlternateContent><mc:Choice Requires=\"p14\"/></mc:AlternateContent>", "mc:AlternateContent"},
+      {"<mc:AlternateContent/>", "mc:AlternateContent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    XmlElement tree = xml(std::string("<p:spTree>") + c.block + "</p:spTree>");
+    std::vector<ForeignElementEntry> foreign;
+    EXPECT_TRUE(index_tree(tree, {}, &foreign).empty());
+    ASSERT_EQ(foreign.size(), 1u);
+    EXPECT_EQ(foreign[0].element, c.expected);
+    EXPECT_EQ(foreign[0].path, (ElementPath{0, 1, 0}));
+  }
+}
+
+TEST(SourceIndexGroups, NestingBeyondTheReadersCapBecomesForeign) {
+  // Built by hand: the parser's depth limit would refuse this as text.
+  constexpr size_t kDepth = 100000;
+  XmlElement tree("p:spTree");
+  XmlElement* level = &tree;
+  for (size_t i = 0; i < kDepth; ++i) {
+    level->children.emplace_back(XmlElement("p:grpSpPr"));
+    level->children.emplace_back(XmlElement("p:grpSp"));
+    level = level->children.back().as_element();
+  }
+  level->children.emplace_back(XmlElement("p:sp"));
+
+  std::vector<ShapeSourceEntry> shapes = index_tree(tree, {});
+  ASSERT_EQ(shapes.size(), 1u);
+  const ShapeSourceEntry* entry = &shapes[0];
+  for (int i = 1; i < kMaxGroupNesting; ++i) {
+    ASSERT_EQ(entry->children.size(), 1u);
+    entry = &entry->children[0];
+  }
+  EXPECT_TRUE(entry->children.empty());
+  ASSERT_EQ(entry->foreign_elements.size(), 1u);
+  EXPECT_EQ(entry->foreign_elements[0].element, "p:grpSp");
+  EXPECT_EQ(entry->foreign_elements[0].path.size(), 2u + kMaxGroupNesting + 1);
+  EXPECT_EQ(entry->foreign_elements[0].preceding_shapes, 0u);
+}
+
+TEST(SourceIndexGroups, AlternateContentCountsAsALevel) {
+  // Groups and alternate-content blocks alternate; the cap counts both.
+  std::string text;
+  for (int i = 0; i < kMaxGroupNesting / 2; ++i)
+    text += "<p:grpSp><mc:AlternateContent><mc:Fallback>";
+  text += "<p:grpSp/>";
+  for (int i = 0; i < kMaxGroupNesting / 2; ++i) text += "</mc:Fallback></mc:AlternateContent></p:grpSp>";
+  XmlElement tree = xml("<p:spTree>" + text + "</p:spTree>");
+  std::vector<ShapeSourceEntry> shapes = index_tree(tree, {});
+  const ShapeSourceEntry* entry = &shapes.at(0);
+  for (int i = 1; i < kMaxGroupNesting / 2; ++i) entry = &entry->children.at(0);
+  EXPECT_TRUE(entry->children.empty());
+  ASSERT_EQ(entry->foreign_elements.size(), 1u);
+  EXPECT_EQ(entry->foreign_elements[0].element, "p:grpSp");
+}
+
+TEST(SourceIndexPaths, JoinAppendsInOrder) {
+  EXPECT_EQ(read::join_element_path({}, {}), ElementPath{});
+  EXPECT_EQ(read::join_element_path({3, 1}, {0, 7}), (ElementPath{3, 1, 0, 7}));
+}
+
+}  // namespace
+}  // namespace vmq::pptx
