@@ -96,8 +96,11 @@ bool read_media_bytes(vmq::json::FieldReader& reader, std::string& bytes) {
   return true;
 }
 
+// Base64 never needs escaping: the quoted text goes to the writer whole.
 bool write_media_bytes(vmq::json::Writer& writer, const std::string& bytes) {
-  return writer.string(px::base64_encode(bytes));
+  std::string quoted(px::base64_encoded_size(bytes.size()) + 2, '"');
+  px::base64_encode_into(bytes, quoted.data() + 1);
+  return writer.raw_value(quoted);
 }
 
 }  // namespace
