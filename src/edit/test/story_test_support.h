@@ -1,0 +1,63 @@
+// Small builders for story tests: model paragraphs and runs, a theme, and a
+// document holding the stories root.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "crdt/crdt.h"
+#include "edit/schema/deck_schema.h"
+#include "pptx/model/package/slide_parts.h"
+#include "pptx/model/text/text_paragraph.h"
+
+namespace vmq::edit::testing {
+
+inline pptx::TextRun run(std::string text, pptx::RunProperties properties = {}) {
+  pptx::TextRun r;
+  r.text = std::move(text);
+  r.properties = std::move(properties);
+  return r;
+}
+
+inline pptx::TextParagraph paragraph(std::vector<pptx::TextRun> runs, uint32_t level = 0,
+                                     std::optional<std::string> alignment = std::nullopt,
+                                     std::optional<pptx::Bullet> bullet = std::nullopt) {
+  pptx::TextParagraph p;
+  p.runs = std::move(runs);
+  p.properties.level = level;
+  p.properties.alignment = std::move(alignment);
+  p.properties.bullet = std::move(bullet);
+  return p;
+}
+
+inline drawingml::ColorValue rgb(std::string hex) {
+  drawingml::ColorValue c;
+  c.rgb = std::move(hex);
+  return c;
+}
+
+inline drawingml::ColorValue scheme(std::string name) {
+  drawingml::ColorValue c;
+  c.theme_color = std::move(name);
+  return c;
+}
+
+// Default-scheme colours except accent1, with text1 mapped to lt1.
+inline pptx::Theme sample_theme() {
+  pptx::Theme theme;
+  theme.name = "Sample";
+  theme.color_scheme.slots = {"000000", "FFFFFF", "44546A", "E7E6E6", "123ABC", "ED7D31",
+                              "A5A5A5", "FFC000", "5B9BD5", "70AD47", "0563C1", "954F72"};
+  theme.color_map.set("text1", "lt1");
+  return theme;
+}
+
+class StoryDoc {
+ public:
+  StoryDoc() { doc.get_or_create_map(kStoriesRoot); }
+  crdt::MapRef stories() { return doc.get_or_create_map(kStoriesRoot); }
+  crdt::Doc doc{5};
+};
+
+}  // namespace vmq::edit::testing
