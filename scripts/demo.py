@@ -25,8 +25,11 @@ def describe_shape(shape, depth):
         extras.append(f"fill={shape.fill_color}")
     if shape.media_path:
         extras.append(f"media={shape.media_path}")
-    print(f"{pad}- {shape.name!r} [{', '.join(extras)}] at ({inches(shape.x)}, {inches(shape.y)}) "
-          f"size {inches(shape.width)} x {inches(shape.height)}")
+    if shape.width or shape.height:
+        frame = f"at ({inches(shape.x)}, {inches(shape.y)}) size {inches(shape.width)} x {inches(shape.height)}"
+    else:
+        frame = "frame from its layout"  # a placeholder that sets no frame of its own
+    print(f"{pad}- {shape.name!r} [{', '.join(extras)}] {frame}")
     for story in shape.stories:
         for paragraph in story.paragraphs:
             if not paragraph.text:

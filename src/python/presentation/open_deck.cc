@@ -1,12 +1,41 @@
-// The join point with the package loader and the deck document.
+// The join point with the package loader and the engine session.
+#include <utility>
+#include <variant>
+
+#include "pptx/load/package_loader.h"
 #include "python/presentation/deck_session.h"
+#include "python/presentation/engine_session.h"
 
 namespace vmq::python {
 
-Result<std::unique_ptr<DeckSession>> open_deck(std::span<const std::uint8_t>,
-                                               const ParseLimitValues&, std::uint64_t) {
-  // The package loader and the edit session are not part of this build yet.
-  return BindingError(BindingText{"package loader not available"});
+namespace {
+
+pptx::ParseLimits engine_limits(const ParseLimitValues& given) {
+  pptx::ParseLimits limits;
+  limits.max_xml_bytes = given.max_xml_bytes;
+  limits.max_xml_events = given.max_xml_events;
+  limits.max_xml_text_bytes = given.max_xml_text_bytes;
+  limits.max_xml_depth = given.max_xml_depth;
+  limits.max_attributes_per_element = given.max_attributes_per_element;
+  limits.max_attribute_bytes = given.max_attribute_bytes;
+  limits.max_relationships = given.max_relationships;
+  limits.max_shapes = given.max_shapes;
+  limits.max_paragraphs = given.max_paragraphs;
+  limits.max_runs = given.max_runs;
+  limits.max_comments = given.max_comments;
+  return limits;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<DeckSession>> open_deck(std::span<const std::uint8_t> data,
+                                               const ParseLimitValues& limits,
+                                               std::uint64_t client_id) {
+  auto loaded = pptx::load::parse_package(data, engine_limits(limits));
+  if (auto* error = std::get_if<opc::PackageError>(&loaded)) {
+    return BindingError(PackageFailure{error->display()});
+  }
+  return make_engine_session(std::get<pptx::PptxPackage>(std::move(loaded)), client_id);
 }
 
 }  // namespace vmq::python
