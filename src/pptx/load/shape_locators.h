@@ -1,5 +1,5 @@
 // Where the shapes of a slide stand in its XML: the source index of the
-// "spTree" inside the root's "cSld".
+// "spTree" inside the root's "cSld", connectors included.
 #pragma once
 
 #include "pptx/load/part_access.h"

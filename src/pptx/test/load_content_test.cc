@@ -115,6 +115,23 @@ TEST(LoadContent, SlidesLayoutsAndMastersCarryTheirContent) {
   EXPECT_EQ(package.presentation.default_text_paragraph->alignment, "ctr");
 }
 
+TEST(LoadContent, ShapeLocatorsPerSlide) {
+  auto result = load(deck(kSlide, kMaster, kTheme));
+  const PptxPackage& package = loaded(result);
+  ASSERT_EQ(package.shape_locators.size(), 1u);
+  const ShapeSourceIndex& index = package.shape_locators.at("ppt/slides/slide1.xml");
+  ASSERT_EQ(index.shapes.size(), 1u);
+  // "cSld" is the root's first element, "spTree" follows "bg" inside it.
+  EXPECT_EQ(index.shapes[0].path, (ElementPath{0, 1, 0}));
+  EXPECT_EQ(index.shapes[0].element, "p:sp");
+  EXPECT_EQ(index.shapes[0].id, 2u);
+
+  auto bare = load(deck("<p:sld xmlns:p=\"p\"/>", kMaster, kTheme));
+  const PptxPackage& without = loaded(bare);
+  ASSERT_TRUE(without.shape_locators.contains("ppt/slides/slide1.xml"));
+  EXPECT_EQ(without.shape_locators.at("ppt/slides/slide1.xml"), ShapeSourceIndex{});
+}
+
 TEST(LoadContent, ThemeFormatSchemeKeepsPositions) {
   auto result = load(deck(kSlide, kMaster, kTheme));
   const ThemePart& theme = loaded(result).themes.at(0);

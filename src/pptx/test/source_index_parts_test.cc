@@ -17,7 +17,7 @@ using testing::xml;
 
 read::Relationships relationships_with(std::initializer_list<const char*> ids) {
   read::Relationships relationships;
-  for (const char* id : ids) relationships.push_back({id, "t", std::nullopt});
+  for (const char* id : ids) relationships.push_back({id, "t", "", TargetMode::External, std::nullopt});
   return relationships;
 }
 

@@ -84,7 +84,7 @@ constexpr std::string_view kSlide = R"(<p:sld xmlns:mc="http://schemas.openxmlfo
 
 read::Relationships part_relationships() {
   read::Relationships relationships;
-  for (const char* id : {"rId2", "rId3", "rId4", "rId9"}) relationships.push_back({id, "t", std::string("x")});
+  for (const char* id : {"rId2", "rId3", "rId4", "rId9"}) relationships.push_back({id, "t", "x", TargetMode::Internal, std::string("x")});
   return relationships;
 }
 
