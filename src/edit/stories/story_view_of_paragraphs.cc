@@ -13,6 +13,20 @@
 namespace vmq::edit {
 namespace {
 
+// Equal as stored attributes: the document compares numbers as floats but
+// holds NaN equal to NaN, so two NaN-sized neighbours share one string.
+bool same_stored_number(const std::optional<double>& a, const std::optional<double>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  return *a == *b || (std::isnan(*a) && std::isnan(*b));
+}
+
+bool same_written_style(const TextStyle& a, const TextStyle& b) {
+  return same_stored_number(a.font_size_pt, b.font_size_pt) && same_stored_number(a.spacing_pt, b.spacing_pt) &&
+         same_stored_number(a.baseline_pct, b.baseline_pct) && a.color == b.color && a.font_family == b.font_family &&
+         a.underline == b.underline && a.italic == b.italic && a.bold == b.bold && a.caps == b.caps;
+}
+
 void keep_finite(std::optional<double>& value) {
   if (value && !std::isfinite(*value)) value.reset();
 }
@@ -48,9 +62,9 @@ EditResult<StoryView> story_view_of_paragraphs(std::string_view story_id,
       std::string text = crdt::utf16_to_utf8(units);
       length += units.size();
       // Neighbours written with equal formatting share one delta string, so
-      // they are one run. The written values decide (an infinite size equals
-      // itself, a NaN equals nothing), not the finite ones the view keeps.
-      if (last_written && *last_written == style) {
+      // they are one run. The written values decide, not the finite ones the
+      // view keeps.
+      if (last_written && same_written_style(*last_written, style)) {
         paragraph.runs.back().text += text;
         continue;
       }

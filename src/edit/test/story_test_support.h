@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crdt/crdt.h"
+#include "edit/stories/story_view.h"
 #include "edit/schema/deck_schema.h"
 #include "pptx/model/package/slide_parts.h"
 #include "pptx/model/text/text_paragraph.h"
@@ -51,6 +52,26 @@ inline pptx::Theme sample_theme() {
                               "A5A5A5", "FFC000", "5B9BD5", "70AD47", "0563C1", "954F72"};
   theme.color_map.set("text1", "lt1");
   return theme;
+}
+
+// A readable text of a view, for failure messages.
+inline std::string describe(const StoryView& view) {
+  auto number = [](const std::optional<double>& v) { return v ? std::to_string(*v) : std::string("-"); };
+  auto text = [](const std::optional<std::string>& v) { return v ? *v : std::string("-"); };
+  std::string out = view.id + " length " + std::to_string(view.length) + "\n";
+  for (const auto& p : view.paragraphs) {
+    out += "  [" + p.id + " level " + std::to_string(p.level) + " align " + text(p.alignment) + " bullet " +
+           text(p.bullet_json) + "]\n";
+    for (const auto& r : p.runs) {
+      const auto& s = r.style;
+      out += "    '" + r.text + "' size " + number(s.font_size_pt) + " spacing " + number(s.spacing_pt) +
+             " baseline " + number(s.baseline_pct) + " color " + text(s.color) + " font " + text(s.font_family) +
+             " underline " + text(s.underline) + " bold " + (s.bold ? (*s.bold ? "1" : "0") : "-") + " italic " +
+             (s.italic ? (*s.italic ? "1" : "0") : "-") + " caps " +
+             (s.caps ? std::to_string(static_cast<int>(*s.caps)) : "-") + "\n";
+    }
+  }
+  return out;
 }
 
 class StoryDoc {
