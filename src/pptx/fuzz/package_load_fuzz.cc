@@ -1,12 +1,14 @@
 // Fuzzes the whole package loader: ZIP container, every XML part and every
 // stage. Any input must end in a package or in an error with a message, and
-// a loaded package must keep its invariants.
+// a loaded package must keep its invariants; its package text must read
+// back into the same records and the same text.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <variant>
 
 #include "pptx/load/package_loader.h"
+#include "pptx/model/package/pptx_package_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vmq::pptx::ParseLimits limits;
@@ -30,5 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (external == relationship.resolved_target.has_value()) __builtin_trap();
     }
   }
+  const std::string text = vmq::pptx::package_to_json(package);
+  auto reread = vmq::pptx::package_from_json(text);
+  if (!reread || !reread->same_content(package) || vmq::pptx::package_to_json(*reread) != text) __builtin_trap();
   return 0;
 }
