@@ -1,0 +1,45 @@
+// The one JSON form of the read-out views, written compactly in a fixed key
+// order: some keys always, some as null when empty, some only when set (see
+// each writer). The same code writes into a buffer and into a byte-budgeted
+// sink, so a view fits a budget exactly when its compact text does; the
+// first piece that does not fit stops the write with "over budget".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/error.h"
+#include "json/writer.h"
+#include "pptx/model/views/readout_views.h"
+
+namespace vmq::pptx {
+
+// Writers for use inside a larger answer: each writes one value (or, for the
+// `_field` forms, one object member: the key and its list) and returns false
+// once the writer's sink refused a piece.
+//
+// Shape views nest through "children" without recursion, so a group of any
+// depth is written safely.
+bool write_shape_view(json::Writer& writer, const ShapeView& view);
+bool write_shape_views_field(json::Writer& writer, std::string_view key, const std::vector<ShapeView>& views);
+bool write_story_view(json::Writer& writer, const StoryView& view);
+bool write_text_stories_field(json::Writer& writer, const std::vector<StoryView>& stories);  // "textStories"
+bool write_paragraph_view(json::Writer& writer, const ParagraphView& view);
+bool write_run_view(json::Writer& writer, const RunView& view);
+bool write_runs_field(json::Writer& writer, const std::vector<RunView>& runs);  // "runs"
+bool write_text_style(json::Writer& writer, const TextStyle& style);
+
+// One view against a budget: nothing when it fits (the budget then shrank by
+// exactly its compact length), else the error "over budget".
+std::optional<json::Error> write_shape_view_budgeted(json::BudgetedWriter& sink, const ShapeView& view);
+std::optional<json::Error> write_story_view_budgeted(json::BudgetedWriter& sink, const StoryView& view);
+std::optional<json::Error> write_paragraph_view_budgeted(json::BudgetedWriter& sink, const ParagraphView& view);
+std::optional<json::Error> write_run_view_budgeted(json::BudgetedWriter& sink, const RunView& view);
+
+// The compact text of one view.
+std::string shape_view_json(const ShapeView& view);
+std::string story_view_json(const StoryView& view);
+
+}  // namespace vmq::pptx

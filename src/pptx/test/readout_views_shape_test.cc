@@ -1,0 +1,171 @@
+// Shape views as the content read-out writes them: which keys are always
+// there, which are null when empty, which only when set; nested groups; and
+// the byte budget.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "drawingml/model/blip_effect_json.h"
+#include "drawingml/model/shape_fill_json.h"
+#include "drawingml/model/shape_outline_json.h"
+#include "json/codec.h"
+#include "pptx/model/shape/shape_header_json.h"
+#include "pptx/model/tree/shape_tree_json.h"
+#include "pptx/model/views/readout_views_json.h"
+
+namespace vmq::pptx {
+namespace {
+
+ShapeView plain_shape(std::string id) {
+  ShapeView view;
+  view.id = std::move(id);
+  view.source_id = 4;
+  view.name = "Box";
+  view.x = 1;
+  view.y = -2;
+  view.width = 300;
+  view.height = 400;
+  view.rotation_deg = 90;
+  view.geometry = "rect";
+  return view;
+}
+
+std::string plain_shape_text(std::string_view id, std::string_view children = "") {
+  return std::string(R"({"id":")") + std::string(id) +
+         R"(","sourceId":4,"kind":"shape","name":"Box","x":1,"y":-2,"width":300,"height":400,)"
+         R"("rotationDeg":90.0,"flipH":false,"flipV":false,"geometry":"rect","adjustValues":{},)"
+         R"("placeholder":null,"fill":null,"resolvedFillColor":null,"outline":null,)"
+         R"("resolvedOutlineColor":null,"mediaPartPath":null,"graphic":null,"textStories":[],"children":[)" +
+         std::string(children) + "]}";
+}
+
+TEST(ReadoutShapeView, EmptyValuesAreNullOrLeftOut) {
+  EXPECT_EQ(shape_view_json(plain_shape("s1")), plain_shape_text("s1"));
+}
+
+std::string blip_effects_text(const drawingml::PictureEffects& effects) {
+  std::string out;
+  drawingml::write_blip_effects(effects, out);
+  return out;
+}
+
+TEST(ReadoutShapeView, EveryKeyInItsPlace) {
+  ShapeView view = plain_shape("s2");
+  view.kind = ShapeViewKind::Picture;
+  view.flip_v = true;
+  view.inherited = InheritedTransformView{10, 20, 30, 40, 1.5, true, false};
+  view.hidden = true;
+  view.adjust_values = {{"adj2", 0.75}, {"adj10", 0.5}};
+  view.placeholder = Placeholder{"title", 1, std::nullopt, std::nullopt};
+  drawingml::ColorValue red;
+  red.rgb = "FF0000";
+  view.fill = drawingml::ShapeFill{"solid", red, std::nullopt};
+  view.resolved_fill_color = "#FF0000";
+  view.outline = drawingml::ShapeOutline{};
+  view.outline->width = 12700;
+  view.resolved_outline_color = "#000000";
+  view.media_part_path = "ppt/media/image1.png";
+  view.pending_media = PendingMediaView{"image/png", "iVBO"};
+  view.blip_effects = {drawingml::BlipEffect{drawingml::GrayscaleEffect{}}};
+  view.graphic = GraphicFrameData{ChartReference{"rId3", "ppt/charts/chart1.xml"}};
+
+  const std::string expected =
+      R"({"id":"s2","sourceId":4,"kind":"picture","name":"Box","x":1,"y":-2,"width":300,"height":400,)"
+      R"("rotationDeg":90.0,"flipH":false,"flipV":true,)"
+      R"("inherited":{"x":10,"y":20,"width":30,"height":40,"rotationDeg":1.5,"flipH":true,"flipV":false},)"
+      R"("hidden":true,"geometry":"rect","adjustValues":{"adj10":0.5,"adj2":0.75},"placeholder":)" +
+      json::to_json(*view.placeholder) + R"(,"fill":)" + json::to_json(*view.fill) +
+      R"(,"resolvedFillColor":"#FF0000","outline":)" + json::to_json(*view.outline) +
+      R"(,"resolvedOutlineColor":"#000000","mediaPartPath":"ppt/media/image1.png",)"
+      R"("pendingMedia":{"contentType":"image/png","base64":"iVBO"},"blipEffects":)" +
+      blip_effects_text(view.blip_effects) + R"(,"graphic":)" + json::to_json(*view.graphic) +
+      R"(,"textStories":[],"children":[]})";
+  EXPECT_EQ(shape_view_json(view), expected);
+  EXPECT_NE(expected.find(R"("placeholder":{"placeholderType":"title")"), std::string::npos);
+}
+
+TEST(ReadoutShapeView, KindNamesAndNonFiniteRotation) {
+  const std::pair<ShapeViewKind, const char*> kinds[] = {{ShapeViewKind::Shape, R"("kind":"shape")"},
+                                                         {ShapeViewKind::Picture, R"("kind":"picture")"},
+                                                         {ShapeViewKind::GraphicFrame, R"("kind":"graphicFrame")"},
+                                                         {ShapeViewKind::Group, R"("kind":"group")"}};
+  for (const auto& [kind, text] : kinds) {
+    ShapeView view = plain_shape("k");
+    view.kind = kind;
+    EXPECT_NE(shape_view_json(view).find(text), std::string::npos) << text;
+  }
+  for (double rotation : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    ShapeView view = plain_shape("r");
+    view.rotation_deg = rotation;
+    EXPECT_NE(shape_view_json(view).find(R"("rotationDeg":null,)"), std::string::npos);
+  }
+}
+
+TEST(ReadoutShapeView, GroupMembersInOrderEachWithItsOwnChildren) {
+  ShapeView group = plain_shape("g");
+  group.kind = ShapeViewKind::Group;
+  ShapeView inner = plain_shape("g2");
+  inner.kind = ShapeViewKind::Group;
+  inner.children = {plain_shape("c")};
+  group.children = {plain_shape("a"), inner, plain_shape("b")};
+
+  std::string inner_text = plain_shape_text("g2", plain_shape_text("c"));
+  inner_text.replace(inner_text.find(R"("kind":"shape")"), 14, R"("kind":"group")");
+  std::string expected =
+      plain_shape_text("g", plain_shape_text("a") + "," + inner_text + "," + plain_shape_text("b"));
+  expected.replace(expected.find(R"("kind":"shape")"), 14, R"("kind":"group")");
+  EXPECT_EQ(shape_view_json(group), expected);
+}
+
+TEST(ReadoutShapeView, DeepGroupsNestWithoutRecursion) {
+  // Past the writer's fast bracket depth and well past any stored tree.
+  constexpr int kDepth = 300;
+  ShapeView root = plain_shape("0");
+  ShapeView* level = &root;
+  for (int i = 1; i <= kDepth; ++i) {
+    level->children.push_back(plain_shape(std::to_string(i)));
+    level = &level->children.back();
+  }
+  std::string expected = plain_shape_text(std::to_string(kDepth));
+  for (int i = kDepth - 1; i >= 0; --i) expected = plain_shape_text(std::to_string(i), expected);
+  EXPECT_EQ(shape_view_json(root), expected);
+}
+
+TEST(ReadoutShapeView, ListUnderTheCallersKey) {
+  std::string out;
+  json::Writer w(out);
+  ASSERT_TRUE(w.begin_object());
+  ASSERT_TRUE(write_shape_views_field(w, "shapes", {plain_shape("x"), plain_shape("y")}));
+  ASSERT_TRUE(write_shape_views_field(w, "none", {}));
+  ASSERT_TRUE(w.end_object());
+  EXPECT_EQ(out, R"({"shapes":[)" + plain_shape_text("x") + "," + plain_shape_text("y") + R"(],"none":[]})");
+}
+
+TEST(ReadoutShapeView, BudgetFitsExactlyOrFailsOverBudget) {
+  ShapeView group = plain_shape("g");
+  group.kind = ShapeViewKind::Group;
+  group.children = {plain_shape("a")};
+  group.children[0].text_stories = {StoryView{"st", 3, {ParagraphView{"p", "ctr", 0, std::nullopt, {RunView{"a\"b", {}}}}}}};
+  const std::string text = shape_view_json(group);
+
+  json::BudgetedWriter exact(text.size());
+  EXPECT_EQ(write_shape_view_budgeted(exact, group), std::nullopt);
+  EXPECT_EQ(exact.remaining(), 0u);
+
+  // Every smaller budget fails, with the budget never overdrawn.
+  for (size_t budget = 0; budget < text.size(); ++budget) {
+    json::BudgetedWriter short_sink(budget);
+    std::optional<json::Error> error = write_shape_view_budgeted(short_sink, group);
+    ASSERT_TRUE(error) << budget;
+    EXPECT_EQ(error->text(), "over budget");
+    EXPECT_LE(short_sink.remaining(), budget);
+  }
+
+  json::BudgetedWriter roomy(text.size() + 10);
+  EXPECT_EQ(write_shape_view_budgeted(roomy, group), std::nullopt);
+  EXPECT_EQ(roomy.remaining(), 10u);
+}
+
+}  // namespace
+}  // namespace vmq::pptx
