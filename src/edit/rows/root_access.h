@@ -14,16 +14,34 @@
 
 namespace vmq::edit {
 
+// The root does not have to be a map: one of another type gives an empty
+// handle (valid() false), which callers must check before use.
 EditResult<crdt::MapRef> root_map(crdt::Doc& doc, std::string_view name);
 EditResult<crdt::ArrayRef> slide_order(crdt::Doc& doc);
 EditResult<crdt::MapRef> get_slide_row(crdt::Doc& doc, std::string_view slide_id);
 EditResult<crdt::MapRef> shape_row(crdt::Doc& doc, std::string_view shape_id);
+
+// The same lookups for callers that go on to change what they find inside
+// their write transaction.
+inline EditResult<crdt::MapRef> root_map_mut(crdt::Transaction& txn, std::string_view name) {
+  return root_map(txn.doc(), name);
+}
+inline EditResult<crdt::ArrayRef> slide_order_mut(crdt::Transaction& txn) { return slide_order(txn.doc()); }
+inline EditResult<crdt::MapRef> slide_row_mut(crdt::Transaction& txn, std::string_view slide_id) {
+  return get_slide_row(txn.doc(), slide_id);
+}
+inline EditResult<crdt::MapRef> shape_row_mut(crdt::Transaction& txn, std::string_view shape_id) {
+  return shape_row(txn.doc(), shape_id);
+}
 EditResult<crdt::ArrayRef> slide_shape_order(const crdt::MapRef& slide_row);
 EditStatus shape_row_on_slide(crdt::Doc& doc, std::string_view slide_id, std::string_view shape_id);
 
 // Position of the first string element equal to id; other elements count.
 std::optional<uint64_t> array_contains_string(const crdt::ArrayRef& array, std::string_view id);
 std::vector<std::string> array_strings(const crdt::ArrayRef& array);
+inline std::vector<std::string> array_strings_mut(const crdt::ArrayRef& array, crdt::Transaction&) {
+  return array_strings(array);
+}
 // Ids of the order with a live row in "pptx:shapes", each once.
 EditResult<std::vector<std::string>> list_shape_keys(crdt::Doc& doc, const crdt::ArrayRef& order);
 
