@@ -27,6 +27,13 @@ std::optional<opc::PackageError> take(opc::PackageResult<T>&& result, T& out) {
 }  // namespace
 
 opc::PackageResult<PptxPackage> parse_package(std::span<const uint8_t> bytes, const ParseLimits& limits) {
+  return parse_package(std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()), limits);
+}
+
+opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<uint8_t>> source,
+                                              const ParseLimits& limits) {
+  if (!source) source = std::make_shared<const std::vector<uint8_t>>();
+  const std::span<const uint8_t> bytes(*source);
   opc::PackageEntries entries;
   if (auto error = take(opc::read_package_entries(bytes), entries)) return std::move(*error);
   ParseBudget budget(limits);
@@ -83,7 +90,7 @@ opc::PackageResult<PptxPackage> parse_package(std::span<const uint8_t> bytes, co
     return std::move(*error);
 
   package.media = collect_media_parts(entries.parts, content_types);
-  package.source_bytes = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+  package.source_bytes = std::move(source);
   package.source_parts = std::move(entries.parts);
   return package;
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "opc/package_error.h"
 #include "pptx/model/package/pptx_package.h"
@@ -13,6 +15,11 @@ namespace vmq::pptx::load {
 
 // Runs the stages in their fixed order; the first failure ends the load and
 // is returned unchanged. Nothing is kept between calls.
+// `bytes` is copied once into the package's source bytes.
 opc::PackageResult<PptxPackage> parse_package(std::span<const uint8_t> bytes, const ParseLimits& limits);
+// The same over a buffer the caller already holds: the package shares it as
+// its source bytes instead of copying it. A null buffer reads as empty.
+opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<uint8_t>> bytes,
+                                              const ParseLimits& limits);
 
 }  // namespace vmq::pptx::load
