@@ -200,6 +200,21 @@ TEST(PackageJson, ErrorsNameTheirPosition) {
   EXPECT_EQ(read.error().message, "invalid type: integer `1`, expected a string");
 }
 
+// Legacy comment ids are built from author id and index, so two comments
+// may share one; the package text keeps both, in order, and links nothing.
+TEST(PackageJson, CommentIdsMayRepeat) {
+  const std::string comment =
+      R"({"id":"0:1","authorId":"0","slidePartPath":"ppt/slides/slide1.xml","text":"T","xEmu":0,"yEmu":0,"flavor":"legacy"})";
+  const std::string other =
+      R"({"id":"0:1","authorId":"9","slidePartPath":"ppt/slides/slide2.xml","text":"U","xEmu":1,"yEmu":2,"parentId":"x","flavor":"legacy"})";
+  const std::string text = object(with(minimal_members(), "comments", "[" + comment + "," + other + "]"));
+  auto read = package_from_json(text);
+  ASSERT_TRUE(read.ok()) << read.error().text();
+  ASSERT_EQ(read->comments.size(), 2u);
+  EXPECT_EQ(read->comments[1].author_id, "9");
+  EXPECT_NE(package_to_json(*read).find("[" + comment + "," + other + "]"), std::string::npos);
+}
+
 TEST(PackageJson, InvalidUtf8IsRefused) {
   std::string text = object(minimal_members());
   text.replace(text.find("ppt/presentation.xml"), 3, "\xC3\x28p");

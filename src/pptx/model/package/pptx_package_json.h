@@ -1,6 +1,9 @@
 // The package text: the compact JSON form of a whole PptxPackage that the
 // deck document stores under "packageJson". Reading fills only the
 // fourteen JSON fields; writing ignores the loaded-package extras.
+//
+// A package text may come from a peer: its part paths are model data here
+// and are never used as ZIP entry names without the writer's own checks.
 #pragma once
 
 #include <cstdint>

@@ -25,9 +25,14 @@ bool read_chart_text(vmq::json::FieldReader& reader, std::string& chart_json) {
   return true;
 }
 
+// The text goes into the package text as it stands, so it is checked first:
+// a chart text that is not one JSON object (a part built without a chart,
+// or a damaged one) is written as {} rather than leave an unreadable
+// package text behind. What is written is always the compact form.
 bool write_chart_text(vmq::json::Writer& writer, const std::string& chart_json) {
-  // A part built without a chart still has to leave a readable text.
-  return writer.raw_value(chart_json.empty() ? std::string_view("{}") : std::string_view(chart_json));
+  auto chart = vmq::json::from_bytes<vmq::json::Value>(chart_json);
+  if (!chart.ok() || !chart->is_object()) return writer.raw_value("{}");
+  return vmq::json::Codec<vmq::json::Value>::write(writer, *chart);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ namespace vmq::pptx {
 void write_presentation(const Presentation& presentation, std::string& out);
 void write_slide_reference(const SlideReference& reference, std::string& out);
 void write_diagram_drawing(const DiagramDrawing& drawing, std::string& out);
-// "chart" is written as the part's chart_json unchanged ({} when empty).
+// "chart" is the compact form of the part's chart_json; a chart_json that is
+// not one JSON object is written as {}.
 void write_chart_part(const ChartPart& chart, std::string& out);
 
 json::Result<Presentation> read_presentation_json_bytes(std::string_view bytes);
