@@ -1,5 +1,7 @@
 #include "edit/stories/story_writer.h"
 
+#include <algorithm>
+
 #include "edit/stories/run_style.h"
 #include "edit/stories/story_format.h"
 #include "pptx/model/theme/theme_views.h"
@@ -59,9 +61,12 @@ void insert_styled_run(crdt::TextRef story, crdt::Transaction& txn, uint32_t off
   // The stored length tells the inserted units exactly, also for text the
   // document had to repair (invalid UTF-8 becomes U+FFFD).
   const uint64_t before = story.length();
-  story.insert(txn, offset, text);
+  // An offset past the end is outside the contract; clamping it keeps the
+  // formatting on the inserted characters instead of padding the story.
+  const uint64_t at = std::min<uint64_t>(offset, before);
+  story.insert(txn, at, text);
   const uint64_t units = story.length() - before;
-  apply_style(story, txn, offset, units, style);
+  apply_style(story, txn, at, units, style);
 }
 
 void insert_paragraph_mark(crdt::TextRef story, crdt::Transaction& txn, std::string_view paragraph_id,

@@ -141,6 +141,20 @@ TEST(StoryWrite, InsertedRunOverridesInheritedFormatting) {
   EXPECT_EQ(story.length(), 5u);
 }
 
+TEST(StoryWrite, OffsetPastTheEndIsClamped) {
+  testing::StoryDoc deck;
+  TextStyle bold;
+  bold.bold = true;
+  auto txn = deck.doc.transact();
+  auto story = deck.stories().set_text(*txn, "S");
+  insert_styled_run(story, *txn, 40, "ab", bold);
+  EXPECT_EQ(story.length(), 2u);
+  EXPECT_EQ(story.to_string(), "ab");
+  auto delta = story.delta();
+  ASSERT_EQ(delta.size(), 1u);
+  EXPECT_EQ(delta[0].attributes, (crdt::Attrs{{"bold", Any::boolean(true)}}));
+}
+
 TEST(StoryWrite, OneParagraphStories) {
   testing::StoryDoc deck;
   auto txn = deck.doc.transact();
