@@ -23,7 +23,9 @@ crdt::Any optional_bool(const std::optional<bool>& value) {
 }
 
 // One attribute per format operation, in the stored order; a null clears
-// whatever the characters inherited from the text before them.
+// whatever the characters inherited from the text before them. Every
+// operation runs, nulls included: replicas opened from the same bytes share
+// these items, so they must come out the same item for item.
 void apply_style(crdt::TextRef story, crdt::Transaction& txn, uint64_t offset, uint64_t length,
                  const TextStyle& style) {
   const std::pair<std::string_view, crdt::Any> attributes[] = {
