@@ -42,8 +42,7 @@ def rows(ctx):
     note = f"{size_mb:.1f} MB text, {ours['slides']} slides, {ours['media']} media parts"
     if not ours["ok"]:
         note += "; our round trip FAILED"
-    if written != text:
-        note += "; orjson's text differs"
+    note += "; orjson writes the same bytes" if written == text else "; orjson's text differs"
     yield {"benchmark": "package text write", "ours": size_mb / ours["writeSeconds"], "peer": "orjson.dumps",
            "peer_value": size_mb / write_seconds, "unit": "MB/s", "note": note}
     yield {"benchmark": "package text read", "ours": size_mb / ours["readSeconds"], "peer": "orjson.loads",
