@@ -556,7 +556,10 @@ PptxPackage make_large_package(size_t target_bytes) {
     slide_text.clear();
     write_slide(slide, slide_text);
     estimate += slide_text.size() + 1;
-    p.presentation.slides.push_back(SlideReference{255 + n, "rId" + std::to_string(n + 9), slide.part_path});
+    std::string relationship_id = "rId" + std::to_string(n + 9);
+    p.relationships["ppt/presentation.xml"].push_back(internal(
+        relationship_id, "slide", "slides/slide" + std::to_string(n) + ".xml", slide.part_path));
+    p.presentation.slides.push_back(SlideReference{255 + n, std::move(relationship_id), slide.part_path});
     p.slides.push_back(std::move(slide));
   }
   return p;
