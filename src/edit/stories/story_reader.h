@@ -9,6 +9,7 @@
 
 #include "crdt/doc/doc.h"
 #include "crdt/types/types.h"
+#include "drawingml/theme_defaults/default_scheme.h"
 #include "edit/error/edit_error.h"
 #include "edit/stories/story_view.h"
 #include "pptx/model/package/slide_parts.h"
@@ -40,5 +41,8 @@ std::string story_range_text(const crdt::TextRef& story, uint32_t start, uint32_
 EditResult<StoryView> story_view_of_paragraphs(std::string_view story_id,
                                                const std::vector<pptx::TextParagraph>& paragraphs,
                                                const pptx::Theme& theme);
+EditResult<StoryView> story_view_of_paragraphs(std::string_view story_id,
+                                               const std::vector<pptx::TextParagraph>& paragraphs,
+                                               const drawingml::ThemeColorsView& colors);
 
 }  // namespace vmq::edit

@@ -36,6 +36,12 @@ void keep_finite(std::optional<double>& value) {
 EditResult<StoryView> story_view_of_paragraphs(std::string_view story_id,
                                                const std::vector<pptx::TextParagraph>& paragraphs,
                                                const pptx::Theme& theme) {
+  return story_view_of_paragraphs(story_id, paragraphs, pptx::theme_colors_view(theme));
+}
+
+EditResult<StoryView> story_view_of_paragraphs(std::string_view story_id,
+                                               const std::vector<pptx::TextParagraph>& paragraphs,
+                                               const drawingml::ThemeColorsView& colors) {
   StoryView view;
   view.id = std::string(story_id);
   if (paragraphs.empty()) {
@@ -45,7 +51,6 @@ EditResult<StoryView> story_view_of_paragraphs(std::string_view story_id,
     view.length = 1;
     return view;
   }
-  const drawingml::ThemeColorsView colors = pptx::theme_colors_view(theme);
   uint64_t length = 0;
   view.paragraphs.reserve(paragraphs.size());
   for (size_t i = 0; i < paragraphs.size(); ++i) {

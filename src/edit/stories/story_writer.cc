@@ -86,7 +86,11 @@ void insert_paragraph_mark(crdt::TextRef story, crdt::Transaction& txn, std::str
 
 EditStatus write_story(crdt::MapRef stories, crdt::Transaction& txn, std::string_view story_id,
                        const std::vector<pptx::TextParagraph>& paragraphs, const pptx::Theme& theme) {
-  const drawingml::ThemeColorsView colors = pptx::theme_colors_view(theme);
+  return write_story(stories, txn, story_id, paragraphs, pptx::theme_colors_view(theme));
+}
+
+EditStatus write_story(crdt::MapRef stories, crdt::Transaction& txn, std::string_view story_id,
+                       const std::vector<pptx::TextParagraph>& paragraphs, const drawingml::ThemeColorsView& colors) {
   crdt::TextRef story = new_story(stories, txn, story_id);
   for (size_t i = 0; i < paragraphs.size(); ++i) {
     const pptx::TextParagraph& paragraph = paragraphs[i];

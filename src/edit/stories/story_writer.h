@@ -12,6 +12,7 @@
 
 #include "crdt/doc/doc.h"
 #include "crdt/types/types.h"
+#include "drawingml/theme_defaults/default_scheme.h"
 #include "edit/error/edit_error.h"
 #include "edit/style/text_style.h"
 #include "pptx/model/package/slide_parts.h"
@@ -27,6 +28,10 @@ std::string story_paragraph_id(std::string_view story_id, uint64_t position);
 // paragraphs becomes one empty paragraph.
 EditStatus write_story(crdt::MapRef stories, crdt::Transaction& txn, std::string_view story_id,
                        const std::vector<pptx::TextParagraph>& paragraphs, const pptx::Theme& theme);
+// The same with the theme's colours already seen through the colour map in
+// force (pptx::theme_colors_view with a slide's map, no copy of the theme).
+EditStatus write_story(crdt::MapRef stories, crdt::Transaction& txn, std::string_view story_id,
+                       const std::vector<pptx::TextParagraph>& paragraphs, const drawingml::ThemeColorsView& colors);
 
 // Inserts `text` at `offset` (UTF-16 units; callers keep it within the
 // story) carrying exactly `style`.

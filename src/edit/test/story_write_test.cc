@@ -5,6 +5,7 @@
 #include "edit/stories/story_reader.h"
 #include "edit/stories/story_writer.h"
 #include "edit/test/story_test_support.h"
+#include "pptx/model/theme/theme_views.h"
 
 namespace vmq::edit {
 namespace {
@@ -165,6 +166,37 @@ TEST(StoryWrite, OneParagraphStories) {
   // Writing again replaces the story.
   EXPECT_FALSE(write_story(deck.stories(), *txn, "S", {paragraph({run("xy")})}, testing::sample_theme()));
   EXPECT_EQ(story_text_mut(*txn, "S")->length(), 3u);
+}
+
+}  // namespace
+}  // namespace vmq::edit
+
+namespace vmq::edit {
+namespace {
+
+using crdt::Any;
+using testing::paragraph;
+using testing::run;
+
+TEST(StoryWrite, ColoursThroughTheSlidesColourMap) {
+  pptx::Theme theme = testing::sample_theme();
+  theme.color_map.clear();
+  pptx::ColorMap slide_map;
+  slide_map.set("text1", "accent1");
+  pptx::RunProperties text1;
+  text1.color = testing::scheme("tx1");
+  const std::vector<pptx::TextParagraph> body = {paragraph({run("t", text1)})};
+  testing::StoryDoc deck;
+  {
+    auto txn = deck.doc.transact();
+    ASSERT_FALSE(write_story(deck.stories(), *txn, "S", body, pptx::theme_colors_view(theme, slide_map)));
+  }
+  auto story = *story_text(deck.doc, "S");
+  EXPECT_EQ(story.delta().at(0).attributes, (crdt::Attrs{{"color", Any::string("#123ABC")}}));
+  auto view = story_view_of_paragraphs("S", body, pptx::theme_colors_view(theme, slide_map));
+  EXPECT_EQ(*read_story_runs(story, "S"), *view);
+  // Through the theme's own (empty) map, tx1 is dk1.
+  EXPECT_EQ(story_view_of_paragraphs("S", body, theme)->paragraphs[0].runs[0].style.color, "#000000");
 }
 
 }  // namespace
