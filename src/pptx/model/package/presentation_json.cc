@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "json/describe.h"
-#include "json/detail/unexpected.h"
 #include "pptx/model/text/paragraph_properties_json.h"
 #include "pptx/model/tree/shape_tree_json.h"
 
@@ -19,7 +18,7 @@ bool read_chart_text(vmq::json::FieldReader& reader, std::string& chart_json) {
   vmq::json::Value chart;
   if (!reader.buffer(chart)) return false;
   if (!chart.is_object()) {
-    return reader.fail(vmq::json::detail::invalid_type(chart.unexpected(), "struct ChartSpace"));
+    return reader.fail("invalid type: " + chart.unexpected() + ", expected struct ChartSpace");
   }
   chart_json = vmq::json::to_json(chart);
   return true;
