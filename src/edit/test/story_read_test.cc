@@ -91,6 +91,27 @@ TEST(StoryRoundTrip, ViewOfParagraphsEqualsWhatIsReadBack) {
   }
 }
 
+TEST(StoryRoundTrip, AReplicaReadsTheSameStory) {
+  pptx::RunProperties bold;
+  bold.bold = true;
+  bold.color = testing::rgb("00FF00");
+  const std::vector<pptx::TextParagraph> body = {
+      paragraph({run("one ", bold), run("two"), run("ð", bold)}, 1, "r"), paragraph({}),
+      paragraph({run("three")})};
+  testing::StoryDoc source(9007199254740991ULL);
+  {
+    auto txn = source.doc.transact();
+    ASSERT_FALSE(write_story(source.stories(), *txn, "S", body, testing::sample_theme()));
+  }
+  crdt::Doc replica(2);
+  ASSERT_EQ(crdt::apply_update_bytes(replica, crdt::encode_state_as_update(source.doc)), "");
+  auto story = story_text(replica, "S");
+  ASSERT_TRUE(story.ok());
+  EXPECT_EQ(*read_story_runs(*story, "S"), *read_story_runs(*story_text(source.doc, "S"), "S"));
+  EXPECT_EQ(*read_story_runs(*story, "S"), *story_view_of_paragraphs("S", body, testing::sample_theme()));
+  EXPECT_EQ(story_range_text(*story, 0, 100), "one twoðthree");
+}
+
 TEST(StoryRoundTrip, MergingAndDroppedNumbers) {
   pptx::RunProperties red;
   red.color = testing::rgb("FF0000");

@@ -76,9 +76,9 @@ inline std::string describe(const StoryView& view) {
 
 class StoryDoc {
  public:
-  StoryDoc() { doc.get_or_create_map(kStoriesRoot); }
+  explicit StoryDoc(uint64_t client_id = 5) : doc(client_id) { doc.get_or_create_map(kStoriesRoot); }
   crdt::MapRef stories() { return doc.get_or_create_map(kStoriesRoot); }
-  crdt::Doc doc{5};
+  crdt::Doc doc;
 };
 
 }  // namespace vmq::edit::testing
