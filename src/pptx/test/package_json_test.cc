@@ -106,6 +106,29 @@ TEST(PackageJson, LargePackageReachesItsSize) {
   EXPECT_TRUE(read->same_content(large));
 }
 
+// Damaged texts fail cleanly: every cut of the sample text is refused, and
+// a text that still reads after one byte is changed writes a text that
+// reads back to the same record.
+TEST(PackageJson, DamagedSampleTexts) {
+  const std::string text = package_to_json(testing::make_sample_package());
+  for (size_t cut = 0; cut < text.size(); cut += 257) {
+    auto read = package_from_json(std::string_view(text).substr(0, cut));
+    EXPECT_FALSE(read.ok()) << cut;
+  }
+  const char replacements[] = {'0', '"', '}', ']', ',', 'x', '\\', ' '};
+  for (size_t at = 0; at < text.size(); at += 149) {
+    std::string damaged = text;
+    damaged[at] = replacements[at % sizeof(replacements)];
+    auto read = package_from_json(damaged);
+    if (!read.ok()) continue;
+    std::string again = package_to_json(*read);
+    auto reread = package_from_json(again);
+    ASSERT_TRUE(reread.ok()) << at << ": " << reread.error().text();
+    EXPECT_TRUE(reread->same_content(*read)) << at;
+    EXPECT_EQ(package_to_json(*reread), again) << at;
+  }
+}
+
 struct Case {
   const char* name;
   std::string input;
