@@ -1,0 +1,113 @@
+#include "edit/bootstrap/bootstrap_document.h"
+
+#include <unordered_map>
+
+#include "edit/bootstrap/package_text.h"
+#include "edit/bootstrap/shape_rows.h"
+#include "edit/schema/deck_schema.h"
+#include "edit/shapes/slide_theme.h"
+
+namespace vmq::edit {
+namespace {
+
+using crdt::Any;
+
+void write_meta(crdt::Doc& doc, crdt::Transaction& txn, const pptx::PptxPackage& package,
+                std::string_view fingerprint, std::string package_text) {
+  auto meta = doc.get_or_create_map(kMetaRoot);
+  meta.set(txn, "schemaVersion", Any::number(kSchemaVersion));
+  meta.set(txn, "fingerprint", Any::string(std::string(fingerprint)));
+  meta.set(txn, "widthEmu", Any::number(static_cast<double>(package.presentation.width_emu)));
+  meta.set(txn, "heightEmu", Any::number(static_cast<double>(package.presentation.height_emu)));
+  meta.set(txn, "packageJson", Any::bytes(std::move(package_text)));
+  bool modern = package.comment_flavor == pptx::CommentFlavor::Modern;
+  meta.set(txn, "commentFlavor", Any::string(modern ? "modern" : "legacy"));
+}
+
+// Writes the slides; fills `slide_ids` with part path -> slide id (the first
+// slide of a part path wins, as the comments are matched in package order).
+EditStatus write_slides(crdt::Doc& doc, crdt::Transaction& txn, const pptx::PptxPackage& package,
+                        std::unordered_map<std::string, std::string>& slide_ids) {
+  auto order = doc.get_or_create_array(kSlideOrderRoot);
+  auto slides = doc.get_or_create_map(kSlidesRoot);
+  auto shapes = doc.get_or_create_map(kShapesRoot);
+  auto stories = doc.get_or_create_map(kStoriesRoot);
+  const auto& references = package.presentation.slides;
+  for (size_t i = 0; i < package.slides.size(); ++i) {
+    const pptx::Slide& slide = package.slides[i];
+    pptx::Theme theme = slide_theme(package, slide.part_path, std::nullopt);
+    // Slides and references are parallel lists; a package text from a peer
+    // may break that, and a missing reference numbers the slide 0.
+    uint32_t reference_id = i < references.size() ? references[i].id : 0;
+    std::string id = slide_id(i, reference_id);
+    order.push(txn, {Any::string(id)});
+    auto row = slides.set_map(txn, id);
+    row.set(txn, "id", Any::string(id));
+    row.set(txn, "sourcePartPath", Any::string(slide.part_path));
+    if (slide.layout_part_path) row.set(txn, "layoutPartPath", Any::string(*slide.layout_part_path));
+    if (slide.name) row.set(txn, "name", Any::string(*slide.name));
+    if (!slide.notes.empty()) row.set(txn, "notes", Any::string(slide.notes));
+    auto shape_order = row.set_array(txn, "shapes");
+    for (size_t k = 0; k < slide.shapes.size(); ++k) {
+      auto shape = write_shape_row(shapes, stories, txn, id, std::to_string(k), slide.shapes[k], theme);
+      if (!shape) return shape.error();
+      shape_order.push(txn, {Any::string(std::move(*shape))});
+    }
+    slide_ids.emplace(slide.part_path, std::move(id));
+  }
+  return std::nullopt;
+}
+
+void write_comments(crdt::Doc& doc, crdt::Transaction& txn, const pptx::PptxPackage& package,
+                    const std::unordered_map<std::string, std::string>& slide_ids) {
+  auto comments = doc.get_or_create_map(kCommentsRoot);
+  // Own comment id -> position of the first comment carrying it.
+  std::unordered_map<std::string_view, size_t> first_position;
+  for (size_t k = 0; k < package.comments.size(); ++k) first_position.emplace(package.comments[k].id, k);
+  for (size_t k = 0; k < package.comments.size(); ++k) {
+    const pptx::Comment& comment = package.comments[k];
+    auto slide = slide_ids.find(comment.slide_part_path);
+    if (slide == slide_ids.end()) continue;
+    const pptx::CommentAuthor* author = nullptr;
+    for (const auto& candidate : package.comment_authors) {
+      if (candidate.id == comment.author_id) {
+        author = &candidate;
+        break;
+      }
+    }
+    std::string id = comment_id(k, comment.id);
+    auto row = comments.set_map(txn, id);
+    row.set(txn, "id", Any::string(id));
+    row.set(txn, "slideId", Any::string(slide->second));
+    row.set(txn, "author", Any::string(author ? author->name : std::string()));
+    row.set(txn, "initials", Any::string(author ? author->initials : std::string()));
+    row.set(txn, "text", Any::string(comment.text));
+    if (comment.created) row.set(txn, "created", Any::string(*comment.created));
+    row.set(txn, "x", Any::number(static_cast<double>(comment.x_emu)));
+    row.set(txn, "y", Any::number(static_cast<double>(comment.y_emu)));
+    if (comment.parent_id) {
+      auto parent = first_position.find(*comment.parent_id);
+      if (parent != first_position.end()) {
+        row.set(txn, "parentId", Any::string(comment_id(parent->second, package.comments[parent->second].id)));
+      }
+    }
+    row.set(txn, "resolved", Any::boolean(comment.status && *comment.status == "resolved"));
+  }
+}
+
+}  // namespace
+
+EditStatus bootstrap_document(crdt::Doc& doc, const pptx::PptxPackage& package, std::string_view fingerprint) {
+  std::string text = write_package_text(package);
+  std::string busy;
+  auto txn = doc.transact(std::string(kBootstrapOrigin), &busy);
+  if (!txn) return EditError::with_text(EditErrorKind::CrdtUpdate, busy);
+  write_meta(doc, *txn, package, fingerprint, std::move(text));
+  std::unordered_map<std::string, std::string> slide_ids;
+  if (auto failed = write_slides(doc, *txn, package, slide_ids)) return failed;
+  write_comments(doc, *txn, package, slide_ids);
+  txn->commit();
+  return std::nullopt;
+}
+
+}  // namespace vmq::edit

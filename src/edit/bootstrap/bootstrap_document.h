@@ -1,0 +1,24 @@
+// Bootstrap: lays a parsed package into an empty deck document in one
+// "pptx:bootstrap" transaction: the meta keys with the package text, then a
+// row per slide, shape and comment and a story per text body and table cell.
+// The writes follow the package's order only, so two bootstraps of one
+// package produce byte-identical updates; the caller makes the document
+// under the reserved bootstrap client id.
+#pragma once
+
+#include <string_view>
+
+#include "crdt/doc/doc.h"
+#include "edit/error/edit_error.h"
+#include "pptx/model/package/pptx_package.h"
+
+namespace vmq::edit {
+
+inline constexpr std::string_view kBootstrapOrigin = "pptx:bootstrap";
+
+// `fingerprint` is the lowercase SHA-256 hex of the source bytes. Fails with
+// the first failing row's error (the transaction is committed as far as it
+// got; the caller discards the document).
+EditStatus bootstrap_document(crdt::Doc& doc, const pptx::PptxPackage& package, std::string_view fingerprint);
+
+}  // namespace vmq::edit

@@ -1,0 +1,120 @@
+// ShapeRecord: a shape of the live deck read back from its row in
+// "pptx:shapes", as every reader of the deck sees it (snapshots, the
+// Python records, render and export input, proposal previews). A record
+// owns all its values, so it outlives the reads that made it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "crdt/types/types.h"
+#include "drawingml/model/blip_effect.h"
+#include "drawingml/model/shape_fill.h"
+#include "drawingml/model/shape_outline.h"
+#include "edit/error/edit_error.h"
+#include "edit/rows/row_values.h"
+#include "edit/stories/story_view.h"
+#include "pptx/model/geometry/adjust_values.h"
+#include "pptx/model/graphic/graphic_frame_data.h"
+#include "pptx/model/package/slide_parts.h"
+#include "pptx/model/shape/placeholder.h"
+
+namespace vmq::edit {
+
+// The frame a shape without a size of its own takes from the layout or
+// master placeholder it matches.
+struct InheritedTransform {
+  int64_t x = 0;
+  int64_t y = 0;
+  int64_t width = 0;
+  int64_t height = 0;
+  double rotationDeg = 0;
+  bool flipH = false;
+  bool flipV = false;
+  bool operator==(const InheritedTransform&) const = default;
+};
+
+// Media added to a picture during the session and not saved yet.
+struct PendingMedia {
+  std::string contentType;
+  std::string base64;
+  bool operator==(const PendingMedia&) const = default;
+};
+
+struct ShapeRecord {
+  std::string id;
+  uint32_t sourceId = 0;
+  ShapeKind kind = ShapeKind::shape;
+  std::string name;
+  int64_t x = 0;
+  int64_t y = 0;
+  int64_t width = 0;
+  int64_t height = 0;
+  double rotationDeg = 0;
+  bool flipH = false;
+  bool flipV = false;
+  std::optional<InheritedTransform> inherited;  // set by slide listings only
+  bool hidden = false;
+  std::string geometry;
+  pptx::AdjustValues adjustValues;
+  std::optional<pptx::Placeholder> placeholder;
+  std::optional<drawingml::ShapeFill> fill;
+  std::optional<std::string> resolvedFillColor;
+  std::optional<drawingml::ShapeOutline> outline;
+  std::optional<std::string> resolvedOutlineColor;
+  std::optional<std::string> mediaPartPath;
+  std::optional<PendingMedia> pendingMedia;     // tree reading only
+  drawingml::PictureEffects blipEffects;
+  std::optional<pptx::GraphicFrameData> graphic;  // tree reading only
+  std::vector<StoryView> textStories;           // tree reading only
+  std::vector<ShapeRecord> children;            // tree reading only
+
+  bool operator==(const ShapeRecord&) const = default;
+};
+
+// One row on its own, with the ids its "textStories" and "children" list.
+struct ShapeRowRead {
+  ShapeRecord record;
+  std::vector<std::string> storyIds;
+  std::vector<std::string> childIds;
+};
+
+// Reads the row stored under `shape_id`; colours resolve against `theme`.
+EditResult<ShapeRowRead> read_shape_row(const crdt::MapRef& shapes, std::string_view shape_id,
+                                        const pptx::Theme& theme);
+
+// Records one read may build in all. Rows come from peers, and a row listed
+// as a child of several groups is read once per listing, so a small
+// hostile document could otherwise make a read grow exponentially.
+class ShapeReadBudget {
+ public:
+  explicit ShapeReadBudget(uint64_t records) : left_(records), limit_(records) {}
+  // The budget for reading a document whose "pptx:shapes" holds `rows`.
+  static ShapeReadBudget for_rows(uint64_t rows);
+  bool take() {
+    if (left_ == 0) return false;
+    --left_;
+    return true;
+  }
+  uint64_t limit() const { return limit_; }
+
+ private:
+  uint64_t left_;
+  uint64_t limit_;
+};
+
+// The ids of the shapes being read, from the top-level shape down to the
+// current one: the caller starts an empty chain per top-level shape.
+using ShapeChain = std::set<std::string, std::less<>>;
+
+// The row with its stories, its children (recursively, at most 128 levels
+// deep, no cycles), its graphic-frame payload and its pending media.
+EditResult<ShapeRecord> read_shape_record_tree(const crdt::MapRef& shapes, const crdt::MapRef& stories,
+                                               std::string_view shape_id, ShapeChain& chain,
+                                               const pptx::Theme& theme, ShapeReadBudget& budget);
+
+}  // namespace vmq::edit

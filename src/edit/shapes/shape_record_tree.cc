@@ -1,0 +1,65 @@
+#include "edit/shapes/shape_record.h"
+#include "edit/stories/story_reader.h"
+#include "edit/rows/json_columns.h"
+
+namespace vmq::edit {
+namespace {
+
+constexpr size_t kMaxChainDepth = 128;
+
+std::optional<crdt::TextRef> story_entry(const crdt::MapRef& stories, std::string_view id) {
+  auto value = stories.valid() ? stories.get(id) : std::nullopt;
+  if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Text) return std::nullopt;
+  return crdt::TextRef(stories.doc(), value->branch);
+}
+
+// The parts only a tree read adds, from the row itself.
+EditStatus read_row_payload(const crdt::MapRef& shapes, std::string_view id, ShapeRecord& record) {
+  auto value = shapes.get(id);
+  if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Map) {
+    return EditError::with_text(EditErrorKind::ShapeNotFound, std::string(id));
+  }
+  crdt::MapRef row(shapes.doc(), value->branch);
+  auto graphic = get_graphic_json(row);
+  if (!graphic) return graphic.error();
+  record.graphic = std::move(*graphic);
+  auto base64 = map_get_string(row, "pendingMediaBase64");
+  auto content_type = map_get_string(row, "pendingMediaContentType");
+  if (base64 && content_type) record.pendingMedia = PendingMedia{std::move(*content_type), std::move(*base64)};
+  return std::nullopt;
+}
+
+}  // namespace
+
+EditResult<ShapeRecord> read_shape_record_tree(const crdt::MapRef& shapes, const crdt::MapRef& stories,
+                                               std::string_view shape_id, ShapeChain& chain,
+                                               const pptx::Theme& theme, ShapeReadBudget& budget) {
+  // The chain bounds the recursion: a top-level shape and 127 levels below.
+  if (chain.size() >= kMaxChainDepth) {
+    return EditError::deck_state("shape nesting exceeds " + std::to_string(kMaxChainDepth) + " levels");
+  }
+  if (!chain.emplace(shape_id).second) return EditError::deck_state("shape cycle at " + std::string(shape_id));
+  if (!budget.take()) {
+    return EditError::deck_state("shape reads exceed " + std::to_string(budget.limit()) + " records");
+  }
+  auto row = read_shape_row(shapes, shape_id, theme);
+  if (!row) return row.error();
+  ShapeRecord record = std::move(row->record);
+  for (const auto& story_id : row->storyIds) {
+    auto story = story_entry(stories, story_id);
+    if (!story) return EditError::deck_state("missing story " + story_id);
+    auto view = read_story_runs(*story, story_id);
+    if (!view) return view.error();
+    record.textStories.push_back(std::move(*view));
+  }
+  for (const auto& child_id : row->childIds) {
+    auto child = read_shape_record_tree(shapes, stories, child_id, chain, theme, budget);
+    if (!child) return child.error();
+    record.children.push_back(std::move(*child));
+  }
+  chain.erase(chain.find(shape_id));
+  if (auto failed = read_row_payload(shapes, shape_id, record)) return *failed;
+  return record;
+}
+
+}  // namespace vmq::edit

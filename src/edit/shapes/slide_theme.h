@@ -1,0 +1,17 @@
+// The theme that applies to a slide, with the colour map in force for it:
+// slide -> layout -> master -> theme part, each step falling back to the
+// package's first record of its kind, and to the built-in default theme
+// when the package has no theme part. Never fails.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "pptx/model/package/pptx_package.h"
+
+namespace vmq::edit {
+
+pptx::Theme slide_theme(const pptx::PptxPackage& package, std::optional<std::string_view> slide_part_path,
+                        std::optional<std::string_view> layout_part_path);
+
+}  // namespace vmq::edit

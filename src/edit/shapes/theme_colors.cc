@@ -1,0 +1,15 @@
+#include "edit/shapes/theme_colors.h"
+
+#include "drawingml/color/color_resolution.h"
+#include "pptx/model/theme/theme_views.h"
+
+namespace vmq::edit {
+
+std::optional<std::string> resolve_theme_color(const std::optional<drawingml::ColorValue>& color,
+                                               const pptx::Theme& theme) {
+  if (!color) return std::nullopt;
+  auto view = pptx::theme_colors_view(theme);
+  return drawingml::resolve_color_hex(&*color, &view);
+}
+
+}  // namespace vmq::edit

@@ -1,0 +1,21 @@
+// Frames for shapes that carry no size of their own: a placeholder with a
+// width or height below 1 sits where the matching placeholder of its
+// layout (else its master) sits.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "edit/shapes/shape_record.h"
+#include "pptx/model/package/pptx_package.h"
+
+namespace vmq::edit {
+
+// Sets `inherited` of every record, group children included: the matching
+// placeholder's frame for a record without a positive size, else none.
+void apply_inherited_frames(std::vector<ShapeRecord>& shapes, const pptx::PptxPackage& package,
+                            const std::optional<std::string>& slide_part_path,
+                            const std::optional<std::string>& layout_part_path);
+
+}  // namespace vmq::edit

@@ -1,0 +1,73 @@
+#include <algorithm>
+#include <set>
+
+#include "edit/rows/root_access.h"
+#include "edit/rows/row_values.h"
+#include "edit/snapshot/deck_snapshot.h"
+#include "edit/snapshot/snapshot_roots.h"
+
+namespace vmq::edit {
+namespace {
+
+// The slide order's string elements, each once, in order of first occurrence.
+std::vector<std::string> distinct_slide_ids(const crdt::ArrayRef& order) {
+  std::vector<std::string> out;
+  std::set<std::string, std::less<>> seen;
+  for (auto& id : array_strings(order)) {
+    if (seen.insert(id).second) out.push_back(std::move(id));
+  }
+  return out;
+}
+
+}  // namespace
+
+EditResult<DeckSnapshot> snapshot_deck(crdt::Doc& doc, const pptx::PptxPackage& package) {
+  auto roots = snapshot_roots(doc);
+  if (!roots) return roots.error();
+  DeckSnapshot snapshot;
+  auto budget = ShapeReadBudget::for_rows(roots->shapes.size());
+  for (const auto& id : distinct_slide_ids(roots->order)) {
+    auto slide = read_slide_record(roots->slides, roots->shapes, roots->stories, package, id, budget);
+    if (!slide) return slide.error();
+    snapshot.slides.push_back(std::move(*slide));
+  }
+  auto width = map_get_int(roots->meta, "widthEmu");
+  if (!width) return width.error();
+  auto height = map_get_int(roots->meta, "heightEmu");
+  if (!height) return height.error();
+  snapshot.widthEmu = *width;
+  snapshot.heightEmu = *height;
+  auto modern = read_comment_flavor(doc);
+  if (!modern) return modern.error();
+  snapshot.commentFlavor = *modern ? pptx::CommentFlavor::Modern : pptx::CommentFlavor::Legacy;
+  auto comments = list_comments(doc);
+  if (!comments) return comments.error();
+  snapshot.comments = std::move(*comments);
+  return snapshot;
+}
+
+EditResult<SlideAtPosition> snapshot_slides(crdt::Doc& doc, const pptx::PptxPackage& package, uint64_t index) {
+  auto roots = snapshot_roots(doc);
+  if (!roots) return roots.error();
+  auto ids = distinct_slide_ids(roots->order);
+  if (index >= ids.size()) {
+    auto index32 = static_cast<uint32_t>(std::min<uint64_t>(index, 4294967295u));
+    auto length32 = static_cast<uint32_t>(std::min<uint64_t>(ids.size(), 4294967295u));
+    return EditError::index_out_of_range(index32, length32);
+  }
+  auto budget = ShapeReadBudget::for_rows(roots->shapes.size());
+  auto slide = read_slide_record(roots->slides, roots->shapes, roots->stories, package, ids[index], budget);
+  if (!slide) return slide.error();
+  SlideAtPosition out;
+  out.slide = std::move(*slide);
+  out.index = index;
+  auto width = map_get_int(roots->meta, "widthEmu");
+  if (!width) return width.error();
+  auto height = map_get_int(roots->meta, "heightEmu");
+  if (!height) return height.error();
+  out.widthEmu = *width;
+  out.heightEmu = *height;
+  return out;
+}
+
+}  // namespace vmq::edit
