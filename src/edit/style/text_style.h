@@ -8,23 +8,12 @@
 #include <string_view>
 
 #include "pptx/model/text/run_properties.h"
+#include "pptx/model/views/readout_views.h"
 
 namespace vmq::edit {
 
-struct TextStyle {
-  std::optional<double> font_size_pt;
-  std::optional<double> spacing_pt;
-  std::optional<double> baseline_pct;
-  std::optional<std::string> color;  // six hex digits, optionally after "#"
-  std::optional<std::string> font_family;
-  std::optional<std::string> underline;  // a DrawingML underline kind
-  std::optional<bool> italic;
-  std::optional<bool> bold;
-  std::optional<pptx::TextCaps> caps;
-
-  // Field by field; numbers compare as floats (NaN equals nothing).
-  bool operator==(const TextStyle&) const = default;
-};
+// One record for the engine and the read-out views, which write its JSON form.
+using TextStyle = pptx::TextStyle;
 
 // "none", "small" or "all".
 std::string_view caps_name(pptx::TextCaps caps);
