@@ -181,6 +181,44 @@ TEST(LoadPackage, SlideSizeFallsBackForUnusableValues) {
   }
 }
 
+TEST(LoadPackage, PresentationNumbersAndSlideRelationshipIds) {
+  struct Case {
+    std::string root_attributes;
+    std::string slide_ids;
+    int32_t first_slide_num;
+    std::vector<std::pair<uint32_t, std::string>> slides;  // id, relationship id
+  };
+  const std::vector<Case> cases = {
+      {"firstSlideNum=\"0\"", "", 0, {}},
+      {"firstSlideNum=\"-3\"", "", -3, {}},
+      {"firstSlideNum=\"abc\"", "", 1, {}},
+      {"firstSlideNum=\"2147483648\"", "", 1, {}},
+      {"", "<p:sldId id=\"4294967295\" r:id=\"rId2\"/><p:sldId id=\"-1\" r:id=\"rId2\"/>", 1,
+       {{4294967295u, "rId2"}, {0, "rId2"}}},
+      // Without "r:id" the first attribute whose local name is "id" names the relationship.
+      {"", "<p:sldId xmlns:rel=\"r\" rel:id=\"rId2\"/>", 1, {{0, "rId2"}}},
+  };
+  for (const Case& c : cases) {
+    PackageBuilder builder = minimal_package("", rels_part({rel("rId2", "slide", "slides/slide1.xml")}));
+    builder.set("ppt/presentation.xml", "<p:presentation xmlns:p=\"p\" xmlns:r=\"r\" " + c.root_attributes +
+                                            "><p:sldIdLst>" + c.slide_ids + "</p:sldIdLst></p:presentation>");
+    builder.set("ppt/slides/slide1.xml", slide_xml());
+    auto result = load(builder);
+    const PptxPackage& package = loaded(result);
+    EXPECT_EQ(package.presentation.first_slide_num, c.first_slide_num) << c.root_attributes;
+    std::vector<std::pair<uint32_t, std::string>> slides;
+    for (const SlideReference& reference : package.presentation.slides)
+      slides.emplace_back(reference.id, reference.relationship_id);
+    EXPECT_EQ(slides, c.slides) << c.slide_ids;
+    EXPECT_EQ(package.slides.size(), c.slides.size());
+  }
+  // A plain "id" sorts before "rel:id" and is taken as the relationship id.
+  PackageBuilder builder = minimal_package("<p:sldId xmlns:rel=\"r\" id=\"256\" rel:id=\"rId2\"/>",
+                                           rels_part({rel("rId2", "slide", "slides/slide1.xml")}));
+  builder.set("ppt/slides/slide1.xml", slide_xml());
+  EXPECT_EQ(error_text(load(builder)), "missing required PPTX part slide relationship 256");
+}
+
 TEST(LoadPackage, SlideFlagsNotesAndConnectors) {
   PackageBuilder builder = minimal_package(
       "<p:sldId id=\"256\" r:id=\"rId2\"/>", rels_part({rel("rId2", "slide", "slides/slide1.xml")}));
