@@ -12,6 +12,16 @@ namespace {
 
 using crdt::Any;
 
+// The caller hands over an empty document; one whose roots already hold
+// other types cannot take the rows (and their handles would be empty).
+EditStatus check_roots_typeable(crdt::Doc& doc) {
+  if (!doc.get_or_create_array(kSlideOrderRoot).valid()) return EditError::deck_state("missing slide order");
+  for (auto name : {kMetaRoot, kSlidesRoot, kShapesRoot, kStoriesRoot, kCommentsRoot}) {
+    if (!doc.get_or_create_map(name).valid()) return EditError::deck_state("missing " + std::string(name));
+  }
+  return std::nullopt;
+}
+
 void write_meta(crdt::Doc& doc, crdt::Transaction& txn, const pptx::PptxPackage& package,
                 std::string_view fingerprint, std::string package_text) {
   auto meta = doc.get_or_create_map(kMetaRoot);
@@ -99,6 +109,7 @@ void write_comments(crdt::Doc& doc, crdt::Transaction& txn, const pptx::PptxPack
 
 EditStatus bootstrap_document(crdt::Doc& doc, const pptx::PptxPackage& package, std::string_view fingerprint) {
   std::string text = write_package_text(package);
+  if (auto failed = check_roots_typeable(doc)) return failed;
   std::string busy;
   auto txn = doc.transact(std::string(kBootstrapOrigin), &busy);
   if (!txn) return EditError::with_text(EditErrorKind::CrdtUpdate, busy);

@@ -194,5 +194,13 @@ TEST(Bootstrap, RefusesTreesTooDeepToReadBack) {
   EXPECT_EQ(fmt_edit_error(*failed), "invalid deck state: shape nesting exceeds 128 levels");
 }
 
+TEST(Bootstrap, RefusesRootsOfAnotherType) {
+  crdt::Doc doc(kBootstrapClientId);
+  doc.get_or_create_array(kShapesRoot);
+  auto failed = bootstrap_document(doc, small_package(), testing::kFingerprint);
+  ASSERT_TRUE(failed.has_value());
+  EXPECT_EQ(fmt_edit_error(*failed), "invalid deck state: missing pptx:shapes");
+}
+
 }  // namespace
 }  // namespace vmq::edit
