@@ -217,3 +217,28 @@ TEST(SnapshotFrames, SizelessPlaceholdersTakeTheLayoutFrame) {
 
 }  // namespace
 }  // namespace vmq::edit
+
+#include "edit/snapshot/session_snapshot.h"
+#include "edit/update/hydrate.h"
+
+namespace vmq::edit {
+namespace {
+
+TEST(SessionSnapshot, ReadsAgainstTheSessionsPackage) {
+  auto package = std::make_shared<const pptx::PptxPackage>(testing::small_package());
+  auto scratch = testing::bootstrapped(*package);
+  auto doc = std::make_shared<crdt::Doc>(1);
+  ASSERT_FALSE(hydrate_document(*doc, crdt::encode_state_as_update(*scratch)).has_value());
+  auto session = assemble_session(doc, 1, 0, package, 7);
+  ASSERT_TRUE(session.ok()) << fmt_edit_error(session.error());
+  auto deck = snapshot_deck(**session);
+  ASSERT_TRUE(deck.ok());
+  EXPECT_EQ(deck->slides.size(), 2u);
+  auto second = snapshot_slides(**session, 1);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(second->slide, deck->slides[1]);
+  EXPECT_EQ(second->index, 1u);
+}
+
+}  // namespace
+}  // namespace vmq::edit
