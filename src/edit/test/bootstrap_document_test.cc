@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "edit/rows/root_access.h"
 #include "edit/rows/row_values.h"
 #include "edit/test/bootstrap_fixture.h"
@@ -14,6 +16,16 @@ using testing::row_in;
 using testing::small_package;
 using Strings = std::vector<std::string>;
 
+// The row's keys in the order they were written (by their items' clocks).
+Strings write_order(const crdt::MapRef& row) {
+  std::vector<std::pair<uint64_t, std::string>> stamped;
+  for (const auto& [key, item] : row.branch()->map) stamped.emplace_back(item->id.clock, key);
+  std::sort(stamped.begin(), stamped.end());
+  Strings out;
+  for (auto& [clock, key] : stamped) out.push_back(std::move(key));
+  return out;
+}
+
 Strings list(const crdt::MapRef& row, std::string_view key) {
   auto values = map_get_string_list(row, key);
   return values.ok() ? *values : Strings{"<not a list>"};
@@ -26,6 +38,8 @@ TEST(Bootstrap, WritesMetaKeys) {
   auto meta = doc->get_or_create_map(kMetaRoot);
   EXPECT_EQ(keys_of(meta),
             (Strings{"commentFlavor", "fingerprint", "heightEmu", "packageJson", "schemaVersion", "widthEmu"}));
+  EXPECT_EQ(write_order(meta),
+            (Strings{"schemaVersion", "fingerprint", "widthEmu", "heightEmu", "packageJson", "commentFlavor"}));
   EXPECT_EQ(meta.get("schemaVersion")->any, crdt::Any::number(2.2));
   EXPECT_EQ(meta.get("fingerprint")->any, crdt::Any::string(testing::kFingerprint));
   EXPECT_EQ(meta.get("widthEmu")->any, crdt::Any::number(9144000));
@@ -48,6 +62,7 @@ TEST(Bootstrap, WritesSlideRowsInOrder) {
   auto first = row_in(*doc, kSlidesRoot, "slide:0:256");
   ASSERT_TRUE(first.valid());
   EXPECT_EQ(keys_of(first), (Strings{"id", "layoutPartPath", "name", "notes", "shapes", "sourcePartPath"}));
+  EXPECT_EQ(write_order(first), (Strings{"id", "sourcePartPath", "layoutPartPath", "name", "notes", "shapes"}));
   EXPECT_EQ(map_get_string(first, "notes"), "Speak slowly");
   EXPECT_EQ(array_strings(*slide_shape_order(first)),
             (Strings{"slide:0:256:shape:0", "slide:0:256:shape:1", "slide:0:256:shape:2", "slide:0:256:shape:3"}));
@@ -64,6 +79,9 @@ TEST(Bootstrap, WritesShapeRowsByKind) {
   EXPECT_EQ(keys_of(title), (Strings{"adjustValuesJson", "children", "fillJson", "flipH", "flipV", "geometry",
                                      "height", "id", "kind", "name", "placeholderJson", "rotationDeg", "sourceId",
                                      "textStories", "width", "x", "y"}));
+  EXPECT_EQ(write_order(title), (Strings{"id", "sourceId", "name", "x", "y", "width", "height", "rotationDeg",
+                                         "flipH", "flipV", "placeholderJson", "kind", "geometry",
+                                         "adjustValuesJson", "fillJson", "textStories", "children"}));
   EXPECT_EQ(map_get_string(title, "adjustValuesJson"), R"({"adj":0.16667})");
   EXPECT_EQ(map_get_string(title, "placeholderJson"),
             R"({"placeholderType":"title","index":null,"orientation":null,"size":null})");
@@ -132,6 +150,8 @@ TEST(Bootstrap, WritesCommentRows) {
   auto first = row_in(*doc, kCommentsRoot, "comment:0:c1");
   EXPECT_EQ(keys_of(first),
             (Strings{"author", "created", "id", "initials", "resolved", "slideId", "text", "x", "y"}));
+  EXPECT_EQ(write_order(first),
+            (Strings{"id", "slideId", "author", "initials", "text", "created", "x", "y", "resolved"}));
   EXPECT_EQ(map_get_string(first, "author"), "Ada");
   EXPECT_EQ(map_get_string(first, "slideId"), "slide:0:256");
   EXPECT_EQ(first.get("x")->any, crdt::Any::number(1587));
