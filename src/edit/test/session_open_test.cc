@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "crdt/crdt.h"
+#include "edit/rows/root_access.h"
+#include "edit/schema/deck_schema.h"
+#include "edit/session/fingerprint.h"
+#include "edit/session/open_session.h"
+#include "edit/stories/story_reader.h"
+#include "edit/update/hydrate.h"
+
+namespace vmq::edit {
+namespace {
+
+const std::string kFingerprint(64, 'a');
+
+// One slide holding one text shape.
+pptx::PptxPackage small_package() {
+  pptx::PptxPackage package;
+  package.presentation.slides.push_back({256, "rId2", "/ppt/slides/slide1.xml"});
+  pptx::Slide slide;
+  slide.part_path = "/ppt/slides/slide1.xml";
+  pptx::Shape shape;
+  shape.header.id = 2;
+  shape.header.name = "Title 1";
+  shape.geometry = "rect";
+  shape.text.emplace();
+  pptx::TextParagraph paragraph;
+  paragraph.runs.push_back(pptx::TextRun{"Hello", {}, std::nullopt, std::nullopt, false});
+  shape.text->paragraphs.push_back(paragraph);
+  slide.shapes.push_back(shape);
+  package.slides.push_back(slide);
+  return package;
+}
+
+TEST(OpenSession, ClientIdRange) {
+  const struct {
+    uint64_t id;
+    bool ok;
+  } cases[] = {{1, true}, {kMaxSessionClientId, true}, {0, false}, {kBootstrapClientId, false}};
+  for (const auto& c : cases) {
+    auto session = open_session(small_package(), kFingerprint, c.id);
+    EXPECT_EQ(session.ok(), c.ok) << c.id;
+    if (!c.ok) {
+      EXPECT_EQ(fmt_edit_error(session.error()), "invalid client ID " + std::to_string(c.id));
+    }
+  }
+}
+
+TEST(OpenSession, ReplicasShareTheBootstrapItems) {
+  auto one = open_session(small_package(), kFingerprint, 1);
+  auto other = open_session(small_package(), kFingerprint, 77);
+  ASSERT_TRUE(one.ok() && other.ok());
+  EXPECT_EQ(*cached_full_update(**one), *cached_full_update(**other));
+  const auto sv = (*one)->doc().state_vector();
+  ASSERT_EQ(sv.size(), 1u);
+  EXPECT_EQ(sv.begin()->first, kBootstrapClientId);
+  EXPECT_NE((*one)->session_id(), (*other)->session_id());
+  EXPECT_EQ((*one)->object_counter(), 0u);
+}
+
+TEST(OpenSession, VersionStartsAtZeroAndCountsEdits) {
+  auto session = open_session(small_package(), kFingerprint, 3);
+  ASSERT_TRUE(session.ok()) << fmt_edit_error(session.error());
+  auto& s = **session;
+  EXPECT_EQ(s.version(), 0u);
+  const std::string story = shape_story_id(shape_id(slide_id(0, 256), "0"));
+  auto text = story_text(s.doc(), story);
+  ASSERT_TRUE(text.ok());
+  {
+    auto txn = begin_origin_transaction(s, OriginKind::Local);
+    ASSERT_TRUE(txn.ok());
+    text->insert(**txn, 0, "Oh, ");
+  }
+  EXPECT_EQ(s.version(), 1u);
+  ASSERT_TRUE(*undo_step(s));
+  EXPECT_EQ(s.version(), 2u);
+  EXPECT_EQ(text->to_string().substr(0, 5), "Hello");
+}
+
+TEST(OpenSession, RefusesDecksWithoutASlideSize) {
+  for (auto [w, h] : {std::pair<int64_t, int64_t>{0, 100}, {100, 0}, {-5, 100}}) {
+    auto package = small_package();
+    package.presentation.width_emu = w;
+    package.presentation.height_emu = h;
+    auto session = open_session(std::move(package), kFingerprint, 1);
+    ASSERT_FALSE(session.ok());
+    EXPECT_EQ(fmt_edit_error(session.error()), "invalid deck state: slide dimensions must be positive");
+  }
+}
+
+TEST(OpenSession, KeepsThePackageItWasGiven) {
+  auto package = small_package();
+  package.source_bytes = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3});
+  auto session = open_session(package, kFingerprint, 1);
+  ASSERT_TRUE(session.ok());
+  ASSERT_TRUE((*session)->package().source_bytes);
+  EXPECT_EQ(*(*session)->package().source_bytes, (std::vector<uint8_t>{1, 2, 3}));
+  auto meta = root_map((*session)->doc(), kMetaRoot);
+  ASSERT_TRUE(meta.ok());
+  EXPECT_EQ(meta->get("fingerprint")->any.as_string(), kFingerprint);
+}
+
+TEST(OpenSession, AssembledCopyFromTheFullUpdate) {
+  auto live = open_session(small_package(), kFingerprint, 5);
+  ASSERT_TRUE(live.ok());
+  (*live)->take_object_number();
+  auto copy_doc = std::make_shared<crdt::Doc>(5);
+  ASSERT_FALSE(hydrate_document(*copy_doc, *cached_full_update(**live)).has_value());
+  auto copy = assemble_session(copy_doc, 5, (*live)->object_counter(), (*live)->shared_package(), 0);
+  ASSERT_TRUE(copy.ok()) << fmt_edit_error(copy.error());
+  EXPECT_EQ((*copy)->local_origin(), (*live)->local_origin());
+  EXPECT_EQ((*copy)->object_counter(), 1u);
+  EXPECT_EQ(*cached_full_update(**copy), *cached_full_update(**live));
+  {
+    auto txn = begin_origin_transaction(**copy, OriginKind::Agent);
+    ASSERT_TRUE(txn.ok());
+    copy_doc->get_or_create_map(kMetaRoot).set(**txn, "extra", crdt::Any::boolean(true));
+  }
+  EXPECT_EQ((*copy)->version(), 1u);
+  EXPECT_EQ((*live)->version(), 0u);
+  EXPECT_EQ(version_token(**copy), "0000000000000000-1");
+}
+
+TEST(Fingerprint, Sha256Hex) {
+  const std::string abc = "abc";
+  EXPECT_EQ(source_fingerprint({reinterpret_cast<const uint8_t*>(abc.data()), abc.size()}),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+}  // namespace
+}  // namespace vmq::edit
