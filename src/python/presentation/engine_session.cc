@@ -1,41 +1,57 @@
 #include "python/presentation/engine_session.h"
 
+#include <set>
 #include <utility>
 
-#include "python/engine/package_snapshot.h"
-#include "python/engine/session_id.h"
+#include "edit/rows/root_access.h"
+#include "edit/session/edit_session.h"
+#include "edit/snapshot/deck_snapshot.h"
+#include "edit/stories/story_reader.h"
+#include "python/engine/engine_records.h"
 
 namespace vmq::python {
 
+BindingError binding_error_of(const edit::EditError& error) {
+  return EngineFailure{static_cast<EditErrorKind>(error.kind), edit::fmt_edit_error(error)};
+}
+
 namespace {
 
-class PackageSession final : public DeckSession {
+class EngineSession final : public DeckSession {
  public:
-  PackageSession(pptx::PptxPackage package, std::uint64_t client_id)
-      : package_(std::move(package)),
-        records_(snapshot_package(package_)),
-        client_id_(client_id),
-        session_id_(next_session_id(client_id)) {}
+  explicit EngineSession(edit::SessionPtr session) : session_(std::move(session)) {}
 
-  std::uint64_t client_id() const override { return client_id_; }
+  std::uint64_t client_id() const override { return session_->client_id(); }
 
-  Result<std::vector<std::string>> slide_ids() const override { return records_.slide_ids; }
+  Result<std::vector<std::string>> slide_ids() const override {
+    auto order = edit::slide_order(session_->doc());
+    if (!order.ok()) return binding_error_of(order.error());
+    std::vector<std::string> ids;
+    std::set<std::string, std::less<>> seen;
+    for (std::string& id : edit::array_strings(order.value())) {
+      if (seen.insert(id).second) ids.push_back(std::move(id));
+    }
+    return ids;
+  }
 
-  Result<DeckRecord> snapshot() const override { return records_.deck; }
+  Result<DeckRecord> snapshot() const override {
+    auto snapshot = edit::snapshot_deck(session_->doc(), session_->package());
+    if (!snapshot.ok()) return binding_error_of(snapshot.error());
+    return deck_record_of(std::move(snapshot.value()));
+  }
 
   Result<StoryRecord> story(std::string_view story_id) const override {
-    auto found = records_.stories.find(story_id);
-    if (found == records_.stories.end()) {
-      return BindingError(EngineFailure{EditErrorKind::kStoryNotFound,
-                                        "story " + std::string(story_id) + " was not found"});
-    }
-    return found->second;
+    auto text = edit::story_text(session_->doc(), story_id);
+    if (!text.ok()) return binding_error_of(text.error());
+    auto view = edit::read_story_runs(text.value(), story_id);
+    if (!view.ok()) return binding_error_of(view.error());
+    return story_record_of(view.value());
   }
 
   std::vector<MediaRecord> media() const override {
     std::vector<MediaRecord> out;
-    out.reserve(package_.media.size());
-    for (const pptx::MediaPart& part : package_.media) {
+    out.reserve(session_->package().media.size());
+    for (const pptx::MediaPart& part : session_->package().media) {
       out.push_back(MediaRecord{part.part_path, part.content_type,
                                 std::vector<std::uint8_t>(part.bytes.begin(), part.bytes.end())});
     }
@@ -44,26 +60,20 @@ class PackageSession final : public DeckSession {
 
   std::vector<std::string> layouts() const override {
     std::vector<std::string> out;
-    out.reserve(package_.layouts.size());
-    for (const pptx::SlideLayout& layout : package_.layouts) out.push_back(layout.part_path);
+    for (const pptx::SlideLayout& layout : session_->package().layouts) out.push_back(layout.part_path);
     return out;
   }
 
-  // No transaction can run yet, so the counter stays at 0.
-  std::string version_token() const override { return format_version_token(session_id_, 0); }
+  std::string version_token() const override { return edit::version_token(*session_); }
 
  private:
-  pptx::PptxPackage package_;
-  PackageSnapshot records_;
-  std::uint64_t client_id_;
-  std::uint64_t session_id_;
+  edit::SessionPtr session_;
 };
 
 }  // namespace
 
-std::unique_ptr<DeckSession> make_engine_session(pptx::PptxPackage package,
-                                                 std::uint64_t client_id) {
-  return std::make_unique<PackageSession>(std::move(package), client_id);
+std::unique_ptr<DeckSession> make_engine_session(edit::SessionPtr session) {
+  return std::make_unique<EngineSession>(std::move(session));
 }
 
 }  // namespace vmq::python

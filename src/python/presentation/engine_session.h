@@ -1,21 +1,19 @@
-// The DeckSession of an opened deck.
-//
-// Until the deck document's edit session is wired in, this session answers
-// from the loaded package itself: the records are built once at opening,
-// with the same ids the deck document gives its rows, and never change
-// (nothing can edit the deck yet).
+// The DeckSession of an opened deck: the binding's view of the engine's edit
+// session, which owns the deck document and the package it was opened from.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "pptx/model/package/pptx_package.h"
+#include "edit/error/edit_error.h"
+#include "edit/session/edit_session.h"
 #include "python/presentation/deck_session.h"
 
 namespace vmq::python {
 
-// Builds the session's records; runs without the interpreter lock.
-std::unique_ptr<DeckSession> make_engine_session(pptx::PptxPackage package,
-                                                 std::uint64_t client_id);
+std::unique_ptr<DeckSession> make_engine_session(edit::SessionPtr session);
+
+// An engine error as the binding reports it: its kind and display text.
+BindingError binding_error_of(const edit::EditError& error);
 
 }  // namespace vmq::python

@@ -2,6 +2,8 @@
 #include <utility>
 #include <variant>
 
+#include "edit/session/fingerprint.h"
+#include "edit/session/open_session.h"
 #include "pptx/load/package_loader.h"
 #include "python/presentation/deck_session.h"
 #include "python/presentation/engine_session.h"
@@ -35,7 +37,10 @@ Result<std::unique_ptr<DeckSession>> open_deck(std::span<const std::uint8_t> dat
   if (auto* error = std::get_if<opc::PackageError>(&loaded)) {
     return BindingError(PackageFailure{error->display()});
   }
-  return make_engine_session(std::get<pptx::PptxPackage>(std::move(loaded)), client_id);
+  pptx::PptxPackage& package = std::get<pptx::PptxPackage>(loaded);
+  auto session = edit::open_session(std::move(package), edit::source_fingerprint(data), client_id);
+  if (!session.ok()) return binding_error_of(session.error());
+  return make_engine_session(std::move(session.value()));
 }
 
 }  // namespace vmq::python

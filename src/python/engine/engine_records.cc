@@ -1,0 +1,105 @@
+#include "python/engine/engine_records.h"
+
+#include <utility>
+
+#include "python/records/texts.h"
+
+namespace vmq::python {
+
+namespace {
+
+ShapeKind kind_of(edit::ShapeKind kind) {
+  switch (kind) {
+    case edit::ShapeKind::shape: return ShapeKind::kShape;
+    case edit::ShapeKind::picture: return ShapeKind::kPicture;
+    case edit::ShapeKind::graphicFrame: return ShapeKind::kGraphicFrame;
+    case edit::ShapeKind::group: return ShapeKind::kGroup;
+  }
+  return ShapeKind::kShape;
+}
+
+TextRunRecord run_record_of(const edit::StoryRun& run) {
+  TextRunRecord record;
+  record.text = run.text;
+  record.bold = run.style.bold;
+  record.italic = run.style.italic;
+  record.font_size = run.style.font_size_pt;
+  record.color = run.style.color;
+  record.font_family = run.style.font_family;
+  record.underline = run.style.underline;
+  return record;
+}
+
+StoryRecord uncomposed_story(const edit::StoryView& story) {
+  StoryRecord record;
+  record.id = story.id;
+  record.length = story.length;
+  record.paragraphs.reserve(story.paragraphs.size());
+  for (const edit::StoryParagraph& source : story.paragraphs) {
+    ParagraphRecord paragraph;
+    paragraph.id = source.id;
+    paragraph.alignment = source.alignment;
+    paragraph.level = source.level;
+    paragraph.runs.reserve(source.runs.size());
+    for (const edit::StoryRun& run : source.runs) paragraph.runs.push_back(run_record_of(run));
+    record.paragraphs.push_back(std::move(paragraph));
+  }
+  return record;
+}
+
+// Recursion follows group nesting, which the shape reader caps at 128 levels.
+ShapeRecord shape_record_of(edit::ShapeRecord& source) {
+  ShapeRecord record;
+  record.id = std::move(source.id);
+  record.name = std::move(source.name);
+  record.kind = kind_of(source.kind);
+  record.x = source.x;
+  record.y = source.y;
+  record.width = source.width;
+  record.height = source.height;
+  record.rotation = source.rotationDeg;
+  record.flip_h = source.flipH;
+  record.flip_v = source.flipV;
+  record.geometry = std::move(source.geometry);
+  for (auto& [name, value] : source.adjustValues) record.adjustments.emplace(name, value);
+  record.fill_color = std::move(source.resolvedFillColor);
+  record.outline_color = std::move(source.resolvedOutlineColor);
+  if (source.placeholder) record.placeholder = std::move(source.placeholder->placeholder_type);
+  record.media_path = std::move(source.mediaPartPath);
+  record.stories.reserve(source.textStories.size());
+  for (const edit::StoryView& story : source.textStories) record.stories.push_back(uncomposed_story(story));
+  record.children.reserve(source.children.size());
+  for (edit::ShapeRecord& child : source.children) record.children.push_back(shape_record_of(child));
+  return record;
+}
+
+}  // namespace
+
+DeckRecord deck_record_of(edit::DeckSnapshot snapshot) {
+  DeckRecord deck;
+  deck.width_emu = snapshot.widthEmu;
+  deck.height_emu = snapshot.heightEmu;
+  deck.slides.reserve(snapshot.slides.size());
+  for (std::size_t i = 0; i < snapshot.slides.size(); ++i) {
+    edit::SlideRecord& source = snapshot.slides[i];
+    SlideRecord slide;
+    slide.id = std::move(source.id);
+    slide.index = i;
+    slide.name = std::move(source.name);
+    slide.layout = std::move(source.layoutPartPath);
+    slide.part_path = std::move(source.sourcePartPath);
+    slide.shapes.reserve(source.shapes.size());
+    for (edit::ShapeRecord& shape : source.shapes) slide.shapes.push_back(shape_record_of(shape));
+    compose_texts(slide);
+    deck.slides.push_back(std::move(slide));
+  }
+  return deck;
+}
+
+StoryRecord story_record_of(const edit::StoryView& story) {
+  StoryRecord record = uncomposed_story(story);
+  compose_texts(record);
+  return record;
+}
+
+}  // namespace vmq::python
