@@ -168,6 +168,22 @@ class Writer {
   }
   // A complete, already valid compact JSON value written as it stands.
   bool raw_value(std::string_view json) { return before_value() && put(json); }
+  // The same for a value of exactly `size` bytes that `fill(char*)` writes
+  // in place (straight into the staged window, so large values such as
+  // Base64 media are not built in a temporary first).
+  template <typename Fill>
+  bool raw_value_filled(size_t size, Fill&& fill) {
+    if (!before_value()) return false;
+    if (staged_) {
+      char* p = room(size);
+      fill(p);
+      cur_ = p + size;
+      return true;
+    }
+    std::string piece(size, '\0');
+    fill(piece.data());
+    return put(piece);
+  }
 
  private:
   // The decimal digits of v at p (room for 20); returns their end. Digits

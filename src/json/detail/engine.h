@@ -221,24 +221,6 @@ bool is_empty_value(const M& v) {
   return v.empty();
 }
 
-template <typename Owner, typename M>
-[[gnu::always_inline]] inline bool omitted(const Field<Owner, M>& f, const M& v) {
-  switch (f.omit) {
-    case Omit::Never: return false;
-    case Omit::IfNone:
-      if constexpr (is_optional<M>::value) return !v.has_value();
-      return false;
-    case Omit::IfEmpty:
-      if constexpr (requires { v.empty(); }) return v.empty();
-      return false;
-    case Omit::IfFalse:
-      if constexpr (std::is_same_v<M, bool>) return !v;
-      return false;
-    case Omit::IfPredicate: return f.omit_predicate(v);
-  }
-  return false;
-}
-
 template <typename Src, typename Owner, typename M>
 bool read_field(Src& s, Owner& out, const Field<Owner, M>& f) {
   if (f.reader) {
@@ -255,17 +237,38 @@ constexpr bool key_needs_escape(std::string_view key) {
   return false;
 }
 
-// `key` is the field's key from the constant description and `plain` its
-// escape check, both worked out at compile time by the caller.
-template <typename Owner, typename M>
-[[gnu::always_inline]] inline bool write_field(Writer& w, const Owner& v, const Field<Owner, M>& f,
-                                               std::string_view key, bool plain) {
+// Writes the I-th field of T's description. Every fact of the field (key,
+// escape check, omission rule, custom writer, flattening) is read from the
+// constant description at compile time, so a record's writer is straight
+// code with no per-field loads or indirect calls it does not need.
+template <typename T, size_t I>
+[[gnu::always_inline]] inline bool write_field_at(Writer& w, const T& v) {
+  static constexpr const auto& f = std::get<I>(Describe<T>::shape.fields);
+  using M = typename std::remove_cvref_t<decltype(f)>::member_type;
   const M& m = v.*(f.member);
-  if (omitted(f, m)) return true;
-  if constexpr (requires { Codec<M>::write_members(w, m); }) {
-    if (f.flattened) return Codec<M>::write_members(w, m);
+  if constexpr (f.omit == Omit::IfNone) {
+    if constexpr (is_optional<M>::value) {
+      if (!m.has_value()) return true;
+    }
+  } else if constexpr (f.omit == Omit::IfEmpty) {
+    if constexpr (requires { m.empty(); }) {
+      if (m.empty()) return true;
+    }
+  } else if constexpr (f.omit == Omit::IfFalse) {
+    if constexpr (std::is_same_v<M, bool>) {
+      if (!m) return true;
+    }
+  } else if constexpr (f.omit == Omit::IfPredicate) {
+    if (f.omit_predicate(m)) return true;
   }
-  if (!(plain ? w.plain_key(key) : w.key(key))) return false;
+  if constexpr (f.flattened) {
+    if constexpr (requires { Codec<M>::write_members(w, m); }) return Codec<M>::write_members(w, m);
+  }
+  static constexpr bool plain = !key_needs_escape(f.key);
+  if (!(plain ? w.plain_key(f.key) : w.key(f.key))) return false;
+  // A plain test: some compilers do not treat a function's address as a
+  // constant when sanitizers are on, and the load from the constant
+  // description folds away anyway.
   if (f.writer) return f.writer(w, m);
   return Codec<M>::write(w, m);
 }
@@ -479,10 +482,8 @@ struct RecordOps {
     return write_fields(w, v, shape, std::make_index_sequence<N>{});
   }
   template <size_t... I>
-  static bool write_fields(Writer& w, const T& v, const Shape& shape, std::index_sequence<I...>) {
-    static constexpr auto ks = keys(Describe<T>::shape);
-    static constexpr std::array<bool, N> plain{!key_needs_escape(ks[I])...};
-    return (write_field(w, v, std::get<I>(shape.fields), ks[I], plain[I]) && ...);
+  static bool write_fields(Writer& w, const T& v, const Shape&, std::index_sequence<I...>) {
+    return (write_field_at<T, I>(w, v) && ...);
   }
   static bool write(Writer& w, const T& v, const Shape& shape) {
     return w.begin_object() && write_members(w, v, shape) && w.end_object();

@@ -98,9 +98,12 @@ bool read_media_bytes(vmq::json::FieldReader& reader, std::string& bytes) {
 
 // Base64 never needs escaping: the quoted text goes to the writer whole.
 bool write_media_bytes(vmq::json::Writer& writer, const std::string& bytes) {
-  std::string quoted(px::base64_encoded_size(bytes.size()) + 2, '"');
-  px::base64_encode_into(bytes, quoted.data() + 1);
-  return writer.raw_value(quoted);
+  const size_t encoded = px::base64_encoded_size(bytes.size());
+  return writer.raw_value_filled(encoded + 2, [&](char* out) {
+    out[0] = '"';
+    px::base64_encode_into(bytes, out + 1);
+    out[encoded + 1] = '"';
+  });
 }
 
 }  // namespace
