@@ -3,7 +3,9 @@
 Ours: bench_load loads each deck (best of a few rounds). The peer: python-pptx
 opens the same deck and walks every slide, shape, paragraph and run, the
 usual way to read a deck in Python. Rows: the whole corpus, its largest
-deck, and our peak memory against python-pptx's for the whole corpus walk.
+deck, and our peak memory against python-pptx's for the whole corpus walk;
+then our own load with every part read in turn (no loader threads) against
+the default threaded one.
 """
 import json
 import resource
@@ -51,19 +53,24 @@ def peer_time(path):
     return best
 
 
-def rows(ctx):
-    decks = sorted(Path(ctx.corpus).glob("*.pptx"))
-    if not decks:
-        return
-    out = subprocess.run([str(ctx.binary("bench_load")), str(OUR_ROUNDS)] + [str(d) for d in decks],
+def our_times(ctx, decks, *flags):
+    out = subprocess.run([str(ctx.binary("bench_load")), *flags, str(OUR_ROUNDS)] + [str(d) for d in decks],
                          check=True, capture_output=True, text=True).stdout
-    ours, peak_kb = {}, None
+    times, peak_kb = {}, None
     for line in out.splitlines():
         record = json.loads(line)
         if "peakRssKb" in record:
             peak_kb = record["peakRssKb"]
         elif record["ok"]:
-            ours[record["deck"]] = record["seconds"]
+            times[record["deck"]] = record["seconds"]
+    return times, peak_kb
+
+
+def rows(ctx):
+    decks = sorted(Path(ctx.corpus).glob("*.pptx"))
+    if not decks:
+        return
+    ours, peak_kb = our_times(ctx, decks)
 
     before_kb = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
     peer = {}
@@ -84,3 +91,9 @@ def rows(ctx):
     yield {"benchmark": "load corpus peak memory", "ours": peak_kb / 1024 if peak_kb else None,
            "peer": "python-pptx process", "peer_value": peer_peak_kb / 1024, "unit": "MiB",
            "note": f"python process before the walk {before_kb / 1024:.0f} MiB"}
+
+    in_turn, _ = our_times(ctx, decks, "--in-turn")
+    same = [d for d in ours if d in in_turn]
+    yield {"benchmark": f"load corpus threaded ({len(same)} decks)", "ours": sum(ours[d] for d in same),
+           "peer": "our load, parts read in turn", "peer_value": sum(in_turn[d] for d in same), "unit": "s",
+           "note": "same package either way"}

@@ -1,5 +1,6 @@
 #include "opc/zip/entry_reader.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -15,14 +16,14 @@ namespace {
 // zlib counts in 32-bit units; larger spans go through in slices.
 constexpr uint64_t kMaxSlice = 1u << 30;
 
+// libdeflate's CRC-32 is the same function as zlib's, several times faster.
 uint32_t update_crc(uint32_t crc, std::span<const uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const size_t slice = std::min<uint64_t>(bytes.size(), kMaxSlice);
-    crc = static_cast<uint32_t>(::crc32(crc, bytes.data(), static_cast<uInt>(slice)));
-    bytes = bytes.subspan(slice);
-  }
-  return crc;
+  return libdeflate_crc32(crc, bytes.data(), bytes.size());
 }
+
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
 
 }  // namespace
 
@@ -64,8 +65,31 @@ ZipResult<size_t> EntryReader::read_stored(std::span<uint8_t> out) {
   return count;
 }
 
+std::optional<size_t> EntryReader::inflate_whole(std::span<uint8_t> out) {
+  // One pass straight into the caller's buffer when it holds the declared
+  // size. Anything unusual (more output than declared, bad data) goes back
+  // to the streaming path from the start, which reports it as before.
+  std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
+  if (!decompressor) return std::nullopt;
+  size_t in_consumed = 0;
+  size_t written = 0;
+  const libdeflate_result status =
+      libdeflate_deflate_decompress_ex(decompressor.get(), input_.data(), input_.size(), out.data(),
+                                       static_cast<size_t>(entry_.uncompressed_size), &in_consumed, &written);
+  if (status != LIBDEFLATE_SUCCESS) return std::nullopt;
+  consumed_ = in_consumed;
+  stream_ended_ = true;  // bytes after the stream's end are not data
+  return written;
+}
+
 ZipResult<size_t> EntryReader::read_deflated(std::span<uint8_t> out) {
   if (stream_ended_) return size_t{0};
+  if (!inflater_ && !tried_whole_) {
+    tried_whole_ = true;
+    if (entry_.uncompressed_size > 0 && out.size() >= entry_.uncompressed_size) {
+      if (std::optional<size_t> written = inflate_whole(out)) return *written;
+    }
+  }
   if (!inflater_) {
     inflater_ = std::make_unique<Inflater>();
     if (inflateInit2(&inflater_->stream, -MAX_WBITS) != Z_OK) return ZipError{"cannot start inflating"};

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <variant>
 
@@ -33,6 +34,7 @@ class EntryReader {
 
   ZipResult<size_t> read_stored(std::span<uint8_t> out);
   ZipResult<size_t> read_deflated(std::span<uint8_t> out);
+  std::optional<size_t> inflate_whole(std::span<uint8_t> out);
   ZipResult<size_t> finish();
 
   const ZipEntry& entry_;
@@ -43,6 +45,7 @@ class EntryReader {
   bool unreadable_ = false;
   bool ended_ = false;
   bool stream_ended_ = false;
+  bool tried_whole_ = false;
   std::unique_ptr<Inflater> inflater_;
 };
 

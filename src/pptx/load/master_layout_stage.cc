@@ -2,6 +2,7 @@
 
 #include "pptx/load/color_map.h"
 #include "pptx/load/common_content.h"
+#include "pptx/load/parts_in_order.h"
 #include "pptx/read/text/paragraph_properties_reader.h"
 #include "pptx/xml/queries.h"
 
@@ -25,61 +26,103 @@ TextStyleSet read_text_styles(const XmlElement& root) {
 
 }  // namespace
 
+namespace {
+
+template <typename Record>
+struct PartRead {
+  Record record;
+  bool with_connectors = false;
+};
+
+opc::PackageResult<PartRead<SlideMaster>> read_master(const std::string& path, const opc::PackageEntries& entries,
+                                                      const RelationshipMap& relationships, ParseBudget& budget) {
+  opc::PackageResult<XmlElement> parsed = parse_part(entries.lookup, path, budget);
+  if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
+  const XmlElement& root = std::get<XmlElement>(parsed);
+  const Relationships& own = relationships_of(relationships, path);
+  PartRead<SlideMaster> read;
+  read.with_connectors = holds_connector(root);
+
+  SlideMaster& master = read.record;
+  master.part_path = path;
+  if (auto error = read_common_content(root, own, path, budget, master)) return std::move(*error);
+  if (const Relationship* theme = first_relationship_ending(own, "/theme"))
+    master.theme_part_path = theme->resolved_target;
+  for (const Relationship& relationship : own) {
+    if (type_ends_with(relationship, "/slideLayout") && relationship.resolved_target)
+      master.layout_part_paths.push_back(*relationship.resolved_target);
+  }
+  master.text_styles = read_text_styles(root);
+  if (const XmlElement* map = find_child(root, "clrMap")) master.color_map = read_color_map(*map);
+  return read;
+}
+
+opc::PackageResult<PartRead<SlideLayout>> read_layout(const std::string& path, const opc::PackageEntries& entries,
+                                                      const RelationshipMap& relationships, ParseBudget& budget) {
+  opc::PackageResult<XmlElement> parsed = parse_part(entries.lookup, path, budget);
+  if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
+  const XmlElement& root = std::get<XmlElement>(parsed);
+  const Relationships& own = relationships_of(relationships, path);
+  PartRead<SlideLayout> read;
+  read.with_connectors = holds_connector(root);
+
+  SlideLayout& layout = read.record;
+  layout.part_path = path;
+  if (auto error = read_common_content(root, own, path, budget, layout)) return std::move(*error);
+  if (const std::string* matching = get_attribute(root, "matchingName")) layout.name = *matching;
+  if (const std::string* type = get_attribute(root, "type")) layout.layout_type = *type;
+  if (const Relationship* master = first_relationship_ending(own, "/slideMaster"))
+    layout.master_part_path = master->resolved_target;
+  layout.show_master_shapes = attribute_is_on(root, "showMasterSp");
+  layout.color_map_override = read_color_map_override(root);
+  return read;
+}
+
+// Records in part order and whether any of them holds a connector.
+template <typename Record>
+bool take_records(std::vector<PartRead<Record>>& reads, std::vector<Record>& records) {
+  bool with_connectors = false;
+  records.reserve(reads.size());
+  for (PartRead<Record>& read : reads) {
+    with_connectors = with_connectors || read.with_connectors;
+    records.push_back(std::move(read.record));
+  }
+  return with_connectors;
+}
+
+}  // namespace
+
 opc::PackageResult<MasterStageResult> read_slide_masters(const std::vector<std::string>& master_part_paths,
                                                          const opc::PackageEntries& entries,
                                                          const RelationshipMap& relationships,
-                                                         ParseBudget& budget) {
+                                                         ParseBudget& budget, LoadPool* pool) {
+  const std::vector<std::string> paths = collect_part_paths(master_part_paths, entries.parts, "ppt/slideMasters/");
+  auto reads = read_parts_in_order<PartRead<SlideMaster>>(
+      pool, paths.size(), budget, [&](size_t index, ParseBudget& part_budget) {
+        return read_master(paths[index], entries, relationships, part_budget);
+      });
+  if (auto* error = std::get_if<opc::PackageError>(&reads)) return std::move(*error);
   MasterStageResult result;
-  for (const std::string& path : collect_part_paths(master_part_paths, entries.parts, "ppt/slideMasters/")) {
-    opc::PackageResult<XmlElement> parsed = parse_part(entries.lookup, path, budget);
-    if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-    const XmlElement& root = std::get<XmlElement>(parsed);
-    const Relationships& own = relationships_of(relationships, path);
-    if (holds_connector(root)) result.with_connectors = true;
-
-    SlideMaster master;
-    master.part_path = path;
-    if (auto error = read_common_content(root, own, path, budget, master)) return std::move(*error);
-    if (const Relationship* theme = first_relationship_ending(own, "/theme"))
-      master.theme_part_path = theme->resolved_target;
-    for (const Relationship& relationship : own) {
-      if (type_ends_with(relationship, "/slideLayout") && relationship.resolved_target)
-        master.layout_part_paths.push_back(*relationship.resolved_target);
-    }
-    master.text_styles = read_text_styles(root);
-    if (const XmlElement* map = find_child(root, "clrMap")) master.color_map = read_color_map(*map);
-    result.masters.push_back(std::move(master));
-  }
+  result.with_connectors = take_records(std::get<std::vector<PartRead<SlideMaster>>>(reads), result.masters);
   return result;
 }
 
 opc::PackageResult<LayoutStageResult> read_slide_layouts(const std::vector<SlideMaster>& masters,
                                                          const opc::PackageEntries& entries,
                                                          const RelationshipMap& relationships,
-                                                         ParseBudget& budget) {
+                                                         ParseBudget& budget, LoadPool* pool) {
   std::vector<std::string> listed;
   for (const SlideMaster& master : masters)
     listed.insert(listed.end(), master.layout_part_paths.begin(), master.layout_part_paths.end());
 
+  const std::vector<std::string> paths = collect_part_paths(listed, entries.parts, "ppt/slideLayouts/");
+  auto reads = read_parts_in_order<PartRead<SlideLayout>>(
+      pool, paths.size(), budget, [&](size_t index, ParseBudget& part_budget) {
+        return read_layout(paths[index], entries, relationships, part_budget);
+      });
+  if (auto* error = std::get_if<opc::PackageError>(&reads)) return std::move(*error);
   LayoutStageResult result;
-  for (const std::string& path : collect_part_paths(listed, entries.parts, "ppt/slideLayouts/")) {
-    opc::PackageResult<XmlElement> parsed = parse_part(entries.lookup, path, budget);
-    if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-    const XmlElement& root = std::get<XmlElement>(parsed);
-    const Relationships& own = relationships_of(relationships, path);
-    if (holds_connector(root)) result.with_connectors = true;
-
-    SlideLayout layout;
-    layout.part_path = path;
-    if (auto error = read_common_content(root, own, path, budget, layout)) return std::move(*error);
-    if (const std::string* matching = get_attribute(root, "matchingName")) layout.name = *matching;
-    if (const std::string* type = get_attribute(root, "type")) layout.layout_type = *type;
-    if (const Relationship* master = first_relationship_ending(own, "/slideMaster"))
-      layout.master_part_path = master->resolved_target;
-    layout.show_master_shapes = attribute_is_on(root, "showMasterSp");
-    layout.color_map_override = read_color_map_override(root);
-    result.layouts.push_back(std::move(layout));
-  }
+  result.with_connectors = take_records(std::get<std::vector<PartRead<SlideLayout>>>(reads), result.layouts);
   return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include "opc/package/package_entries.h"
 #include "opc/package_error.h"
+#include "pptx/load/load_pool.h"
 #include "pptx/load/part_access.h"
 #include "pptx/model/package/slide_parts.h"
 #include "pptx/xml/parse_budget.h"
@@ -26,11 +27,11 @@ struct LayoutStageResult {
 opc::PackageResult<MasterStageResult> read_slide_masters(const std::vector<std::string>& master_part_paths,
                                                          const opc::PackageEntries& entries,
                                                          const RelationshipMap& relationships,
-                                                         ParseBudget& budget);
+                                                         ParseBudget& budget, LoadPool* pool = nullptr);
 
 opc::PackageResult<LayoutStageResult> read_slide_layouts(const std::vector<SlideMaster>& masters,
                                                          const opc::PackageEntries& entries,
                                                          const RelationshipMap& relationships,
-                                                         ParseBudget& budget);
+                                                         ParseBudget& budget, LoadPool* pool = nullptr);
 
 }  // namespace vmq::pptx::load

@@ -1,9 +1,13 @@
 #include "pptx/load/package_loader.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "opc/package/package_entries.h"
 #include "pptx/load/comment_stage.h"
 #include "pptx/load/content_types.h"
 #include "pptx/load/diagram_stage.h"
+#include "pptx/load/load_pool.h"
 #include "pptx/load/master_layout_stage.h"
 #include "pptx/load/part_access.h"
 #include "pptx/load/presentation_stage.h"
@@ -24,27 +28,50 @@ std::optional<opc::PackageError> take(opc::PackageResult<T>&& result, T& out) {
   return std::nullopt;
 }
 
+// Threads pay off once there are a few parts of some size to share out.
+constexpr size_t kMinPartsForThreads = 4;
+constexpr uint64_t kMinXmlBytesForThreads = 256 * 1024;
+
+bool worth_threads(const LoadOptions& options, const std::vector<opc::PackagePart>& parts) {
+  if (!options.concurrent || options.max_threads == 1) return false;
+  if (options.max_threads > 1) return true;
+  size_t xml_parts = 0;
+  uint64_t xml_bytes = 0;
+  for (const opc::PackagePart& part : parts) {
+    if (!std::string_view(part.path).ends_with(".xml")) continue;
+    ++xml_parts;
+    xml_bytes += part.bytes.size();
+  }
+  return xml_parts >= kMinPartsForThreads && xml_bytes >= kMinXmlBytesForThreads;
+}
+
 }  // namespace
 
-opc::PackageResult<PptxPackage> parse_package(std::span<const uint8_t> bytes, const ParseLimits& limits) {
-  return parse_package(std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()), limits);
+opc::PackageResult<PptxPackage> parse_package(std::span<const uint8_t> bytes, const ParseLimits& limits,
+                                              const LoadOptions& options) {
+  return parse_package(std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()), limits, options);
 }
 
 opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<uint8_t>> source,
-                                              const ParseLimits& limits) {
+                                              const ParseLimits& limits, const LoadOptions& options) {
   if (!source) source = std::make_shared<const std::vector<uint8_t>>();
   const std::span<const uint8_t> bytes(*source);
   opc::PackageEntries entries;
   if (auto error = take(opc::read_package_entries(bytes), entries)) return std::move(*error);
   ParseBudget budget(limits);
   PptxPackage package;
+  std::optional<LoadPool> pool;
+  if (worth_threads(options, entries.parts))
+    pool.emplace(options.max_threads ? std::min(options.max_threads, 8u) : LoadPool::default_threads());
+  LoadPool* workers = pool ? &*pool : nullptr;
 
   if (auto error = take(read_relationships(entries.parts, budget), package.relationships)) return std::move(*error);
   if (auto error = take(read_presentation(entries.lookup, package.relationships, budget), package.presentation))
     return std::move(*error);
 
   SlideStageResult slides;
-  if (auto error = take(read_slides(package.presentation.slides, entries.lookup, package.relationships, budget),
+  if (auto error = take(read_slides(package.presentation.slides, entries.lookup, package.relationships, budget,
+                                    workers),
                         slides))
     return std::move(*error);
   package.slides = std::move(slides.slides);
@@ -53,13 +80,14 @@ opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<
 
   MasterStageResult masters;
   if (auto error = take(read_slide_masters(package.presentation.master_part_paths, entries,
-                                           package.relationships, budget),
+                                           package.relationships, budget, workers),
                         masters))
     return std::move(*error);
   package.masters = std::move(masters.masters);
 
   LayoutStageResult layouts;
-  if (auto error = take(read_slide_layouts(package.masters, entries, package.relationships, budget), layouts))
+  if (auto error = take(read_slide_layouts(package.masters, entries, package.relationships, budget, workers),
+                        layouts))
     return std::move(*error);
   package.layouts = std::move(layouts.layouts);
   const bool with_connectors = slides.with_connectors || masters.with_connectors || layouts.with_connectors;

@@ -3,6 +3,7 @@
 #include "pptx/load/color_map.h"
 #include "pptx/load/common_content.h"
 #include "pptx/load/part_access.h"
+#include "pptx/load/parts_in_order.h"
 #include "pptx/load/shape_locators.h"
 #include "pptx/xml/parser.h"
 #include "pptx/xml/queries.h"
@@ -78,46 +79,73 @@ uint64_t count_extra_notes_text_shapes(const XmlElement& notes_root) {
   return count;
 }
 
+namespace {
+
+// What one slide part gives the stage.
+struct SlideRead {
+  Slide slide;
+  std::optional<NotesEntry> notes;
+  ShapeSourceIndex locator;
+  bool with_connectors = false;
+};
+
+opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const opc::PartLookup& lookup,
+                                         const RelationshipMap& relationships, ParseBudget& budget) {
+  opc::PackageResult<XmlElement> parsed = parse_part(lookup, reference.part_path, budget);
+  if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
+  const XmlElement& root = std::get<XmlElement>(parsed);
+  const Relationships& own = relationships_of(relationships, reference.part_path);
+  SlideRead read;
+  read.with_connectors = holds_connector(root);
+
+  Slide& slide = read.slide;
+  slide.part_path = reference.part_path;
+  if (auto error = read_common_content(root, own, reference.part_path, budget, slide)) return std::move(*error);
+
+  // Notes: a missing or external relationship, or an absent part, means none.
+  for (const Relationship& relationship : own) {
+    if (relationship.relationship_type != kNotesSlideType) continue;
+    if (!relationship.resolved_target) break;
+    const opc::PackagePart* notes_part = lookup.find(*relationship.resolved_target);
+    if (!notes_part) break;
+    std::string_view bytes(reinterpret_cast<const char*>(notes_part->bytes.data()), notes_part->bytes.size());
+    opc::PackageResult<XmlElement> notes = parse_xml_part(bytes, notes_part->path, budget);
+    if (auto* error = std::get_if<opc::PackageError>(&notes)) return std::move(*error);
+    const XmlElement& notes_root = std::get<XmlElement>(notes);
+    slide.notes = notes_text(notes_root);
+    read.notes = NotesEntry{*relationship.resolved_target, count_extra_notes_text_shapes(notes_root)};
+    break;
+  }
+
+  read.locator = locate_shapes(root, own);
+
+  if (const Relationship* layout = first_relationship_ending(own, "/slideLayout"))
+    slide.layout_part_path = layout->resolved_target;
+  slide.show_master_shapes = attribute_is_on(root, "showMasterSp");
+  slide.color_map_override = read_color_map_override(root);
+  slide.hidden = !attribute_is_on(root, "show");
+  return read;
+}
+
+}  // namespace
+
 opc::PackageResult<SlideStageResult> read_slides(const std::vector<SlideReference>& references,
                                                  const opc::PartLookup& lookup,
-                                                 const RelationshipMap& relationships, ParseBudget& budget) {
+                                                 const RelationshipMap& relationships, ParseBudget& budget,
+                                                 LoadPool* pool) {
+  auto reads = read_parts_in_order<SlideRead>(pool, references.size(), budget,
+                                              [&](size_t index, ParseBudget& part_budget) {
+                                                return read_slide(references[index], lookup, relationships,
+                                                                  part_budget);
+                                              });
+  if (auto* error = std::get_if<opc::PackageError>(&reads)) return std::move(*error);
   SlideStageResult result;
   result.slides.reserve(references.size());
-  for (const SlideReference& reference : references) {
-    opc::PackageResult<XmlElement> parsed = parse_part(lookup, reference.part_path, budget);
-    if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-    const XmlElement& root = std::get<XmlElement>(parsed);
-    const Relationships& own = relationships_of(relationships, reference.part_path);
-    if (holds_connector(root)) result.with_connectors = true;
-
-    Slide slide;
-    slide.part_path = reference.part_path;
-    if (auto error = read_common_content(root, own, reference.part_path, budget, slide)) return std::move(*error);
-
-    // Notes: a missing or external relationship, or an absent part, means none.
-    for (const Relationship& relationship : own) {
-      if (relationship.relationship_type != kNotesSlideType) continue;
-      if (!relationship.resolved_target) break;
-      const opc::PackagePart* notes_part = lookup.find(*relationship.resolved_target);
-      if (!notes_part) break;
-      std::string_view bytes(reinterpret_cast<const char*>(notes_part->bytes.data()), notes_part->bytes.size());
-      opc::PackageResult<XmlElement> notes = parse_xml_part(bytes, notes_part->path, budget);
-      if (auto* error = std::get_if<opc::PackageError>(&notes)) return std::move(*error);
-      const XmlElement& notes_root = std::get<XmlElement>(notes);
-      slide.notes = notes_text(notes_root);
-      result.notes_index[slide.part_path] =
-          NotesEntry{*relationship.resolved_target, count_extra_notes_text_shapes(notes_root)};
-      break;
-    }
-
-    result.shape_locators[slide.part_path] = locate_shapes(root, own);
-
-    if (const Relationship* layout = first_relationship_ending(own, "/slideLayout"))
-      slide.layout_part_path = layout->resolved_target;
-    slide.show_master_shapes = attribute_is_on(root, "showMasterSp");
-    slide.color_map_override = read_color_map_override(root);
-    slide.hidden = !attribute_is_on(root, "show");
-    result.slides.push_back(std::move(slide));
+  for (SlideRead& read : std::get<std::vector<SlideRead>>(reads)) {
+    if (read.with_connectors) result.with_connectors = true;
+    if (read.notes) result.notes_index[read.slide.part_path] = std::move(*read.notes);
+    result.shape_locators[read.slide.part_path] = std::move(read.locator);
+    result.slides.push_back(std::move(read.slide));
   }
   return result;
 }

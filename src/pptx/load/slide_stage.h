@@ -9,6 +9,7 @@
 
 #include "opc/package/package_entries.h"
 #include "opc/package_error.h"
+#include "pptx/load/load_pool.h"
 #include "pptx/load/part_access.h"
 #include "pptx/model/package/pptx_package.h"
 #include "pptx/xml/element.h"
@@ -25,7 +26,8 @@ struct SlideStageResult {
 
 opc::PackageResult<SlideStageResult> read_slides(const std::vector<SlideReference>& references,
                                                  const opc::PartLookup& lookup,
-                                                 const RelationshipMap& relationships, ParseBudget& budget);
+                                                 const RelationshipMap& relationships, ParseBudget& budget,
+                                                 LoadPool* pool = nullptr);
 
 // The speaker-notes text of a parsed notes slide: the paragraphs of its first
 // body placeholder joined by line feeds ("" when it has none).

@@ -1,0 +1,86 @@
+// Reading the parts of one stage side by side while keeping the outcome of
+// reading them one after another under the shared budget.
+//
+// Each part is first read on its own with a fresh budget (same limits). Then,
+// in part order, a part whose own counts still fit under the shared totals is
+// taken and its counts are charged; any other part (it failed alone, or its
+// counts would break a limit) is read again in turn under the shared budget,
+// which gives exactly the error, or the result, of the one-by-one read.
+// This holds because every per-part read is a function of its inputs and
+// limits only, and the shared counts only grow.
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "opc/package_error.h"
+#include "pptx/load/load_pool.h"
+#include "pptx/xml/parse_budget.h"
+
+namespace vmq::pptx::load {
+
+// Whether adding every count of `spent` to `budget` keeps each total within
+// its limit (and free of overflow).
+bool fits_within(const ParseBudget& budget, const ParseBudget& spent);
+// Adds every count of `spent` to `budget`; only after fits_within said yes.
+void add_spent(ParseBudget& budget, const ParseBudget& spent);
+
+// Parts taken per round: bounds the results held ahead of the in-order
+// charging, so a hostile package cannot have many parts read past the one
+// that breaks a limit.
+inline constexpr size_t kPartsPerThreadPerRound = 4;
+
+// `read(i, budget)` reads part i and returns PackageResult<T>. Without a pool
+// (or with one part) every part is read in order under `budget`.
+template <typename T, typename Read>
+opc::PackageResult<std::vector<T>> read_parts_in_order(LoadPool* pool, size_t count, ParseBudget& budget,
+                                                       Read&& read) {
+  std::vector<T> results;
+  results.reserve(count);
+  auto read_in_turn = [&](size_t index) -> std::optional<opc::PackageError> {
+    opc::PackageResult<T> result = read(index, budget);
+    if (auto* error = std::get_if<opc::PackageError>(&result)) return std::move(*error);
+    results.push_back(std::move(std::get<T>(result)));
+    return std::nullopt;
+  };
+  if (!pool || pool->threads() < 2 || count < 2) {
+    for (size_t index = 0; index < count; ++index) {
+      if (auto error = read_in_turn(index)) return std::move(*error);
+    }
+    return results;
+  }
+
+  struct Ahead {
+    std::optional<T> value;  // none when the part failed on its own
+    ParseBudget spent;
+  };
+  const size_t round_size = static_cast<size_t>(pool->threads()) * kPartsPerThreadPerRound;
+  std::vector<std::optional<Ahead>> ahead;
+  for (size_t first = 0; first < count; first += round_size) {
+    const size_t in_round = std::min(round_size, count - first);
+    ahead.clear();
+    ahead.resize(in_round);
+    pool->run(in_round, [&](size_t offset) {
+      Ahead slot{std::nullopt, ParseBudget(*budget.limits)};
+      opc::PackageResult<T> result = read(first + offset, slot.spent);
+      if (auto* value = std::get_if<T>(&result)) slot.value = std::move(*value);
+      ahead[offset] = std::move(slot);
+    });
+    for (size_t offset = 0; offset < in_round; ++offset) {
+      Ahead& slot = *ahead[offset];
+      if (slot.value && fits_within(budget, slot.spent)) {
+        add_spent(budget, slot.spent);
+        results.push_back(std::move(*slot.value));
+      } else if (auto error = read_in_turn(first + offset)) {
+        return std::move(*error);
+      }
+      ahead[offset].reset();
+    }
+  }
+  return results;
+}
+
+}  // namespace vmq::pptx::load
