@@ -1,7 +1,9 @@
 """CRDT library against pycrdt, side by side in one run: the B4 editing trace
 one operation per transaction, loading b4-update.bin, encoding the full state
-of the result, 6,000 single-character appends with one update each, and the
-memory held by the B4 document."""
+of the result, 6,000 single-character appends with one update each, the memory held by the
+B4 document, and stories written the way a deck's text bodies are (per run a
+plain insert at the end and nine one-key format operations, per paragraph an
+embedded map), in one transaction."""
 import json
 import subprocess
 import sys
@@ -56,6 +58,42 @@ doc.apply_update(data)
 text = doc.get("text", type=Text)
 print(rss() - before, len(str(text)))
 """
+
+
+def _story_attribute(i, key):
+    # The same values as story_run_attribute in src/crdt/bench/bench_crdt.cc.
+    return [
+        ("bold", True if i % 3 == 0 else None if i % 3 == 1 else False),
+        ("italic", True if i % 4 == 1 else None),
+        ("fontSize", None if i % 5 == 0 else float(12 + (i % 3) * 2)),
+        ("color", "FF0000" if i % 2 else "1F3864"),
+        ("fontFamily", "Arial" if i % 7 == 0 else "Calibri"),
+        ("underline", "sng" if i % 6 == 0 else None),
+        ("spacing", 1.5 if i % 10 == 0 else None),
+        ("baseline", 30.0 if i % 9 == 0 else None),
+        ("caps", "all" if i % 8 == 0 else None),
+    ][key]
+
+
+def _peer_story(runs, runs_per_paragraph):
+    from pycrdt import Doc, Map, Text
+
+    doc = Doc()
+    stories = doc.get("stories", type=Map)
+    start = time.perf_counter()
+    with doc.transaction():
+        stories["story"] = story = Text()
+        for i in range(runs):
+            at = len(story)
+            story.insert(at, f"run {i} ")
+            units = len(story) - at
+            for key in range(9):
+                name, value = _story_attribute(i, key)
+                story.format(at, at + units, {name: value})
+            if (i + 1) % runs_per_paragraph == 0 or i + 1 == runs:
+                story.insert_embed(len(story), Map({"_kind": "pilcrow", "level": 0.0}), {})
+    elapsed = time.perf_counter() - start
+    return elapsed, len(doc.get_update()), len(story)
 
 
 def rows(ctx):
@@ -126,3 +164,12 @@ def rows(ctx):
            "peer": "pycrdt", "peer_value": peer_rss / 1e6, "unit": "MB",
            "note": f"resident growth after loading; ours counts {ours_load['memory_bytes'] / 1e6:.2f} MB in blocks "
                    f"(after the trace: {ours_trace['memory_bytes'] / 1e6:.2f} MB)"}
+
+    for runs, per_paragraph, label in ((4000, 5, "story of 4000 formatted runs written"),
+                                       (2000, 1, "story of 2000 one-run paragraphs written")):
+        ours_story = _ours(ctx, "story", runs, per_paragraph)
+        peer_seconds, peer_bytes, peer_length = _peer_story(runs, per_paragraph)
+        yield {"benchmark": label, "ours": ours_story["seconds"], "peer": "pycrdt", "peer_value": peer_seconds,
+               "unit": "s",
+               "note": f"9 format ops per run, one transaction; length ours {ours_story['length']} "
+                       f"(pycrdt {peer_length}), update bytes ours {ours_story['update_bytes']} (pycrdt {peer_bytes})"}

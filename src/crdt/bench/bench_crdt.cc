@@ -3,6 +3,7 @@
 //   bench_crdt trace <b4-editing-trace.bin>
 //   bench_crdt load <b4-update.bin> [repetitions]
 //   bench_crdt appends <count>
+//   bench_crdt story <runs> <runs per paragraph>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -119,16 +120,66 @@ int run_appends(long count) {
   return 0;
 }
 
+// The formatting of run i: every attribute of a run style, some of them
+// cleared, varied so that neighbouring runs differ in a few keys. The Python
+// side of bench/bench_crdt.py builds the same values.
+Attrs story_run_attribute(long i, int key) {
+  auto number = [](double v) { return Any::number(v); };
+  auto text = [](const char* v) { return Any::string(v); };
+  switch (key) {
+    case 0: return {{"bold", i % 3 == 0 ? Any::boolean(true) : i % 3 == 1 ? Any::null() : Any::boolean(false)}};
+    case 1: return {{"italic", i % 4 == 1 ? Any::boolean(true) : Any::null()}};
+    case 2: return {{"fontSize", i % 5 == 0 ? Any::null() : number(12 + (i % 3) * 2)}};
+    case 3: return {{"color", text(i % 2 ? "FF0000" : "1F3864")}};
+    case 4: return {{"fontFamily", text(i % 7 == 0 ? "Arial" : "Calibri")}};
+    case 5: return {{"underline", i % 6 == 0 ? text("sng") : Any::null()}};
+    case 6: return {{"spacing", i % 10 == 0 ? number(1.5) : Any::null()}};
+    case 7: return {{"baseline", i % 9 == 0 ? number(30) : Any::null()}};
+    default: return {{"caps", i % 8 == 0 ? text("all") : Any::null()}};
+  }
+}
+
+// A text body written the way a deck's story is: per run a plain insert at
+// the end and nine one-key format operations over it, per paragraph an
+// embedded map with no formatting, all in one transaction.
+int run_story(long runs, long runs_per_paragraph) {
+  Doc doc(1);
+  TextRef story;
+  auto start = std::chrono::steady_clock::now();
+  {
+    auto txn = doc.transact();
+    story = doc.get_or_create_map("stories").set_text(*txn, "story");
+    const Attrs no_attributes;
+    for (long i = 0; i < runs; ++i) {
+      const uint64_t at = story.length();
+      story.insert(*txn, at, "run " + std::to_string(i) + " ");
+      const uint64_t units = story.length() - at;
+      for (int key = 0; key < 9; ++key) story.format(*txn, at, units, story_run_attribute(i, key));
+      if ((i + 1) % runs_per_paragraph == 0 || i + 1 == runs) {
+        MapRef mark = story.insert_embed_map(*txn, story.length(), &no_attributes);
+        mark.set(*txn, "_kind", Any::string("pilcrow"));
+        mark.set(*txn, "level", Any::number(0));
+      }
+    }
+  }
+  const double elapsed = seconds_since(start);
+  const std::string update = encode_state_as_update(doc);
+  std::printf("{\"scenario\":\"story\",\"seconds\":%.6f,\"update_bytes\":%zu,\"length\":%llu,\"blocks\":%zu}\n",
+              elapsed, update.size(), static_cast<unsigned long long>(story.length()), doc.block_count());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_crdt trace|load|appends <arg>\n");
+    std::fprintf(stderr, "usage: bench_crdt trace|load|appends|story <arg>...\n");
     return 2;
   }
   const std::string mode = argv[1];
   if (mode == "trace") return run_trace(argv[2]);
   if (mode == "load") return run_load(argv[2], argc > 3 ? std::stoi(argv[3]) : 1);
   if (mode == "appends") return run_appends(std::stol(argv[2]));
+  if (mode == "story" && argc > 3) return run_story(std::stol(argv[2]), std::max(1L, std::stol(argv[3])));
   return 2;
 }

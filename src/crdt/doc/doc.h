@@ -8,12 +8,14 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "crdt/doc/store.h"
 #include "crdt/model/block.h"
 #include "crdt/model/id.h"
+#include "crdt/types/text_position_cache.h"
 #include "crdt/update/update.h"
 
 namespace vmq::crdt {
@@ -50,6 +52,7 @@ class Transaction {
   friend class ArrayRef;
   friend class MapRef;
   friend class UndoManager;
+  friend struct TextPositionMemo;
   Transaction(Doc& doc, std::string origin, const void* owner);
 
   Doc& doc_;
@@ -60,6 +63,9 @@ class Transaction {
   std::vector<ID> merge_structs_;  // right halves of splits
   std::set<Branch*> changed_;
   Branch* marker_owner_ = nullptr;  // branch whose markers the running op maintains
+  // Per text, the last position a formatting-aware lookup found; gone with
+  // the transaction, as commit merges and frees blocks.
+  std::unordered_map<const Branch*, TextPositionCache> text_positions_;
   bool committed_ = false;
 };
 
@@ -88,6 +94,12 @@ class Doc {
   // Garbage collection of deleted content (on by default).
   void set_gc(bool on) { gc_ = on; }
   bool gc() const { return gc_; }
+  // Text lookups that need the formatting in force continue from the last
+  // such position in the transaction instead of walking from the start (on
+  // by default). The produced items are the same either way; tests turn it
+  // off to compare.
+  void set_text_position_cache(bool on) { text_position_cache_ = on; }
+  bool text_position_cache() const { return text_position_cache_; }
 
   // Opens the write transaction; nullptr with kTransactionBusy in *error when
   // one is open.
@@ -144,6 +156,7 @@ class Doc {
   uint64_t client_id_;
   std::string guid_;
   bool gc_ = true;
+  bool text_position_cache_ = true;
   StructStore store_;
   ItemPool pool_;
   std::vector<std::unique_ptr<Branch>> branches_;

@@ -56,6 +56,7 @@ Content Engine::splice(Content& c, uint64_t offset) {
 }
 
 void Engine::note_change(Transaction& txn, Branch* branch) {
+  ++branch->changes;
   txn.changed_.insert(branch);
   // Markers stay valid only through operations that maintain them.
   if (txn.marker_owner_ != branch && !branch->markers.empty()) branch->markers.clear();
@@ -73,6 +74,8 @@ bool Engine::is_parent_of(const Branch* ancestor, const Item* item) {
 
 Item* Engine::split(Transaction& txn, Item* left, uint64_t diff) {
   Doc& doc = txn.doc_;
+  // A split moves where a walk over the list stands after the left half.
+  if (left->parent) ++left->parent->changes;
   Item* right = doc.pool_.make();
   right->id = {left->id.client, left->id.clock + diff};
   right->len = left->len - diff;

@@ -130,6 +130,9 @@ struct Branch {
   std::string root_name;                           // roots only
   std::string node_name;                           // XmlElement / XmlHook
   std::vector<SearchMarker> markers;
+  // Bumped whenever an item under the branch is integrated, deleted or split,
+  // so remembered positions in it can tell they went stale.
+  uint64_t changes = 0;
 };
 
 }  // namespace vmq::crdt

@@ -1,6 +1,7 @@
 // Text: a list of string, embed and format items. Positions count UTF-16
 // code units; format items mark where an attribute starts or ends.
 #include <algorithm>
+#include <optional>
 
 #include "crdt/doc/doc.h"
 #include "crdt/doc/engine.h"
@@ -59,18 +60,90 @@ void find_next_position(Transaction& txn, TextPos& p, uint64_t count) {
   }
 }
 
-TextPos find_position(Transaction& txn, Doc& doc, Branch* b, uint64_t index, bool use_marker, uint64_t* clock) {
+}  // namespace
+
+// Keeps a text's remembered position (TextPositionCache) right across one
+// operation. Every operation changes the text only at or right of the
+// position it looked up, so a remembered position at a smaller or equal index
+// is still exactly where a walk from the start would stand; anything else
+// that touched the branch (remote updates, undo, splits by others) shows as
+// a changed count and drops it.
+struct TextPositionMemo {
+  TextPositionMemo(Transaction& txn, Branch* branch) : txn_(txn), branch_(branch) {
+    if (!txn.doc().text_position_cache()) return;
+    enabled_ = true;
+    auto it = txn.text_positions_.find(branch);
+    if (it == txn.text_positions_.end()) return;
+    if (it->second.changes == branch->changes) cached_ = &it->second;
+    else txn.text_positions_.erase(it);
+  }
+  TextPositionMemo(const TextPositionMemo&) = delete;
+  TextPositionMemo& operator=(const TextPositionMemo&) = delete;
+
+  ~TextPositionMemo() {
+    if (!enabled_ || !looked_up_) return;
+    if (found_) {
+      found_->changes = branch_->changes;
+      txn_.text_positions_.insert_or_assign(branch_, std::move(*found_));
+    } else if (cached_ && landed_index_ >= cached_->index) {
+      cached_->changes = branch_->changes;
+    } else if (cached_) {
+      txn_.text_positions_.erase(branch_);
+    }
+  }
+
+  // A remembered position a lookup at index may continue from.
+  const TextPositionCache* start_for(uint64_t index) const {
+    return cached_ && cached_->index <= index ? cached_ : nullptr;
+  }
+
+  // Notes where the lookup landed. A lookup that collected the formatting
+  // from the start and stopped right after a visible item at the wanted
+  // index is what a later lookup can continue from.
+  void landed(const TextPos& p, uint64_t wanted, bool formatting_from_start) {
+    looked_up_ = true;
+    landed_index_ = p.index;
+    if (enabled_ && formatting_from_start && p.index == wanted && p.left && p.left->visible())
+      found_ = TextPositionCache{p.left, p.index, p.attrs, 0};
+  }
+
+ private:
+  Transaction& txn_;
+  Branch* branch_;
+  bool enabled_ = false;
+  bool looked_up_ = false;
+  TextPositionCache* cached_ = nullptr;
+  uint64_t landed_index_ = 0;
+  std::optional<TextPositionCache> found_;
+};
+
+namespace {
+
+// With use_marker the walk starts at a search marker and collects only the
+// formatting after it, as the Yjs model does for plain inserts; otherwise it
+// collects everything from the start (or from the remembered position, which
+// holds the same).
+TextPos find_position(Transaction& txn, Branch* b, uint64_t index, bool use_marker, uint64_t* clock,
+                      TextPositionMemo& memo) {
   TextPos p;
   SearchMarker* m = use_marker ? find_marker(b, index, clock) : nullptr;
+  const TextPositionCache* cached = use_marker ? nullptr : memo.start_for(index);
   if (m) {
     p.left = m->item->left;
     p.right = m->item;
     p.index = m->index;
     find_next_position(txn, p, index - m->index);
+  } else if (cached) {
+    p.left = cached->left;
+    p.right = cached->left->right;
+    p.index = cached->index;
+    p.attrs = cached->attrs;
+    find_next_position(txn, p, index - cached->index);
   } else {
     p.right = b->start;
     find_next_position(txn, p, index);
   }
+  memo.landed(p, index, m == nullptr);
   return p;
 }
 
@@ -205,8 +278,9 @@ std::string TextRef::to_string() const { return utf16_to_utf8(to_u16string()); }
 void TextRef::insert(Transaction& txn, uint64_t index, std::string_view utf8) {
   if (utf8.empty()) return;
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
+  TextPositionMemo memo(txn, branch_);
   index = std::min(index, length());
-  TextPos p = find_position(txn, *doc_, branch_, index, true, &doc_->marker_clock_);
+  TextPos p = find_position(txn, branch_, index, true, &doc_->marker_clock_, memo);
   AttrMap attrs = p.attrs;
   insert_content(txn, branch_, p, string_content(utf8), std::move(attrs));
 }
@@ -214,15 +288,17 @@ void TextRef::insert(Transaction& txn, uint64_t index, std::string_view utf8) {
 void TextRef::insert(Transaction& txn, uint64_t index, std::string_view utf8, const Attrs& attrs) {
   if (utf8.empty()) return;
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
+  TextPositionMemo memo(txn, branch_);
   index = std::min(index, length());
-  TextPos p = find_position(txn, *doc_, branch_, index, false, &doc_->marker_clock_);
+  TextPos p = find_position(txn, branch_, index, false, &doc_->marker_clock_, memo);
   insert_content(txn, branch_, p, string_content(utf8), to_attr_map(attrs));
 }
 
 void TextRef::insert_embed(Transaction& txn, uint64_t index, Any value, const Attrs* attrs) {
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
+  TextPositionMemo memo(txn, branch_);
   index = std::min(index, length());
-  TextPos p = find_position(txn, *doc_, branch_, index, attrs == nullptr, &doc_->marker_clock_);
+  TextPos p = find_position(txn, branch_, index, attrs == nullptr, &doc_->marker_clock_, memo);
   Content c;
   c.kind = ContentKind::Embed;
   c.data = std::vector<Any>{std::move(value)};
@@ -232,8 +308,9 @@ void TextRef::insert_embed(Transaction& txn, uint64_t index, Any value, const At
 
 MapRef TextRef::insert_embed_map(Transaction& txn, uint64_t index, const Attrs* attrs) {
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
+  TextPositionMemo memo(txn, branch_);
   index = std::min(index, length());
-  TextPos p = find_position(txn, *doc_, branch_, index, attrs == nullptr, &doc_->marker_clock_);
+  TextPos p = find_position(txn, branch_, index, attrs == nullptr, &doc_->marker_clock_, memo);
   Branch* child = doc_->new_branch(TypeRef::Map);
   Content c;
   c.kind = ContentKind::Type;
@@ -246,7 +323,8 @@ MapRef TextRef::insert_embed_map(Transaction& txn, uint64_t index, const Attrs* 
 void TextRef::remove_range(Transaction& txn, uint64_t index, uint64_t length) {
   if (length == 0) return;
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
-  TextPos p = find_position(txn, *doc_, branch_, index, true, &doc_->marker_clock_);
+  TextPositionMemo memo(txn, branch_);
+  TextPos p = find_position(txn, branch_, index, true, &doc_->marker_clock_, memo);
   const uint64_t start_length = length;
   const AttrMap start_attrs = p.attrs;
   Item* start = p.right;
@@ -270,7 +348,8 @@ void TextRef::remove_range(Transaction& txn, uint64_t index, uint64_t length) {
 void TextRef::format(Transaction& txn, uint64_t index, uint64_t length, const Attrs& attrs_in) {
   if (length == 0) return;
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
-  TextPos p = find_position(txn, *doc_, branch_, index, false, &doc_->marker_clock_);
+  TextPositionMemo memo(txn, branch_);
+  TextPos p = find_position(txn, branch_, index, false, &doc_->marker_clock_, memo);
   if (!p.right) return;
   const AttrMap attrs = to_attr_map(attrs_in);
   minimize_attribute_changes(p, attrs);
