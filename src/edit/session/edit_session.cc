@@ -82,6 +82,11 @@ SharedBytes cached_full_update(EditSession& session) {
   return bytes;
 }
 
+void seed_full_update(EditSession& session, SharedBytes bytes) {
+  auto cache = session.full_update_.borrow();
+  if (cache) *cache = FullUpdateCache{session.version(), std::move(bytes)};
+}
+
 std::string version_token(const EditSession& session) {
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(session.session_id()));

@@ -62,6 +62,7 @@ class EditSession {
   friend EditResult<std::unique_ptr<EditSession>> assemble_session(std::shared_ptr<crdt::Doc>, uint64_t, uint64_t,
                                                                     SharedPackage, uint64_t, UndoClock::BaseClock);
   friend SharedBytes cached_full_update(EditSession& session);
+  friend void seed_full_update(EditSession& session, SharedBytes bytes);
   EditSession() = default;
 
   std::shared_ptr<crdt::Doc> document_;
@@ -96,6 +97,12 @@ EditResult<std::unique_ptr<crdt::Transaction>> begin_origin_transaction(EditSess
 
 // The whole document as one v1 update, encoded at most once per version.
 SharedBytes cached_full_update(EditSession& session);
+
+// Caches `bytes` as the full-state update at the current version, saving
+// the first cached_full_update an encode. Only for bytes that are exactly
+// what encoding the document now would give (open_session's bootstrap
+// update, which hydrated an empty document).
+void seed_full_update(EditSession& session, SharedBytes bytes);
 
 // "{session id as 16 hex digits}-{version}".
 std::string version_token(const EditSession& session);

@@ -23,15 +23,22 @@ EditResult<SessionPtr> open_session(pptx::PptxPackage package, std::string_view 
   if (!valid_session_client_id(client_id)) return EditError::invalid_client_id(client_id);
   auto update = bootstrap_update(package, fingerprint);
   if (!update) return update.error();
+  auto bootstrap = std::make_shared<const std::string>(std::move(*update));
 
   auto document = std::make_shared<crdt::Doc>(client_id, fresh_document_guid());
-  if (auto failed = hydrate_document(*document, *update)) return *failed;
-  // The stored package must decode and the document pass the readers'
-  // checks; the decoded copy is dropped, the session keeps the given one.
-  if (auto checked = package_from_meta(*document, nullptr); !checked) return checked.error();
+  if (auto failed = hydrate_document(*document, *bootstrap)) return *failed;
+  // The document must pass the readers' checks. The stored package text
+  // was just written from `package`, so the checks read that model instead
+  // of decoding the text back; the session keeps the given package.
+  if (auto checked = package_from_meta(*document, &package); !checked) return checked.error();
 
   auto shared = std::make_shared<const pptx::PptxPackage>(std::move(package));
-  return assemble_session(std::move(document), client_id, 0, std::move(shared), next_session_id(client_id));
+  auto session = assemble_session(std::move(document), client_id, 0, std::move(shared), next_session_id(client_id));
+  if (!session) return session.error();
+  // The hydrated document holds exactly the bootstrap's items and deletions,
+  // so its full-state update is the bootstrap update itself.
+  seed_full_update(**session, std::move(bootstrap));
+  return session;
 }
 
 }  // namespace vmq::edit

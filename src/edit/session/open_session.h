@@ -1,6 +1,8 @@
 // Opening a deck: bootstrap a parsed package into a scratch document under
 // the reserved client, copy it into the session's document with one update,
-// check that the stored package reads back, and assemble the session.
+// run the readers' checks on it, and assemble the session. That update is
+// also the session's first full-state update, so it is cached, not encoded
+// again.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "crdt/update/update.h"
 #include "edit/schema/deck_schema.h"
 #include "edit/session/fingerprint.h"
 #include "edit/session/open_session.h"
@@ -89,6 +90,9 @@ TEST(SessionCorpus, StoriesReadBackAsTheirSourceParagraphs) {
     ++opened;
     EXPECT_EQ((*session)->version(), 0u);
     EXPECT_EQ(*cached_full_update(**session), *first);
+    // The cache starts out holding the bootstrap update; encoding the
+    // hydrated document afresh must give the same bytes.
+    EXPECT_EQ(crdt::encode_state_as_update((*session)->doc()), *first) << "seeded full update differs";
 
     ASSERT_EQ(package.slides.size(), package.presentation.slides.size());
     for (size_t i = 0; i < package.slides.size(); ++i) {

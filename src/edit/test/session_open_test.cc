@@ -9,6 +9,7 @@
 #include "edit/session/open_session.h"
 #include "edit/stories/story_reader.h"
 #include "edit/update/hydrate.h"
+#include "pptx/testing/sample_package.h"
 
 namespace vmq::edit {
 namespace {
@@ -46,6 +47,22 @@ TEST(OpenSession, ClientIdRange) {
       EXPECT_EQ(fmt_edit_error(session.error()), "invalid client ID " + std::to_string(c.id));
     }
   }
+}
+
+TEST(OpenSession, FirstFullUpdateIsTheDocumentsOwnEncoding) {
+  const pptx::PptxPackage packages[] = {small_package(), pptx::testing::make_sample_package(), pptx::PptxPackage{}};
+  size_t opened = 0;
+  for (const auto& package : packages) {
+    auto bootstrap = bootstrap_update(package, kFingerprint);
+    auto session = open_session(package, kFingerprint, 5);
+    if (!session.ok()) continue;  // a package the checks refuse has no session to cache for
+    ++opened;
+    ASSERT_TRUE(bootstrap.ok());
+    const auto cached = cached_full_update(**session);
+    EXPECT_EQ(*cached, *bootstrap);
+    EXPECT_EQ(*cached, crdt::encode_state_as_update((*session)->doc()));
+  }
+  EXPECT_GE(opened, 2u);
 }
 
 TEST(OpenSession, ReplicasShareTheBootstrapItems) {
