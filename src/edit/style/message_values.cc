@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "pptx/xml/text_decoding.h"
+
 namespace vmq::edit {
 namespace {
 
@@ -34,24 +36,6 @@ std::pair<uint32_t, size_t> next_code_point(std::string_view text) {
   return {cp, extra + 1};
 }
 
-void append_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 }  // namespace
 
 std::string quoted_text(std::string_view text) {
@@ -76,7 +60,7 @@ std::string quoted_text(std::string_view text) {
       out += "}";
       continue;
     }
-    append_utf8(out, cp);
+    pptx::xml::append_utf8(cp, out);
   }
   out += "\"";
   return out;
