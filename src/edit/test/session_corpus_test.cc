@@ -17,6 +17,7 @@
 #include "edit/session/open_session.h"
 #include "edit/shapes/slide_theme.h"
 #include "edit/stories/story_reader.h"
+#include "edit/test/corpus_decks.h"
 #include "pptx/load/package_loader.h"
 
 namespace vmq::edit {
@@ -24,21 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> corpus_decks() {
-  const fs::path dir = fs::path(VMQ_REPO_ROOT "/../shared") / "corpus" / "pptx";
-  std::vector<fs::path> decks;
-  if (!fs::is_directory(dir)) return decks;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() == ".pptx") decks.push_back(entry.path());
-  }
-  std::sort(decks.begin(), decks.end());
-  return decks;
-}
-
-std::vector<uint8_t> read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::corpus_decks;
+using testing::read_bytes;
 
 // Story ids of a slide's shape tree with the paragraphs each was written from.
 struct SourceStory {

@@ -10,6 +10,7 @@
 
 #include "edit/snapshot/deck_snapshot.h"
 #include "edit/test/bootstrap_fixture.h"
+#include "edit/test/corpus_decks.h"
 #include "pptx/load/package_loader.h"
 
 namespace vmq::edit {
@@ -17,21 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> corpus_decks() {
-  const fs::path dir = fs::path(VMQ_REPO_ROOT "/../shared") / "corpus" / "pptx";
-  std::vector<fs::path> decks;
-  if (!fs::is_directory(dir)) return decks;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() == ".pptx") decks.push_back(entry.path());
-  }
-  std::sort(decks.begin(), decks.end());
-  return decks;
-}
-
-std::vector<uint8_t> read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::corpus_decks;
+using testing::read_bytes;
 
 // Nodes of a tree and records of a listing, each counted with its
 // descendants (the trees are at most a few dozen levels deep).
