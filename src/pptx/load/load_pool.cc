@@ -1,6 +1,8 @@
 #include "pptx/load/load_pool.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 namespace vmq::pptx::load {
 
@@ -75,6 +77,32 @@ void LoadPool::run(size_t count, const std::function<void(size_t)>& task) {
     failure_ = nullptr;
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+namespace {
+
+// Threads pay off once there are a few parts of some size to share out.
+constexpr size_t kMinPartsForThreads = 4;
+constexpr uint64_t kMinXmlBytesForThreads = 256 * 1024;
+
+bool worth_threads(const LoadOptions& options, const std::vector<opc::PackagePart>& parts) {
+  if (!options.concurrent || options.max_threads == 1) return false;
+  if (options.max_threads > 1) return true;
+  size_t xml_parts = 0;
+  uint64_t xml_bytes = 0;
+  for (const opc::PackagePart& part : parts) {
+    if (!std::string_view(part.path).ends_with(".xml")) continue;
+    ++xml_parts;
+    xml_bytes += part.bytes.size();
+  }
+  return xml_parts >= kMinPartsForThreads && xml_bytes >= kMinXmlBytesForThreads;
+}
+
+}  // namespace
+
+unsigned threads_for(const LoadOptions& options, const std::vector<opc::PackagePart>& parts) {
+  if (!worth_threads(options, parts)) return 0;
+  return options.max_threads ? std::min(options.max_threads, 8u) : LoadPool::default_threads();
 }
 
 }  // namespace vmq::pptx::load

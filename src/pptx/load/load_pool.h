@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "opc/package/package_part.h"
+#include "pptx/load/package_loader.h"
+
 namespace vmq::pptx::load {
 
 class LoadPool {
@@ -48,5 +51,9 @@ class LoadPool {
   bool stopping_ = false;
   std::exception_ptr failure_;
 };
+
+// How many threads one load of these parts should use under `options`, or 0
+// when reading in turn is the better choice.
+unsigned threads_for(const LoadOptions& options, const std::vector<opc::PackagePart>& parts);
 
 }  // namespace vmq::pptx::load

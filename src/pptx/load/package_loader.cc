@@ -28,23 +28,6 @@ std::optional<opc::PackageError> take(opc::PackageResult<T>&& result, T& out) {
   return std::nullopt;
 }
 
-// Threads pay off once there are a few parts of some size to share out.
-constexpr size_t kMinPartsForThreads = 4;
-constexpr uint64_t kMinXmlBytesForThreads = 256 * 1024;
-
-bool worth_threads(const LoadOptions& options, const std::vector<opc::PackagePart>& parts) {
-  if (!options.concurrent || options.max_threads == 1) return false;
-  if (options.max_threads > 1) return true;
-  size_t xml_parts = 0;
-  uint64_t xml_bytes = 0;
-  for (const opc::PackagePart& part : parts) {
-    if (!std::string_view(part.path).ends_with(".xml")) continue;
-    ++xml_parts;
-    xml_bytes += part.bytes.size();
-  }
-  return xml_parts >= kMinPartsForThreads && xml_bytes >= kMinXmlBytesForThreads;
-}
-
 }  // namespace
 
 opc::PackageResult<PptxPackage> parse_package(std::span<const uint8_t> bytes, const ParseLimits& limits,
@@ -61,8 +44,7 @@ opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<
   ParseBudget budget(limits);
   PptxPackage package;
   std::optional<LoadPool> pool;
-  if (worth_threads(options, entries.parts))
-    pool.emplace(options.max_threads ? std::min(options.max_threads, 8u) : LoadPool::default_threads());
+  if (const unsigned threads = threads_for(options, entries.parts)) pool.emplace(threads);
   LoadPool* workers = pool ? &*pool : nullptr;
 
   if (auto error = take(read_relationships(entries.parts, budget), package.relationships)) return std::move(*error);
