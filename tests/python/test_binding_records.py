@@ -37,6 +37,19 @@ def test_deck_lists_are_fresh_deep_copies(t):
     assert not t.make_record("Deck", {})
 
 
+def test_records_read_from_lists_outlive_their_parents(t):
+    import gc
+    deck = t.make_record("Deck", {"slides": [{"id": "s1", "shapes": [
+        {"id": "g", "kind": "group", "children": [{"id": "c", "stories": [story("st", "a", "b")]}]}]}]})
+    child = deck.slides[0].shapes[0].children[0]
+    runs = child.stories[0].paragraphs[1].runs
+    del deck
+    gc.collect()
+    assert child.id == "c" and child.text == "a\nb"
+    assert [r.text for r in runs] == ["b"]
+    assert repr(child.stories[0]) == 'Story(id="st", length=4)'
+
+
 def test_story_text_and_length(t):
     two = t.make_record("Story", story("st", "a", "b"))
     assert two.text == "a\nb" and two.length == 4

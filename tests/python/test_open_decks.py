@@ -120,6 +120,49 @@ def test_open_collaborative_generated_and_given_client_ids(sample_bytes):
     assert given.client_id == 9007199254740990
 
 
+def walk_texts(deck):
+    """Every slide, shape, story, paragraph and run of a snapshot as plain values."""
+    return [(repr(slide), slide.text, [(repr(shape), shape.text, shape.adjustments,
+                                        [(repr(st), [(repr(p), [r.text for r in p.runs]) for p in st.paragraphs])
+                                         for st in shape.stories])
+                                       for shape in all_shapes(slide.shapes)])
+            for slide in deck.slides]
+
+
+def test_snapshots_of_one_deck_agree_but_share_no_objects(sample):
+    first, second = sample.snapshot(), sample.snapshot()
+    assert first is not second and first.slides[0] is not second.slides[0]
+    assert first.slides[1].shapes[1] is not second.slides[1].shapes[1]
+    assert walk_texts(first) == walk_texts(second)
+    assert [repr(s) for s in sample] == [repr(s) for s in first.slides]
+    assert (sample.width_emu, sample.height_emu) == (first.width_emu, first.height_emu)
+
+
+def test_a_record_outlives_its_presentation(sample_bytes):
+    import gc
+    deck = P.open(sample_bytes)
+    shape = deck.slide(2).shapes[1]
+    del deck
+    gc.collect()
+    assert shape.stories[0].text == "Bold text"
+
+
+def test_large_deck_opens_the_same_from_path_and_bytes():
+    decks = corpus_decks()
+    if not decks:
+        pytest.skip("shared corpus not found")
+    largest = max(decks, key=lambda p: p.stat().st_size)
+    from_path, from_bytes = P.open_path(largest), P.open(largest.read_bytes())
+    assert walk_texts(from_path.snapshot()) == walk_texts(from_bytes.snapshot())
+    assert [(x.path, x.bytes) for x in from_path.media()] == [(x.path, x.bytes) for x in from_bytes.media()]
+
+
+def test_large_input_that_is_no_package_raises_parse_error():
+    with pytest.raises(m.ParseError) as raised:
+        P.open(b"\x00" * (3 << 20))
+    assert str(raised.value).startswith("PPTX container error: ")
+
+
 # --- reader failures reach Python as ParseError with the engine's text ----------------
 
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -58,40 +59,83 @@ VMQ_RECORD_CLASS(CommentEditRecord, kCommentEdit);
 template <class T>
 concept Record = requires { RecordClass<T>::id; };
 
-// The value lives right after the object header.
+// An object holds its value through a shared handle right after the object
+// header. Values are immutable once made, so the objects a list member hands
+// out point into their parent's value instead of copying the subtree: every
+// read still makes new objects, and nothing a user sees is shared.
+template <class T>
+using RecordHandle = std::shared_ptr<const T>;
+
 template <class T>
 constexpr std::size_t record_value_offset() {
-  return (sizeof(PyObject) + alignof(T) - 1) / alignof(T) * alignof(T);
+  constexpr std::size_t align = alignof(RecordHandle<T>);
+  return (sizeof(PyObject) + align - 1) / align * align;
 }
 
 template <class T>
 constexpr int record_basic_size() {
-  return static_cast<int>(record_value_offset<T>() + sizeof(T));
+  return static_cast<int>(record_value_offset<T>() + sizeof(RecordHandle<T>));
 }
 
 template <class T>
-T& record_value(PyObject* self) {
-  return *std::launder(
-      reinterpret_cast<T*>(reinterpret_cast<char*>(self) + record_value_offset<T>()));
+RecordHandle<T>& record_handle(PyObject* self) {
+  return *std::launder(reinterpret_cast<RecordHandle<T>*>(reinterpret_cast<char*>(self) +
+                                                           record_value_offset<T>()));
+}
+
+template <class T>
+const T& record_value(PyObject* self) {
+  return *record_handle<T>(self);
+}
+
+// Allocates objects of T's class; fetched once per batch of objects.
+template <Record T>
+struct RecordAllocator {
+  PyTypeObject* type = nullptr;
+  allocfunc alloc = nullptr;
+
+  // False with an exception set when the class cannot be made.
+  bool ready() {
+    PyObject* object = class_type_for_result(RecordClass<T>::id);
+    if (object == nullptr) return false;
+    type = reinterpret_cast<PyTypeObject*>(object);
+    alloc = reinterpret_cast<allocfunc>(PyType_GetSlot(type, Py_tp_alloc));
+    return true;
+  }
+
+  // A new object holding `handle` (never null); null with an exception set.
+  PyObject* make(RecordHandle<T> handle) const {
+    PyObject* self = alloc(type, 0);
+    if (self == nullptr) return nullptr;
+    new (&record_handle<T>(self)) RecordHandle<T>(std::move(handle));
+    return self;
+  }
+};
+
+// A new object of T's class sharing `value`; null with an exception set.
+template <Record T>
+PyObject* new_record_object(RecordHandle<T> value) {
+  RecordAllocator<T> allocator;
+  if (!allocator.ready()) return nullptr;
+  return allocator.make(std::move(value));
 }
 
 // A new object of T's class owning `value`; null with an exception set.
 template <Record T>
 PyObject* new_record_object(T value) {
-  PyObject* type = class_type_for_result(RecordClass<T>::id);
-  if (type == nullptr) return nullptr;
-  auto alloc = reinterpret_cast<allocfunc>(
-      PyType_GetSlot(reinterpret_cast<PyTypeObject*>(type), Py_tp_alloc));
-  PyObject* self = alloc(reinterpret_cast<PyTypeObject*>(type), 0);
-  if (self == nullptr) return nullptr;
-  new (&record_value<T>(self)) T(std::move(value));
-  return self;
+  return new_record_object<T>(std::make_shared<const T>(std::move(value)));
+}
+
+// A new object for `part`, which lives inside the value `owner` holds.
+template <Record T, class Owner>
+PyObject* new_record_object(const std::shared_ptr<const Owner>& owner, const T& part) {
+  return new_record_object<T>(RecordHandle<T>(owner, &part));
 }
 
 template <class T>
 void record_dealloc(PyObject* self) {
   PyTypeObject* type = Py_TYPE(self);
-  record_value<T>(self).~T();
+  record_handle<T>(self).~RecordHandle<T>();
   auto free_slot = reinterpret_cast<freefunc>(PyType_GetSlot(type, Py_tp_free));
   free_slot(self);
   Py_DECREF(type);  // instances of heap types hold their type
@@ -138,7 +182,7 @@ inline PyObject* to_python(const GuideValues& values) {
 
 template <Record T>
 PyObject* to_python(const T& record) {
-  return new_record_object(T(record));  // a deep copy: objects never share state
+  return new_record_object(T(record));  // a copy: objects never share state
 }
 
 template <class T>
@@ -147,7 +191,7 @@ PyObject* to_python(const std::optional<T>& value) {
   return to_python(*value);
 }
 
-// A fresh list of fresh objects (for records: from deep copies) on every call.
+// A fresh list of fresh objects on every call.
 template <class T>
 PyObject* to_python(const std::vector<T>& items) {
   PyRef list(PyList_New(static_cast<Py_ssize_t>(items.size())));
@@ -160,10 +204,65 @@ PyObject* to_python(const std::vector<T>& items) {
   return list.release();
 }
 
+// Records handed over whole (a method's result): each moves into its object.
+template <Record T>
+PyObject* to_python(std::vector<T>&& items) {
+  RecordAllocator<T> allocator;
+  if (!allocator.ready()) return nullptr;
+  PyRef list(PyList_New(static_cast<Py_ssize_t>(items.size())));
+  if (!list) return nullptr;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    PyObject* item = allocator.make(std::make_shared<const T>(std::move(items[i])));
+    if (item == nullptr) return nullptr;
+    PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item);
+  }
+  return list.release();
+}
+
+// --- members of a record to Python -----------------------------------------
+// Plain values convert anew on each read. Record members become new objects
+// that point into the owner's immutable value (see RecordHandle).
+
+template <class Owner, class V>
+PyObject* member_to_python(const std::shared_ptr<const Owner>&, const V& value) {
+  return to_python(value);
+}
+
+template <class Owner, Record T>
+PyObject* member_to_python(const std::shared_ptr<const Owner>& owner, const T& record) {
+  return new_record_object(owner, record);
+}
+
+template <class Owner, Record T>
+PyObject* member_to_python(const std::shared_ptr<const Owner>& owner,
+                           const std::optional<T>& record) {
+  if (!record) Py_RETURN_NONE;
+  return new_record_object(owner, *record);
+}
+
+template <class Owner, Record T>
+PyObject* member_to_python(const std::shared_ptr<const Owner>& owner,
+                           const std::vector<T>& items) {
+  RecordAllocator<T> allocator;
+  if (!allocator.ready()) return nullptr;
+  PyRef list(PyList_New(static_cast<Py_ssize_t>(items.size())));
+  if (!list) return nullptr;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    PyObject* item = allocator.make(RecordHandle<T>(owner, &items[i]));
+    if (item == nullptr) return nullptr;  // the list releases what it holds
+    PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item);
+  }
+  return list.release();
+}
+
 template <class T, auto Member>
 PyObject* member_getter(PyObject* self, void*) {
-  return guarded([&]() -> PyObject* { return to_python(record_value<T>(self).*Member); },
-                 nullptr);
+  return guarded(
+      [&]() -> PyObject* {
+        const RecordHandle<T>& handle = record_handle<T>(self);
+        return member_to_python(handle, (*handle).*Member);
+      },
+      nullptr);
 }
 
 // __len__ of records whose length is a stored count or a container's size.

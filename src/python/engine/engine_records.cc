@@ -1,5 +1,6 @@
 #include "python/engine/engine_records.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "python/records/texts.h"
@@ -18,31 +19,42 @@ ShapeKind kind_of(edit::ShapeKind kind) {
   return ShapeKind::kShape;
 }
 
-TextRunRecord run_record_of(const edit::StoryRun& run) {
+// `View` is a StoryView, either const (fields copied) or not (fields moved).
+template <class Field>
+decltype(auto) take(Field& field) {
+  if constexpr (std::is_const_v<Field>) {
+    return static_cast<const Field&>(field);
+  } else {
+    return std::move(field);
+  }
+}
+
+template <class Run>
+TextRunRecord run_record_of(Run& run) {
   TextRunRecord record;
-  record.text = run.text;
+  record.text = take(run.text);
   record.bold = run.style.bold;
   record.italic = run.style.italic;
   record.font_size = run.style.font_size_pt;
-  record.color = run.style.color;
-  record.font_family = run.style.font_family;
-  record.underline = run.style.underline;
+  record.color = take(run.style.color);
+  record.font_family = take(run.style.font_family);
+  record.underline = take(run.style.underline);
   return record;
 }
 
-StoryRecord uncomposed_story(const edit::StoryView& story) {
+template <class View>
+StoryRecord uncomposed_story(View& story) {
   StoryRecord record;
-  record.id = story.id;
+  record.id = take(story.id);
   record.length = story.length;
   record.paragraphs.reserve(story.paragraphs.size());
-  for (const edit::StoryParagraph& source : story.paragraphs) {
-    ParagraphRecord paragraph;
-    paragraph.id = source.id;
-    paragraph.alignment = source.alignment;
+  for (auto& source : story.paragraphs) {
+    ParagraphRecord& paragraph = record.paragraphs.emplace_back();
+    paragraph.id = take(source.id);
+    paragraph.alignment = take(source.alignment);
     paragraph.level = source.level;
     paragraph.runs.reserve(source.runs.size());
-    for (const edit::StoryRun& run : source.runs) paragraph.runs.push_back(run_record_of(run));
-    record.paragraphs.push_back(std::move(paragraph));
+    for (auto& run : source.runs) paragraph.runs.push_back(run_record_of(run));
   }
   return record;
 }
@@ -67,7 +79,7 @@ ShapeRecord shape_record_of(edit::ShapeRecord& source) {
   if (source.placeholder) record.placeholder = std::move(source.placeholder->placeholder_type);
   record.media_path = std::move(source.mediaPartPath);
   record.stories.reserve(source.textStories.size());
-  for (const edit::StoryView& story : source.textStories) record.stories.push_back(uncomposed_story(story));
+  for (edit::StoryView& story : source.textStories) record.stories.push_back(uncomposed_story(story));
   record.children.reserve(source.children.size());
   for (edit::ShapeRecord& child : source.children) record.children.push_back(shape_record_of(child));
   return record;

@@ -96,10 +96,11 @@ std::variant<std::vector<std::uint8_t>, FileError> read_whole_file(const std::st
   std::vector<std::uint8_t> bytes;
   // The size is only a hint (the file may change while it is read); grow as
   // needed rather than trusting it.
-  if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
+  // One byte past the stated size shows at once whether the file grew.
+  if (info.st_size > 0) bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
   std::size_t used = 0;
   for (;;) {
-    if (bytes.size() - used < 65536) bytes.resize(std::max<std::size_t>(bytes.size() * 2, used + 65536));
+    if (bytes.size() == used) bytes.resize(std::max<std::size_t>(bytes.size() * 2, used + 65536));
     const ssize_t result = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
     if (result < 0) {
       if (errno == EINTR) continue;

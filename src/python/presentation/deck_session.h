@@ -30,7 +30,9 @@ class DeckSession {
   // The slide ids in deck order, each listed once.
   virtual Result<std::vector<std::string>> slide_ids() const = 0;
   // The whole deck as records, slides indexed by position, texts composed.
-  virtual Result<DeckRecord> snapshot() const = 0;
+  // Immutable and possibly shared with earlier calls while the deck is
+  // unchanged: record objects point into it rather than copy it.
+  virtual Result<std::shared_ptr<const DeckRecord>> snapshot() const = 0;
   // One story by id; KeyError "story {} was not found" through the engine error.
   virtual Result<StoryRecord> story(std::string_view story_id) const = 0;
   // The media parts of the package as opened, in package order.
@@ -43,7 +45,12 @@ class DeckSession {
 
 // Parses `data` under `limits` and opens a session with `client_id`. Runs
 // with the interpreter lock released: it must not touch Python objects.
+// The span form copies the bytes once (the package keeps them); the shared
+// form keeps the caller's buffer.
 Result<std::unique_ptr<DeckSession>> open_deck(std::span<const std::uint8_t> data,
+                                               const ParseLimitValues& limits,
+                                               std::uint64_t client_id);
+Result<std::unique_ptr<DeckSession>> open_deck(std::shared_ptr<const std::vector<std::uint8_t>> data,
                                                const ParseLimitValues& limits,
                                                std::uint64_t client_id);
 

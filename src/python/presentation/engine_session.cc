@@ -1,5 +1,6 @@
 #include "python/presentation/engine_session.h"
 
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -34,10 +35,19 @@ class EngineSession final : public DeckSession {
     return ids;
   }
 
-  Result<DeckRecord> snapshot() const override {
+  // Read once per deck state: the version counter moves with every change
+  // of the document, and the package never changes.
+  Result<std::shared_ptr<const DeckRecord>> snapshot() const override {
+    const std::uint64_t version = session_->version();
+    if (snapshot_ && snapshot_version_ == version) return snapshot_;
     auto snapshot = edit::snapshot_deck(session_->doc(), session_->package());
     if (!snapshot.ok()) return binding_error_of(snapshot.error());
-    return deck_record_of(std::move(snapshot.value()));
+    auto deck = std::make_shared<const DeckRecord>(deck_record_of(std::move(snapshot.value())));
+    if (session_->version() == version) {
+      snapshot_ = deck;
+      snapshot_version_ = version;
+    }
+    return deck;
   }
 
   Result<StoryRecord> story(std::string_view story_id) const override {
@@ -68,6 +78,8 @@ class EngineSession final : public DeckSession {
 
  private:
   edit::SessionPtr session_;
+  mutable std::shared_ptr<const DeckRecord> snapshot_;
+  mutable std::uint64_t snapshot_version_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "python/presentation/open_methods.h"
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,19 +34,29 @@ PyObject* invalid_client_id(std::uint64_t id) {
 
 }  // namespace
 
-PyObject* open_presentation(std::span<const std::uint8_t> data, const ParseLimitValues& limits,
-                            bool collaborative, std::uint64_t client_id) {
+namespace {
+
+// Refused before any parsing: the session would refuse it anyway, and a
+// doomed call should not first parse a large package.
+template <class Data>
+PyObject* open_from(Data data, const ParseLimitValues& limits, bool collaborative,
+                    std::uint64_t client_id) {
   const std::uint64_t session_client_id = collaborative ? client_id : 1;
-  // Refused before any parsing: the session would refuse it anyway, and a
-  // doomed call should not first parse a large package.
   if (!is_valid_client_id(session_client_id)) return invalid_client_id(session_client_id);
   Result<std::unique_ptr<DeckSession>> opened =
-      without_gil([&] { return open_deck(data, limits, session_client_id); });
+      without_gil([&] { return open_deck(std::move(data), limits, session_client_id); });
   if (!opened.ok()) return raise_binding_error(std::move(opened.error()));
   PresentationState state;
   state.session = std::move(opened.value());
   state.is_collaborative = collaborative;
   return new_presentation_object(std::move(state));
+}
+
+}  // namespace
+
+PyObject* open_presentation(std::span<const std::uint8_t> data, const ParseLimitValues& limits,
+                            bool collaborative, std::uint64_t client_id) {
+  return open_from(data, limits, collaborative, client_id);
 }
 
 PyObject* presentation_open(PyObject*, PyObject* args, PyObject* kwargs) {
@@ -76,8 +87,10 @@ PyObject* presentation_open_path(PyObject*, PyObject* args, PyObject* kwargs) {
         // Limits are read only once the file could be read.
         ParseLimitValues limits;
         if (!parse_limits(bound[1], limits)) return nullptr;
-        const auto& bytes = std::get<std::vector<std::uint8_t>>(read);
-        return open_presentation(bytes, limits, false, 1);
+        // The package keeps the buffer as read: no second copy.
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
+            std::move(std::get<std::vector<std::uint8_t>>(read)));
+        return open_from(std::move(bytes), limits, false, 1);
       },
       nullptr);
 }

@@ -108,7 +108,7 @@ PyObject* get_width_emu(PyObject* self, void*) {
                      [](PresentationState& s) -> PyObject* {
                        auto deck = s.session->snapshot();
                        if (!deck.ok()) return raise(std::move(deck.error()));
-                       return to_python(deck.value().width_emu);
+                       return to_python(deck.value()->width_emu);
                      });
 }
 
@@ -117,7 +117,7 @@ PyObject* get_height_emu(PyObject* self, void*) {
                      [](PresentationState& s) -> PyObject* {
                        auto deck = s.session->snapshot();
                        if (!deck.ok()) return raise(std::move(deck.error()));
-                       return to_python(deck.value().height_emu);
+                       return to_python(deck.value()->height_emu);
                      });
 }
 
@@ -158,15 +158,18 @@ PyObject* read_slide(PresentationState& s, PyObject* argument) {
   if (!index) return nullptr;
   auto deck = s.session->snapshot();
   if (!deck.ok()) return raise(std::move(deck.error()));
-  std::vector<SlideRecord>& slides = deck.value().slides;
+  const std::shared_ptr<const DeckRecord>& shared = deck.value();
+  const std::vector<SlideRecord>& slides = shared->slides;
   if (*index >= slides.size()) {
     // Only when the slide list and the snapshot disagree.
     PyErr_Format(PyExc_IndexError, "slide index %zu out of range", *index);
     return nullptr;
   }
-  SlideRecord slide = std::move(slides[*index]);
-  slide.index = *index;
-  return new_record_object(std::move(slide));
+  const SlideRecord& slide = slides[*index];
+  if (slide.index == *index) return new_record_object(shared, slide);
+  SlideRecord renumbered = slide;
+  renumbered.index = *index;
+  return new_record_object(std::move(renumbered));
 }
 
 PyObject* method_snapshot(PyObject* self, PyObject*) {

@@ -43,9 +43,9 @@ class FakeSession final : public DeckSession {
     if (broken_state) return broken();
     return ids;
   }
-  Result<DeckRecord> snapshot() const override {
+  Result<std::shared_ptr<const DeckRecord>> snapshot() const override {
     if (broken_state) return broken();
-    return deck;
+    return std::make_shared<const DeckRecord>(deck);
   }
   Result<StoryRecord> story(std::string_view story_id) const override {
     auto found = stories.find(story_id);
