@@ -1,6 +1,7 @@
 #include "python/presentation/engine_session.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -25,12 +26,18 @@ class EngineSession final : public DeckSession {
   std::uint64_t client_id() const override { return session_->client_id(); }
 
   Result<std::vector<std::string>> slide_ids() const override {
+    const std::uint64_t version = session_->version();
+    if (slide_ids_ && slide_ids_version_ == version) return *slide_ids_;
     auto order = edit::slide_order(session_->doc());
     if (!order.ok()) return binding_error_of(order.error());
     std::vector<std::string> ids;
     std::set<std::string, std::less<>> seen;
     for (std::string& id : edit::array_strings(order.value())) {
       if (seen.insert(id).second) ids.push_back(std::move(id));
+    }
+    if (session_->version() == version) {
+      slide_ids_ = ids;
+      slide_ids_version_ = version;
     }
     return ids;
   }
@@ -78,8 +85,11 @@ class EngineSession final : public DeckSession {
 
  private:
   edit::SessionPtr session_;
+  // What the deck read as at a version; read again once the version moves.
   mutable std::shared_ptr<const DeckRecord> snapshot_;
   mutable std::uint64_t snapshot_version_ = 0;
+  mutable std::optional<std::vector<std::string>> slide_ids_;
+  mutable std::uint64_t slide_ids_version_ = 0;
 };
 
 }  // namespace
