@@ -22,6 +22,35 @@ std::string* XmlAttributes::find(std::string_view name) {
   return it != items_.end() && it->name == name ? &it->value : nullptr;
 }
 
+namespace {
+
+// Byte order of names; most names differ in their first byte.
+bool name_less(const std::string& a, const std::string& b) {
+  if (!a.empty() && !b.empty() && a[0] != b[0])
+    return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+  return a < b;
+}
+
+}  // namespace
+
+void XmlAttributes::sort_items() {
+  const auto less = [](const XmlAttribute& a, const XmlAttribute& b) { return name_less(a.name, b.name); };
+  // Sources often list attributes in order already, and lists are short.
+  if (std::is_sorted(items_.begin(), items_.end(), less)) return;
+  constexpr size_t kInsertionSort = 16;
+  if (items_.size() > kInsertionSort) {
+    std::sort(items_.begin(), items_.end(), less);
+    return;
+  }
+  for (size_t i = 1; i < items_.size(); ++i) {
+    if (!less(items_[i], items_[i - 1])) continue;
+    XmlAttribute moving = std::move(items_[i]);
+    size_t j = i;
+    for (; j > 0 && less(moving, items_[j - 1]); --j) items_[j] = std::move(items_[j - 1]);
+    items_[j] = std::move(moving);
+  }
+}
+
 bool XmlAttributes::insert_new(std::string&& name, std::string&& value) {
   // Sources usually list few attributes, often already sorted: try the end first.
   if (items_.empty() || items_.back().name < name) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -32,9 +33,10 @@ class XmlAttributes {
   bool insert_new(std::string&& name, std::string&& value);
   // Inserts, or replaces the value of an existing name.
   void set(std::string_view name, std::string value);
-  // Replaces the whole map with attributes already sorted by name, each name
-  // once (the parser's bulk path).
-  void assign_sorted_unique(std::vector<XmlAttribute> items) { items_ = std::move(items); }
+  // The parser's bulk path: attributes are appended to `unsorted_items()`,
+  // each name once, then put in order by one `sort_items()`.
+  std::vector<XmlAttribute>& unsorted_items() { return items_; }
+  void sort_items();
 
   size_t size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
@@ -77,6 +79,9 @@ class XmlNode {
  public:
   explicit XmlNode(XmlElement element) : value_(std::move(element)) {}
   explicit XmlNode(std::string text) : value_(std::move(text)) {}
+  // Built in place, with no element or text to move in.
+  explicit XmlNode(std::in_place_type_t<XmlElement>) : value_(std::in_place_type<XmlElement>) {}
+  XmlNode(std::in_place_type_t<std::string>, std::string_view text) : value_(std::in_place_type<std::string>, text) {}
 
   bool is_element() const { return value_.index() == 0; }
   bool is_text() const { return value_.index() == 1; }

@@ -23,12 +23,25 @@ constexpr std::string_view kTextOutsideRoot = "text outside root element";
 constexpr std::string_view kUnclosedElement = "unclosed element";
 constexpr std::string_view kOneRoot = "XML part must have exactly one root element";
 
-bool contains_attribute_specials(std::string_view value) {
-  for (char c : value) {
-    if (c == '&' || c == '\t' || c == '\n' || c == '\r') return true;
+// What an attribute value holds beyond bytes that are kept as they are.
+enum ValueBytes : uint8_t { kPlainBytes = 0, kSpecialBytes = 1, kNonAsciiBytes = 2 };
+
+struct ValueByteTable {
+  uint8_t kind[256];
+  constexpr ValueByteTable() : kind() {
+    for (int c = 0x80; c < 256; ++c) kind[c] = kNonAsciiBytes;
+    for (char c : std::string_view("&\t\n\r")) kind[static_cast<unsigned char>(c)] = kSpecialBytes;
   }
-  return false;
+};
+constexpr ValueByteTable kValueBytes{};
+
+uint8_t value_bytes(std::string_view value) {
+  uint8_t kinds = 0;
+  for (char c : value) kinds |= kValueBytes.kind[static_cast<unsigned char>(c)];
+  return kinds;
 }
+
+bool contains_attribute_specials(std::string_view value) { return value_bytes(value) & kSpecialBytes; }
 
 // The value of the declaration's encoding pseudo-attribute, if it has one.
 std::optional<std::string_view> declared_encoding(std::string_view declaration) {
@@ -51,77 +64,123 @@ std::optional<std::string_view> declared_encoding(std::string_view declaration) 
 // Reused between the tags of one parse, so building an element allocates
 // only what the element keeps.
 struct AttributeScratch {
-  std::vector<XmlAttribute> items;
-  std::vector<std::string_view> raw_names;
+  std::vector<xml::RawAttribute> raw;
   std::unordered_set<std::string_view> seen;  // used once a tag has many attributes
   std::string decoded;
+  std::string message;
 };
 
-// Whether `raw_name` was already seen in this tag. Raw names are compared:
-// every decoder maps distinct byte strings to distinct texts.
-bool seen_before(AttributeScratch& scratch, std::string_view raw_name) {
-  constexpr size_t kLinearScan = 16;
-  if (scratch.raw_names.size() < kLinearScan) {
-    for (std::string_view earlier : scratch.raw_names)
-      if (earlier == raw_name) return true;
-    scratch.raw_names.push_back(raw_name);
-    return false;
+// The index of the first attribute whose raw name repeats an earlier one, or
+// `count`. Raw names are compared: every decoder maps distinct byte strings
+// to distinct texts.
+size_t first_duplicate(const xml::RawAttribute* items, size_t count, AttributeScratch& scratch) {
+  constexpr size_t kFilterScan = 64;
+  if (count <= kFilterScan) {
+    // A one-word filter on length and end bytes; only a hit compares names.
+    uint64_t seen_bits = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const std::string_view name = items[i].name;
+      const auto bit = uint64_t{1} << ((name.size() * 7 + static_cast<unsigned char>(name.front()) * 3 +
+                                        static_cast<unsigned char>(name.back())) & 63);
+      if (seen_bits & bit) {
+        for (size_t j = 0; j < i; ++j)
+          if (items[j].name == name) return i;
+      }
+      seen_bits |= bit;
+    }
+    return count;
   }
-  if (scratch.seen.empty()) scratch.seen.insert(scratch.raw_names.begin(), scratch.raw_names.end());
-  return !scratch.seen.insert(raw_name).second;
+  scratch.seen.clear();
+  for (size_t i = 0; i < count; ++i)
+    if (!scratch.seen.insert(items[i].name).second) return i;
+  return count;
+}
+
+// Decodes one attribute into `out`, normalising the value.
+bool decode_attribute(const xml::RawAttribute& raw, const xml::TextDecoder& decoder, AttributeScratch& scratch,
+                      XmlAttribute& out) {
+  if (!decoder.append(raw.name, out.name, scratch.message)) return false;
+  if (decoder.is_utf8()) {
+    // The decoded value is the raw one: check and normalise straight from it.
+    const uint8_t kinds = value_bytes(raw.value);
+    if ((kinds & kNonAsciiBytes) && !xml::is_valid_utf8(raw.value)) {
+      scratch.message = xml::kInvalidUtf8;
+      return false;
+    }
+    if (kinds & kSpecialBytes) return xml::normalize_attribute_value(raw.value, out.value, scratch.message);
+    out.value.assign(raw.value);
+    return true;
+  }
+  if (!decoder.append(raw.value, out.value, scratch.message)) return false;
+  if (!contains_attribute_specials(out.value)) return true;
+  scratch.decoded.swap(out.value);
+  out.value.clear();
+  return xml::normalize_attribute_value(scratch.decoded, out.value, scratch.message);
 }
 
 PackageStatus build_start_tag(const Event& tag, const xml::TextDecoder& decoder, uint64_t position,
                               std::string_view part, ParseBudget& budget, AttributeScratch& scratch,
                               XmlElement& element) {
   const ParseLimits& limits = *budget.limits;
-  std::string message;
-  if (!decoder.append(tag.name, element.name, message))
-    return PackageError::malformed_xml(part, position, std::move(message));
+  if (!decoder.append(tag.name, element.name, scratch.message))
+    return PackageError::malformed_xml(part, position, std::move(scratch.message));
 
-  scratch.items.clear();
-  scratch.raw_names.clear();
-  scratch.seen.clear();
-  xml::AttributeScanner scanner(tag.body);
-  uint64_t element_bytes = 0;
-  uint64_t index = 0;
-  for (;;) {
-    std::string_view raw_name, raw_value;
-    const auto step = scanner.next(raw_name, raw_value, message);
-    if (step == xml::AttributeScanner::Step::End) break;
-    if (index == limits.max_attributes_per_element)
-      return PackageError::resource_limit(part, limit_name::kAttributesPerElement);
-    ++index;
-    if (step == xml::AttributeScanner::Step::Error)
-      return PackageError::malformed_xml(part, position, std::move(message));
-
-    std::string name;
-    if (!decoder.append(raw_name, name, message)) return PackageError::malformed_xml(part, position, std::move(message));
-    std::string value;
-    if (!decoder.append(raw_value, value, message))
-      return PackageError::malformed_xml(part, position, std::move(message));
-    if (contains_attribute_specials(value)) {
-      scratch.decoded.swap(value);
-      value.clear();
-      if (!xml::normalize_attribute_value(scratch.decoded, value, message))
-        return PackageError::malformed_xml(part, position, std::move(message));
+  // The attributes as written, then what ends the list: its end, a syntax
+  // fault or one attribute too many. Each is reported only once the
+  // attributes before it are built, as a scan attribute by attribute would.
+  enum class Ending { End, Fault, Limit };
+  Ending ending = Ending::End;
+  std::string fault;
+  const xml::RawAttribute* items = tag.attributes;
+  size_t count = tag.attribute_count;
+  if (tag.split) {
+    if (count > limits.max_attributes_per_element) {
+      count = static_cast<size_t>(limits.max_attributes_per_element);
+      ending = Ending::Limit;
     }
+  } else {
+    scratch.raw.clear();
+    xml::AttributeScanner scanner(tag.body);
+    for (;;) {
+      xml::RawAttribute raw;
+      const auto step = scanner.next(raw.name, raw.value, fault);
+      if (step == xml::AttributeScanner::Step::End) break;
+      if (scratch.raw.size() == limits.max_attributes_per_element) {
+        ending = Ending::Limit;
+        break;
+      }
+      if (step == xml::AttributeScanner::Step::Error) {
+        ending = Ending::Fault;
+        break;
+      }
+      scratch.raw.push_back(raw);
+    }
+    items = scratch.raw.data();
+    count = scratch.raw.size();
+  }
+  if (count == 0 && ending == Ending::End) return std::nullopt;
 
-    const uint64_t bytes = name.size() + value.size();
+  const size_t duplicate = first_duplicate(items, count, scratch);
+  std::vector<XmlAttribute>& built = element.attributes.unsorted_items();
+  built.reserve(count);
+  uint64_t element_bytes = 0;
+  for (size_t i = 0; i < count; ++i) {
+    XmlAttribute& attribute = built.emplace_back();
+    if (!decode_attribute(items[i], decoder, scratch, attribute))
+      return PackageError::malformed_xml(part, position, std::move(scratch.message));
+    const uint64_t bytes = attribute.name.size() + attribute.value.size();
     if (__builtin_add_overflow(element_bytes, bytes, &element_bytes) || element_bytes > limits.max_attribute_bytes)
       return PackageError::resource_limit(part, limit_name::kAttributeBytes);
     if (auto error = charge(budget.xml_text_bytes, bytes, limits.max_xml_text_bytes, limit_name::kXmlTextBytes, part))
       return error;
-    if (seen_before(scratch, raw_name))
-      return PackageError::malformed_xml(part, position, "duplicate attribute " + name);
-    scratch.items.push_back({std::move(name), std::move(value)});
+    if (i == duplicate) return PackageError::malformed_xml(part, position, "duplicate attribute " + attribute.name);
   }
-  if (!scratch.items.empty()) {
-    std::sort(scratch.items.begin(), scratch.items.end(),
-              [](const XmlAttribute& a, const XmlAttribute& b) { return a.name < b.name; });
-    element.attributes.assign_sorted_unique(std::vector<XmlAttribute>(
-        std::make_move_iterator(scratch.items.begin()), std::make_move_iterator(scratch.items.end())));
+  switch (ending) {
+    case Ending::End: break;
+    case Ending::Fault: return PackageError::malformed_xml(part, position, std::move(fault));
+    case Ending::Limit: return PackageError::resource_limit(part, limit_name::kAttributesPerElement);
   }
+  element.attributes.sort_items();
   return std::nullopt;
 }
 
@@ -144,7 +203,7 @@ class PartParser {
   }
   PackageStatus open_element(const Event& event, bool empty);
   PackageStatus finish_element(size_t index);
-  PackageStatus add_text(std::string text);
+  PackageStatus add_text(std::string_view text);
   PackageStatus handle(const Event& event);
 
   std::string_view part_;
@@ -215,10 +274,16 @@ PackageStatus PartParser::handle(const Event& event) {
     case EventKind::CData: {
       // The tokenizer hands references out as events of their own, so a text
       // run holds none; CDATA content is taken as it stands.
+      if (decoder_.is_utf8()) {
+        // Valid UTF-8 decodes to itself: the node is built from the input.
+        if (!xml::is_valid_utf8(event.body)) return malformed(position, std::string(xml::kInvalidUtf8));
+        if (auto error = charge_text(event.body.size())) return error;
+        return add_text(event.body);
+      }
       std::string text;
       if (!decoder_.append(event.body, text, message)) return malformed(position, std::move(message));
       if (auto error = charge_text(text.size())) return error;
-      return add_text(std::move(text));
+      return add_text(text);
     }
     case EventKind::Reference: {
       std::string text;
@@ -228,7 +293,7 @@ PackageStatus PartParser::handle(const Event& event) {
         case xml::ReferenceStatus::Unsafe: return PackageError::unsafe_xml(part_, opc::kIllegalEntity);
       }
       if (auto error = charge_text(text.size())) return error;
-      return add_text(std::move(text));
+      return add_text(text);
     }
     case EventKind::Comment:
     case EventKind::Declaration:
@@ -249,7 +314,7 @@ PackageStatus PartParser::open_element(const Event& event, bool empty) {
   if (open_.size() >= budget_.limits->max_xml_depth)
     return PackageError::resource_limit(part_, limit_name::kXmlDepth);
   const size_t index = nodes_.size();
-  nodes_.emplace_back(XmlElement());
+  nodes_.emplace_back(std::in_place_type<XmlElement>);
   if (auto error = build_start_tag(event, decoder_, tokenizer_->offset(), part_, budget_, scratch_,
                                    *nodes_.back().as_element()))
     return error;
@@ -273,9 +338,9 @@ PackageStatus PartParser::finish_element(size_t index) {
   return std::nullopt;
 }
 
-PackageStatus PartParser::add_text(std::string text) {
+PackageStatus PartParser::add_text(std::string_view text) {
   if (!open_.empty()) {
-    nodes_.emplace_back(std::move(text));
+    nodes_.emplace_back(std::in_place_type<std::string>, text);
     return std::nullopt;
   }
   if (xml::is_all_white_space(text)) return std::nullopt;

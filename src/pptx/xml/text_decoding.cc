@@ -58,7 +58,7 @@ std::string_view TextDecoder::name() const { return single_byte_ ? single_byte_-
 bool TextDecoder::append(std::string_view bytes, std::string& out, std::string& error) const {
   if (!single_byte_) {
     if (!is_valid_utf8(bytes)) {
-      error = "invalid UTF-8 byte sequence";
+      error = kInvalidUtf8;
       return false;
     }
     out.append(bytes);

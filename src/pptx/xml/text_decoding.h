@@ -25,10 +25,15 @@ class TextDecoder {
   bool append(std::string_view bytes, std::string& out, std::string& error) const;
 
   std::string_view name() const;
+  // UTF-8: the decoded text is the input itself once it is valid.
+  bool is_utf8() const { return single_byte_ == nullptr; }
 
  private:
   const SingleByteEncoding* single_byte_ = nullptr;  // null: UTF-8
 };
+
+// The error text of input that is not well-formed UTF-8.
+inline constexpr std::string_view kInvalidUtf8 = "invalid UTF-8 byte sequence";
 
 // Checks that `bytes` is well-formed UTF-8 (no overlong forms, surrogates or
 // code points above U+10FFFF).

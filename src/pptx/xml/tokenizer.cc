@@ -97,6 +97,8 @@ bool Tokenizer::read_start_tag(Event& event, std::string& error) {
   }
   const std::string_view name = input_.substr(name_begin, i - name_begin);
   const size_t area_begin = i;
+  event.name = name;
+  if (split_start_tag(area_begin, event)) return true;
   // Find the closing '>' outside quoted values.
   while (i < n) {
     const char c = input_[i];
@@ -129,6 +131,51 @@ bool Tokenizer::read_start_tag(Event& event, std::string& error) {
   pos_ = i + 1;
   if (!empty) open_names_.push_back(name);
   return true;
+}
+
+// The common case in one pass: a tag that is a well-formed list of
+// name="value" pairs. Anything else (and very long lists) gives up, leaving
+// the tag to the general scan and AttributeScanner, which report the faults.
+bool Tokenizer::split_start_tag(size_t area_begin, Event& event) {
+  constexpr size_t kMaxSplit = 64;
+  const char* const data = input_.data();
+  const char* const end = data + input_.size();
+  const char* p = data + area_begin;
+  attributes_.clear();
+  for (;;) {
+    const char* const before = p;
+    while (p < end && is_space_byte(static_cast<unsigned char>(*p))) ++p;
+    if (p >= end) return false;
+    if (*p == '>' || *p == '/') {
+      const bool empty = *p == '/';
+      if (empty && (p + 1 >= end || p[1] != '>')) return false;
+      event.kind = empty ? EventKind::EmptyTag : EventKind::StartTag;
+      event.body = std::string_view(data + area_begin, static_cast<size_t>(p - (data + area_begin)));
+      event.split = true;
+      event.attributes = attributes_.data();
+      event.attribute_count = attributes_.size();
+      pos_ = static_cast<size_t>(p - data) + (empty ? 2 : 1);
+      if (!empty) open_names_.push_back(event.name);
+      return true;
+    }
+    if (p == before || attributes_.size() == kMaxSplit) return false;
+    const char* const name_begin = p;
+    while (p < end && is_name_byte(static_cast<unsigned char>(*p))) ++p;
+    if (p == name_begin) return false;
+    const std::string_view name(name_begin, static_cast<size_t>(p - name_begin));
+    while (p < end && is_space_byte(static_cast<unsigned char>(*p))) ++p;
+    if (p >= end || *p != '=') return false;
+    ++p;
+    while (p < end && is_space_byte(static_cast<unsigned char>(*p))) ++p;
+    if (p >= end || (*p != '"' && *p != '\'')) return false;
+    const char* const value_begin = p + 1;
+    const auto* close = static_cast<const char*>(std::memchr(value_begin, *p, static_cast<size_t>(end - value_begin)));
+    if (!close) return false;
+    const std::string_view value(value_begin, static_cast<size_t>(close - value_begin));
+    if (std::memchr(value.data(), '<', value.size())) return false;
+    attributes_.push_back({name, value});
+    p = close + 1;
+  }
 }
 
 bool Tokenizer::read_end_tag(Event& event, std::string& error) {

@@ -24,6 +24,13 @@ enum class EventKind : uint8_t {
   EndOfInput,
 };
 
+// One attribute of a start tag as written: the name and the value between
+// its quotes, neither decoded.
+struct RawAttribute {
+  std::string_view name;
+  std::string_view value;
+};
+
 struct Event {
   EventKind kind = EventKind::EndOfInput;
   // Tags: the element name. Reference: the name between "&" and ";".
@@ -31,6 +38,12 @@ struct Event {
   // Tags: the attribute area after the name. Text and CDATA: the content.
   // Declaration and processing instruction: everything between "<?" and "?>".
   std::string_view body;
+  // Tags only: when `split` is set, `attributes` are the attributes of `body`
+  // exactly as AttributeScanner would yield them, with no syntax error among
+  // them. Valid until the next call of Tokenizer::next.
+  bool split = false;
+  const RawAttribute* attributes = nullptr;
+  size_t attribute_count = 0;
 };
 
 class Tokenizer {
@@ -48,6 +61,7 @@ class Tokenizer {
  private:
   bool read_markup(Event& event, std::string& error);
   bool read_start_tag(Event& event, std::string& error);
+  bool split_start_tag(size_t area_begin, Event& event);
   bool read_end_tag(Event& event, std::string& error);
   bool read_bang(Event& event, std::string& error);
   bool read_question(Event& event, std::string& error);
@@ -56,6 +70,7 @@ class Tokenizer {
   std::string_view input_;
   size_t pos_ = 0;
   std::vector<std::string_view> open_names_;  // for end-tag matching
+  std::vector<RawAttribute> attributes_;      // of the last start tag split
 };
 
 // Splits the attribute area of a start tag into (name, raw value) items.
