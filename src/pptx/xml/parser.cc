@@ -96,10 +96,25 @@ size_t first_duplicate(const xml::RawAttribute* items, size_t count, AttributeSc
   return count;
 }
 
+bool is_ascii(std::string_view bytes) {
+  unsigned char bits = 0;
+  for (char c : bytes) bits |= static_cast<unsigned char>(c);
+  return bits < 0x80;
+}
+
+// Decodes a name into the empty `out`. ASCII is valid UTF-8 and stays as it is.
+bool decode_name(std::string_view bytes, const xml::TextDecoder& decoder, std::string& out, std::string& message) {
+  if (decoder.is_utf8() && is_ascii(bytes)) {
+    out.assign(bytes);
+    return true;
+  }
+  return decoder.append(bytes, out, message);
+}
+
 // Decodes one attribute into `out`, normalising the value.
 bool decode_attribute(const xml::RawAttribute& raw, const xml::TextDecoder& decoder, AttributeScratch& scratch,
                       XmlAttribute& out) {
-  if (!decoder.append(raw.name, out.name, scratch.message)) return false;
+  if (!decode_name(raw.name, decoder, out.name, scratch.message)) return false;
   if (decoder.is_utf8()) {
     // The decoded value is the raw one: check and normalise straight from it.
     const uint8_t kinds = value_bytes(raw.value);
@@ -122,7 +137,7 @@ PackageStatus build_start_tag(const Event& tag, const xml::TextDecoder& decoder,
                               std::string_view part, ParseBudget& budget, AttributeScratch& scratch,
                               XmlElement& element) {
   const ParseLimits& limits = *budget.limits;
-  if (!decoder.append(tag.name, element.name, scratch.message))
+  if (!decode_name(tag.name, decoder, element.name, scratch.message))
     return PackageError::malformed_xml(part, position, std::move(scratch.message));
 
   // The attributes as written, then what ends the list: its end, a syntax

@@ -168,12 +168,13 @@ bool Tokenizer::split_start_tag(size_t area_begin, Event& event) {
     ++p;
     while (p < end && is_space_byte(static_cast<unsigned char>(*p))) ++p;
     if (p >= end || (*p != '"' && *p != '\'')) return false;
+    // Values are short: one byte loop finds the closing quote and any '<'.
+    const char quote = *p;
     const char* const value_begin = p + 1;
-    const auto* close = static_cast<const char*>(std::memchr(value_begin, *p, static_cast<size_t>(end - value_begin)));
-    if (!close) return false;
-    const std::string_view value(value_begin, static_cast<size_t>(close - value_begin));
-    if (std::memchr(value.data(), '<', value.size())) return false;
-    attributes_.push_back({name, value});
+    const char* close = value_begin;
+    while (close < end && *close != quote && *close != '<') ++close;
+    if (close >= end || *close != quote) return false;
+    attributes_.push_back({name, std::string_view(value_begin, static_cast<size_t>(close - value_begin))});
     p = close + 1;
   }
 }
@@ -181,6 +182,17 @@ bool Tokenizer::split_start_tag(size_t area_begin, Event& event) {
 bool Tokenizer::read_end_tag(Event& event, std::string& error) {
   const size_t n = input_.size();
   const size_t name_begin = pos_ + 2;
+  // The usual case: the name of the open element, then '>'.
+  if (!open_names_.empty()) {
+    const std::string_view expected = open_names_.back();
+    const size_t close = name_begin + expected.size();
+    if (close < n && input_[close] == '>' && input_.compare(name_begin, expected.size(), expected) == 0) {
+      open_names_.pop_back();
+      event = {EventKind::EndTag, input_.substr(name_begin, expected.size()), {}};
+      pos_ = close + 1;
+      return true;
+    }
+  }
   size_t i = name_begin;
   while (i < n && is_name_byte(static_cast<unsigned char>(input_[i]))) ++i;
   const std::string_view name = input_.substr(name_begin, i - name_begin);
