@@ -20,6 +20,12 @@ Doc::Doc(uint64_t client_id, std::string guid) : client_id_(client_id), guid_(st
 
 Doc::~Doc() = default;
 
+bool Doc::set_client_id(uint64_t client_id) {
+  if (active_ != nullptr || store_.state(client_id) != 0 || pending_structs_.contains(client_id)) return false;
+  client_id_ = client_id;
+  return true;
+}
+
 std::unique_ptr<Transaction> Doc::transact(std::string origin, std::string* error) {
   return transact_owned(std::move(origin), nullptr, error);
 }

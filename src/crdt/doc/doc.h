@@ -90,6 +90,11 @@ class Doc {
   ~Doc();
 
   uint64_t client_id() const { return client_id_; }
+  // Makes new local items under another client id, so a document written
+  // under one id (a bootstrap) can go on under the next writer's. Refused
+  // (false) while a transaction is open or once the document holds or waits
+  // for items of that id: its clocks must start fresh.
+  bool set_client_id(uint64_t client_id);
   const std::string& guid() const { return guid_; }
   // Garbage collection of deleted content (on by default).
   void set_gc(bool on) { gc_ = on; }

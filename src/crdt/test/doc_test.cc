@@ -74,6 +74,43 @@ TEST(Doc, ObserversSeeOriginDeleteSetAndStateVectors) {
   EXPECT_FALSE(seen[2].deleted || seen[2].state_changed);
 }
 
+TEST(Doc, ClientIdChangesOnlyToAFreshIdOutsideTransactions) {
+  Doc doc(7);
+  TextRef t = doc.get_or_create_text("t");
+  {
+    auto txn = doc.transact();
+    t.insert(*txn, 0, "ab");
+    EXPECT_FALSE(doc.set_client_id(8));  // mid-transaction
+  }
+  EXPECT_FALSE(doc.set_client_id(7));  // its clocks are taken
+  ASSERT_TRUE(doc.set_client_id(8));
+  EXPECT_EQ(doc.client_id(), 8u);
+  {
+    auto txn = doc.transact();
+    t.insert(*txn, 2, "c");
+  }
+  EXPECT_EQ(t.to_string(), "abc");
+  EXPECT_EQ(doc.state_vector(), (StateVector{{7, 2}, {8, 1}}));
+  EXPECT_FALSE(doc.set_client_id(8));
+  // Items of an id still waiting as pending count as held.
+  Doc other(9);
+  {
+    auto txn = other.transact();
+    other.get_or_create_text("t").insert(*txn, 0, "x");
+  }
+  std::vector<std::string> updates;
+  other.observe_updates([&](const std::string& u, const Transaction&) { updates.push_back(u); });
+  {
+    auto txn = other.transact();
+    other.get_or_create_text("t").insert(*txn, 1, "y");
+  }
+  Doc late(1);
+  ASSERT_EQ(apply_update_bytes(late, updates[0]), "");
+  ASSERT_TRUE(late.has_pending());
+  EXPECT_FALSE(late.set_client_id(9));
+  EXPECT_TRUE(late.set_client_id(10));
+}
+
 Attrs bold(bool on) { return {{"bold", Any::boolean(on)}}; }
 
 TEST(Text, InheritExplicitAndRemovedFormatting) {

@@ -69,7 +69,7 @@ void MapRef::set(Transaction& txn, std::string_view key, Any value) {
   Content c;
   if (value.kind() == Any::Kind::Bytes) {
     c.kind = ContentKind::Binary;
-    c.data = std::make_shared<const std::string>(value.as_string());
+    c.data = std::make_shared<const std::string>(std::move(value).take_string());
   } else {
     c.kind = ContentKind::Any;
     c.data = std::vector<Any>{std::move(value)};

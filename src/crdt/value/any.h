@@ -39,6 +39,8 @@ class Any {
   int64_t as_integer() const { return integer_; }
   // String and Bytes share the text storage.
   const std::string& as_string() const { return text_; }
+  // Moves the text out of a value about to be dropped (large byte buffers).
+  std::string take_string() && { return std::move(text_); }
   const AnyArray& as_array() const;
   const AnyObject& as_object() const;
   // The value under key of an object, or nullptr.

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@
 #include "pptx/model/package/pptx_package.h"
 
 namespace vmq::edit {
+
+struct DeckSnapshot;
 
 using SharedPackage = std::shared_ptr<const pptx::PptxPackage>;
 using SharedBytes = std::shared_ptr<const std::string>;
@@ -63,6 +66,8 @@ class EditSession {
                                                                     SharedPackage, uint64_t, UndoClock::BaseClock);
   friend SharedBytes cached_full_update(EditSession& session);
   friend void seed_full_update(EditSession& session, SharedBytes bytes);
+  friend void seed_opening_snapshot(EditSession& session, DeckSnapshot snapshot);
+  friend std::optional<DeckSnapshot> take_opening_snapshot(EditSession& session);
   EditSession() = default;
 
   std::shared_ptr<crdt::Doc> document_;
@@ -75,6 +80,9 @@ class EditSession {
   std::shared_ptr<UndoClock> undo_clock_;
   uint64_t session_id_ = 0;
   BorrowCell<FullUpdateCache> full_update_;
+  // The snapshot open_session made while checking the document; handed
+  // out once (take_opening_snapshot), null after or when none was made.
+  std::shared_ptr<DeckSnapshot> opening_snapshot_;
 };
 
 using SessionPtr = std::unique_ptr<EditSession>;

@@ -9,7 +9,7 @@
 #include "edit/session/document_guid.h"
 #include "edit/session/session_id.h"
 #include "edit/snapshot/deck_snapshot.h"
-#include "edit/update/hydrate.h"
+#include "edit/snapshot/session_snapshot.h"
 
 namespace vmq::edit {
 
@@ -21,23 +21,26 @@ EditResult<std::string> bootstrap_update(const pptx::PptxPackage& package, std::
 
 EditResult<SessionPtr> open_session(pptx::PptxPackage package, std::string_view fingerprint, uint64_t client_id) {
   if (!valid_session_client_id(client_id)) return EditError::invalid_client_id(client_id);
-  auto update = bootstrap_update(package, fingerprint);
-  if (!update) return update.error();
-  auto bootstrap = std::make_shared<const std::string>(std::move(*update));
-
-  auto document = std::make_shared<crdt::Doc>(client_id, fresh_document_guid());
-  if (auto failed = hydrate_document(*document, *bootstrap)) return *failed;
+  // The bootstrap items carry the reserved client id on every replica; the
+  // document they were written into goes on as the session's, with the
+  // session's id for what it writes next. It holds exactly what hydrating
+  // a fresh document from the bootstrap update would, so no copy is made.
+  auto document = std::make_shared<crdt::Doc>(kBootstrapClientId, fresh_document_guid());
+  if (auto failed = bootstrap_document(*document, package, fingerprint)) return *failed;
+  if (!document->set_client_id(client_id)) return EditError::deck_state("missing deck document");
   // The document must pass the readers' checks. The stored package text
   // was just written from `package`, so the checks read that model instead
   // of decoding the text back; the session keeps the given package.
-  if (auto checked = package_from_meta(*document, &package); !checked) return checked.error();
+  auto checked = package_from_meta(*document, &package);
+  if (!checked) return checked.error();
 
   auto shared = std::make_shared<const pptx::PptxPackage>(std::move(package));
   auto session = assemble_session(std::move(document), client_id, 0, std::move(shared), next_session_id(client_id));
   if (!session) return session.error();
-  // The hydrated document holds exactly the bootstrap's items and deletions,
-  // so its full-state update is the bootstrap update itself.
-  seed_full_update(**session, std::move(bootstrap));
+  // The full-state update is encoded when first asked for
+  // (cached_full_update): the bootstrap update's bytes, as nothing else was
+  // written yet.
+  seed_opening_snapshot(**session, std::move(checked->snapshot));
   return session;
 }
 

@@ -16,7 +16,8 @@ namespace vmq::edit {
 
 // `fingerprint` is the lowercase SHA-256 hex of the source bytes (the
 // caller computes it). Refuses a client id outside 1 to 2^53 - 2 before
-// doing anything else.
+// doing anything else. The session keeps the snapshot of the check for its
+// first reader (take_opening_snapshot in edit/snapshot/session_snapshot.h).
 EditResult<SessionPtr> open_session(pptx::PptxPackage package, std::string_view fingerprint, uint64_t client_id);
 
 // The scratch document's full-state update for the package: what every

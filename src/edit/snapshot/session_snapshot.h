@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "edit/session/edit_session.h"
 #include "edit/snapshot/deck_snapshot.h"
@@ -10,5 +11,18 @@ namespace vmq::edit {
 
 EditResult<DeckSnapshot> snapshot_deck(const EditSession& session);
 EditResult<SlideAtPosition> snapshot_slides(const EditSession& session, uint64_t index);
+
+// Opening snapshot: open_session checks the new document by snapshotting
+// it, and keeps that snapshot so the first reader need not walk the
+// document again. take_opening_snapshot hands it out (moved) on the first
+// call only, and only while session.version() is still 0 (no change since
+// opening); it then equals snapshot_deck(session). Every other call, and
+// every session not made by open_session, gets nullopt: read the document
+// with snapshot_deck(session) instead. Not thread-safe, like the session.
+std::optional<DeckSnapshot> take_opening_snapshot(EditSession& session);
+
+// Keeps `snapshot` as the opening snapshot (open_session only: it must be
+// what snapshot_deck(session) gives at version 0).
+void seed_opening_snapshot(EditSession& session, DeckSnapshot snapshot);
 
 }  // namespace vmq::edit

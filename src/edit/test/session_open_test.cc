@@ -7,6 +7,7 @@
 #include "edit/schema/deck_schema.h"
 #include "edit/session/fingerprint.h"
 #include "edit/session/open_session.h"
+#include "edit/snapshot/session_snapshot.h"
 #include "edit/stories/story_reader.h"
 #include "edit/update/hydrate.h"
 #include "pptx/testing/sample_package.h"
@@ -138,6 +139,34 @@ TEST(OpenSession, AssembledCopyFromTheFullUpdate) {
   EXPECT_EQ((*copy)->version(), 1u);
   EXPECT_EQ((*live)->version(), 0u);
   EXPECT_EQ(version_token(**copy), "0000000000000000-1");
+}
+
+TEST(OpenSession, OpeningSnapshotOnceAndOnlyUnchanged) {
+  for (const auto& package : {small_package(), pptx::testing::make_sample_package()}) {
+    auto session = open_session(package, kFingerprint, 4);
+    ASSERT_TRUE(session.ok()) << fmt_edit_error(session.error());
+    auto kept = take_opening_snapshot(**session);
+    ASSERT_TRUE(kept.has_value());
+    auto read = snapshot_deck(**session);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(*kept, *read);
+    EXPECT_FALSE(take_opening_snapshot(**session).has_value());
+  }
+  // A change before the first ask makes the kept snapshot stale.
+  auto session = open_session(small_package(), kFingerprint, 4);
+  ASSERT_TRUE(session.ok());
+  {
+    auto txn = begin_origin_transaction(**session, OriginKind::Local);
+    ASSERT_TRUE(txn.ok());
+    (*session)->doc().get_or_create_map(kMetaRoot).set(**txn, "extra", crdt::Any::boolean(true));
+  }
+  EXPECT_FALSE(take_opening_snapshot(**session).has_value());
+  // Sessions assembled around a document have none.
+  auto doc = std::make_shared<crdt::Doc>(5);
+  ASSERT_FALSE(hydrate_document(*doc, *cached_full_update(**session)).has_value());
+  auto copy = assemble_session(doc, 5, 0, (*session)->shared_package(), 0);
+  ASSERT_TRUE(copy.ok());
+  EXPECT_FALSE(take_opening_snapshot(**copy).has_value());
 }
 
 TEST(Fingerprint, Sha256Hex) {
