@@ -23,25 +23,13 @@ constexpr std::string_view kTextOutsideRoot = "text outside root element";
 constexpr std::string_view kUnclosedElement = "unclosed element";
 constexpr std::string_view kOneRoot = "XML part must have exactly one root element";
 
-// What an attribute value holds beyond bytes that are kept as they are.
-enum ValueBytes : uint8_t { kPlainBytes = 0, kSpecialBytes = 1, kNonAsciiBytes = 2 };
-
-struct ValueByteTable {
-  uint8_t kind[256];
-  constexpr ValueByteTable() : kind() {
-    for (int c = 0x80; c < 256; ++c) kind[c] = kNonAsciiBytes;
-    for (char c : std::string_view("&\t\n\r")) kind[static_cast<unsigned char>(c)] = kSpecialBytes;
-  }
-};
-constexpr ValueByteTable kValueBytes{};
-
 uint8_t value_bytes(std::string_view value) {
   uint8_t kinds = 0;
-  for (char c : value) kinds |= kValueBytes.kind[static_cast<unsigned char>(c)];
+  for (char c : value) kinds |= xml::kValueBytes.kind[static_cast<unsigned char>(c)];
   return kinds;
 }
 
-bool contains_attribute_specials(std::string_view value) { return value_bytes(value) & kSpecialBytes; }
+bool contains_attribute_specials(std::string_view value) { return value_bytes(value) & xml::kSpecialBytes; }
 
 // The value of the declaration's encoding pseudo-attribute, if it has one.
 std::optional<std::string_view> declared_encoding(std::string_view declaration) {
@@ -96,15 +84,10 @@ size_t first_duplicate(const xml::RawAttribute* items, size_t count, AttributeSc
   return count;
 }
 
-bool is_ascii(std::string_view bytes) {
-  unsigned char bits = 0;
-  for (char c : bytes) bits |= static_cast<unsigned char>(c);
-  return bits < 0x80;
-}
-
 // Decodes a name into the empty `out`. ASCII is valid UTF-8 and stays as it is.
-bool decode_name(std::string_view bytes, const xml::TextDecoder& decoder, std::string& out, std::string& message) {
-  if (decoder.is_utf8() && is_ascii(bytes)) {
+bool decode_name(std::string_view bytes, bool ascii, const xml::TextDecoder& decoder, std::string& out,
+                 std::string& message) {
+  if (ascii && decoder.is_utf8()) {
     out.assign(bytes);
     return true;
   }
@@ -114,15 +97,14 @@ bool decode_name(std::string_view bytes, const xml::TextDecoder& decoder, std::s
 // Decodes one attribute into `out`, normalising the value.
 bool decode_attribute(const xml::RawAttribute& raw, const xml::TextDecoder& decoder, AttributeScratch& scratch,
                       XmlAttribute& out) {
-  if (!decode_name(raw.name, decoder, out.name, scratch.message)) return false;
+  if (!decode_name(raw.name, raw.ascii_name, decoder, out.name, scratch.message)) return false;
   if (decoder.is_utf8()) {
     // The decoded value is the raw one: check and normalise straight from it.
-    const uint8_t kinds = value_bytes(raw.value);
-    if ((kinds & kNonAsciiBytes) && !xml::is_valid_utf8(raw.value)) {
+    if ((raw.value_bytes & xml::kNonAsciiBytes) && !xml::is_valid_utf8(raw.value)) {
       scratch.message = xml::kInvalidUtf8;
       return false;
     }
-    if (kinds & kSpecialBytes) return xml::normalize_attribute_value(raw.value, out.value, scratch.message);
+    if (raw.value_bytes & xml::kSpecialBytes) return xml::normalize_attribute_value(raw.value, out.value, scratch.message);
     out.value.assign(raw.value);
     return true;
   }
@@ -137,7 +119,7 @@ PackageStatus build_start_tag(const Event& tag, const xml::TextDecoder& decoder,
                               std::string_view part, ParseBudget& budget, AttributeScratch& scratch,
                               XmlElement& element) {
   const ParseLimits& limits = *budget.limits;
-  if (!decode_name(tag.name, decoder, element.name, scratch.message))
+  if (!decode_name(tag.name, tag.ascii_name, decoder, element.name, scratch.message))
     return PackageError::malformed_xml(part, position, std::move(scratch.message));
 
   // The attributes as written, then what ends the list: its end, a syntax

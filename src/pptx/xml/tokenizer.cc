@@ -89,7 +89,8 @@ bool Tokenizer::read_start_tag(Event& event, std::string& error) {
   const size_t n = input_.size();
   const size_t name_begin = pos_ + 1;
   size_t i = name_begin;
-  while (i < n && is_name_byte(static_cast<unsigned char>(input_[i]))) ++i;
+  unsigned char name_bits = 0;
+  while (i < n && is_name_byte(static_cast<unsigned char>(input_[i]))) name_bits |= static_cast<unsigned char>(input_[i++]);
   if (i == name_begin) {
     pos_ = name_begin;
     error = "invalid character after '<'";
@@ -98,7 +99,10 @@ bool Tokenizer::read_start_tag(Event& event, std::string& error) {
   const std::string_view name = input_.substr(name_begin, i - name_begin);
   const size_t area_begin = i;
   event.name = name;
-  if (split_start_tag(area_begin, event)) return true;
+  if (split_start_tag(area_begin, event)) {
+    event.ascii_name = name_bits < 0x80;
+    return true;
+  }
   // Find the closing '>' outside quoted values.
   while (i < n) {
     const char c = input_[i];
@@ -160,7 +164,8 @@ bool Tokenizer::split_start_tag(size_t area_begin, Event& event) {
     }
     if (p == before || attributes_.size() == kMaxSplit) return false;
     const char* const name_begin = p;
-    while (p < end && is_name_byte(static_cast<unsigned char>(*p))) ++p;
+    unsigned char name_bits = 0;
+    while (p < end && is_name_byte(static_cast<unsigned char>(*p))) name_bits |= static_cast<unsigned char>(*p++);
     if (p == name_begin) return false;
     const std::string_view name(name_begin, static_cast<size_t>(p - name_begin));
     while (p < end && is_space_byte(static_cast<unsigned char>(*p))) ++p;
@@ -168,13 +173,24 @@ bool Tokenizer::split_start_tag(size_t area_begin, Event& event) {
     ++p;
     while (p < end && is_space_byte(static_cast<unsigned char>(*p))) ++p;
     if (p >= end || (*p != '"' && *p != '\'')) return false;
-    // Values are short: one byte loop finds the closing quote and any '<'.
+    // Values are short: one table lookup a byte finds the closing quote, any
+    // '<', and what kinds of bytes the value holds.
     const char quote = *p;
     const char* const value_begin = p + 1;
     const char* close = value_begin;
-    while (close < end && *close != quote && *close != '<') ++close;
-    if (close >= end || *close != quote) return false;
-    attributes_.push_back({name, std::string_view(value_begin, static_cast<size_t>(close - value_begin))});
+    uint8_t kinds = 0;
+    for (; close < end; ++close) {
+      const uint8_t kind = kValueBytes.kind[static_cast<unsigned char>(*close)];
+      if (kind == kValueStopBytes) {
+        if (*close == quote) break;
+        if (*close == '<') return false;
+        continue;  // the other quote is a plain byte here
+      }
+      kinds |= kind;
+    }
+    if (close >= end) return false;
+    attributes_.push_back(
+        {name, std::string_view(value_begin, static_cast<size_t>(close - value_begin)), name_bits < 0x80, kinds});
     p = close + 1;
   }
 }

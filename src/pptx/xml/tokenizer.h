@@ -24,11 +24,28 @@ enum class EventKind : uint8_t {
   EndOfInput,
 };
 
+// Kinds of bytes in an attribute value, as bits: what cannot be copied as
+// it stands. Quotes and '<' only end the fast scan of a value.
+enum ValueBytes : uint8_t { kPlainBytes = 0, kSpecialBytes = 1, kNonAsciiBytes = 2, kValueStopBytes = 4 };
+
+struct ValueByteTable {
+  uint8_t kind[256];
+  constexpr ValueByteTable() : kind() {
+    for (int c = 0x80; c < 256; ++c) kind[c] = kNonAsciiBytes;
+    for (char c : std::string_view("&\t\n\r")) kind[static_cast<unsigned char>(c)] = kSpecialBytes;
+    for (char c : std::string_view("\"'<")) kind[static_cast<unsigned char>(c)] = kValueStopBytes;
+  }
+};
+inline constexpr ValueByteTable kValueBytes{};
+
 // One attribute of a start tag as written: the name and the value between
-// its quotes, neither decoded.
+// its quotes, neither decoded. The flags are what a scan found on the way;
+// their defaults claim every kind, which is never wrong, only slower.
 struct RawAttribute {
   std::string_view name;
   std::string_view value;
+  bool ascii_name = false;
+  uint8_t value_bytes = kSpecialBytes | kNonAsciiBytes;
 };
 
 struct Event {
@@ -38,6 +55,8 @@ struct Event {
   // Tags: the attribute area after the name. Text and CDATA: the content.
   // Declaration and processing instruction: everything between "<?" and "?>".
   std::string_view body;
+  // Tags: whether the name is known to be ASCII.
+  bool ascii_name = false;
   // Tags only: when `split` is set, `attributes` are the attributes of `body`
   // exactly as AttributeScanner would yield them, with no syntax error among
   // them. Valid until the next call of Tokenizer::next.
