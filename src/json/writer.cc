@@ -140,6 +140,14 @@ size_t append_f64(double value, char* out) {
     std::memcpy(p, "0.0", 3);
     return static_cast<size_t>(p - out) + 3;
   }
+  const double magnitude = std::fabs(value);
+  // Whole numbers (most coordinates and sizes) below 10^15: their digits
+  // and ".0", as the general path below would give.
+  if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+    p = std::to_chars(p, p + 20, static_cast<uint64_t>(magnitude)).ptr;
+    std::memcpy(p, ".0", 2);
+    return static_cast<size_t>(p - out) + 2;
+  }
   char digits[24];
   int len = 0;
   int exponent = 0;

@@ -111,6 +111,33 @@ TEST(Doc, ClientIdChangesOnlyToAFreshIdOutsideTransactions) {
   EXPECT_TRUE(late.set_client_id(10));
 }
 
+TEST(Map, BytesReadInPlaceOnlyForLiveByteValues) {
+  Doc doc(1);
+  MapRef m = doc.get_or_create_map("m");
+  {
+    auto txn = doc.transact();
+    m.set(*txn, "bytes", Any::bytes(std::string("\0\x01z", 3)));
+    m.set(*txn, "text", Any::string("abc"));
+    m.set_map(*txn, "shared");
+    m.set(*txn, "gone", Any::bytes("x"));
+    m.remove(*txn, "gone");
+  }
+  Doc peer(2);
+  ASSERT_EQ(share(doc, peer), "");
+  for (Doc* d : {&doc, &peer}) {
+    MapRef map = d->get_or_create_map("m");
+    const std::string* bytes = map.get_bytes("bytes");
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(*bytes, std::string("\0\x01z", 3));
+    EXPECT_EQ(*bytes, map.get("bytes")->any.as_string());
+    for (const char* key : {"text", "shared", "gone", "absent"}) {
+      EXPECT_EQ(map.get_bytes(key), nullptr) << key;
+      EXPECT_EQ(map.contains(key), map.get(key).has_value()) << key;
+    }
+    EXPECT_TRUE(map.contains("bytes"));
+  }
+}
+
 Attrs bold(bool on) { return {{"bold", Any::boolean(on)}}; }
 
 TEST(Text, InheritExplicitAndRemovedFormatting) {

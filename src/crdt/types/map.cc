@@ -52,6 +52,33 @@ std::optional<Value> MapRef::get(std::string_view key) const {
   return value_of(it->second, it->second->len - 1);
 }
 
+bool MapRef::contains(std::string_view key) const {
+  auto it = branch_->map.find(key);
+  return it != branch_->map.end() && !it->second->deleted();
+}
+
+const std::string* MapRef::get_bytes(std::string_view key) const {
+  auto it = branch_->map.find(key);
+  if (it == branch_->map.end() || it->second->deleted()) return nullptr;
+  const Item* item = it->second;
+  const Content& c = item->content;
+  const Any* any = nullptr;
+  switch (c.kind) {
+    case ContentKind::Binary:
+      return std::get<std::shared_ptr<const std::string>>(c.data).get();
+    case ContentKind::Any:
+    case ContentKind::Json:
+      any = &c.values()[item->len - 1];
+      break;
+    case ContentKind::Embed:
+      any = &c.values()[0];
+      break;
+    default:
+      return nullptr;
+  }
+  return any->kind() == Any::Kind::Bytes ? &any->as_string() : nullptr;
+}
+
 std::vector<std::pair<std::string, Value>> MapRef::entries() const {
   std::vector<std::pair<std::string, Value>> out;
   for (const auto& [key, item] : branch_->map)

@@ -78,7 +78,10 @@ class MapRef : public SharedRef {
  public:
   using SharedRef::SharedRef;
   std::optional<Value> get(std::string_view key) const;  // absent when deleted
-  bool contains(std::string_view key) const { return get(key).has_value(); }
+  bool contains(std::string_view key) const;
+  // The value under key when it is a byte buffer, read in place (get copies
+  // it); null when absent, deleted, shared or anything but bytes.
+  const std::string* get_bytes(std::string_view key) const;
   std::vector<std::pair<std::string, Value>> entries() const;  // keys ascending
   uint64_t size() const;
   void set(Transaction& txn, std::string_view key, Any value);

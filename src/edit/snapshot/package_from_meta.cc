@@ -40,13 +40,12 @@ EditResult<MetaPackage> package_from_meta(crdt::Doc& doc, const pptx::PptxPackag
   if (!meta) return meta.error();
   if (!supported_schema_version(*meta)) return EditError::deck_state("unsupported deck schema version");
   if (!map_get_string(*meta, "fingerprint")) return EditError::deck_state("missing fingerprint");
-  auto data = meta->get("packageJson");
-  if (!data || data->is_shared() || data->any.kind() != crdt::Any::Kind::Bytes) {
-    return EditError::deck_state("missing package data");
-  }
+  // Read in place: the text holds the whole package, media included.
+  const std::string* data = meta->get_bytes("packageJson");
+  if (data == nullptr) return EditError::deck_state("missing package data");
   MetaPackage out;
   if (package == nullptr) {
-    auto decoded = read_package_text(data->any.as_string());
+    auto decoded = read_package_text(*data);
     if (!decoded) return decoded.error();
     out.package = std::move(decoded.value());
     package = &*out.package;
