@@ -3,80 +3,38 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <thread>
+
+#include "pptx/load/worker_pool.h"
 
 namespace vmq::pptx::load {
 
-LoadPool::LoadPool(unsigned threads) {
-  const unsigned extra = threads > 1 ? threads - 1 : 0;
-  workers_.reserve(extra);
-  for (unsigned i = 0; i < extra; ++i) workers_.emplace_back([this] { work_loop(); });
+LoadPool::LoadPool(unsigned threads) : threads_(1) {
+  // A pool of one never needs the workers, so it never starts them.
+  if (threads > 1) threads_ = std::min(threads, WorkerPool::shared().workers() + 1);
 }
 
-LoadPool::~LoadPool() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+void LoadPool::run(size_t count, const std::function<void(size_t)>& task) {
+  if (threads_ < 2 || count < 2) {
+    // Same contract as the shared pool: every call runs, the first
+    // exception is rethrown after the last.
+    std::exception_ptr failure;
+    for (size_t index = 0; index < count; ++index) {
+      try {
+        task(index);
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+    if (failure) std::rethrow_exception(failure);
+    return;
   }
-  wake_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  WorkerPool::shared().run(count, threads_ - 1, task);
 }
 
 unsigned LoadPool::default_threads() {
   const unsigned hardware = std::thread::hardware_concurrency();
   return std::clamp(hardware, 1u, 8u);
-}
-
-void LoadPool::drain() {
-  // count_ and task_ only change while no thread is busy (see run).
-  while (true) {
-    const size_t index = next_.fetch_add(1, std::memory_order_relaxed);
-    if (index >= count_) return;
-    try {
-      (*task_)(index);
-    } catch (...) {
-      std::lock_guard lock(mutex_);
-      if (!failure_) failure_ = std::current_exception();
-    }
-  }
-}
-
-void LoadPool::work_loop() {
-  unsigned seen = 0;
-  std::unique_lock lock(mutex_);
-  while (true) {
-    wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-    if (stopping_) return;
-    seen = generation_;
-    ++busy_;
-    lock.unlock();
-    drain();
-    lock.lock();
-    if (--busy_ == 0) idle_.notify_all();
-  }
-}
-
-void LoadPool::run(size_t count, const std::function<void(size_t)>& task) {
-  if (count == 0) return;
-  std::exception_ptr failure;
-  {
-    std::unique_lock lock(mutex_);
-    // A worker that woke late for the previous job may still be leaving it.
-    idle_.wait(lock, [&] { return busy_ == 0; });
-    task_ = &task;
-    count_ = count;
-    next_.store(0, std::memory_order_relaxed);
-    failure_ = nullptr;
-    ++generation_;
-  }
-  if (!workers_.empty() && count > 1) wake_.notify_all();
-  drain();
-  {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return busy_ == 0; });
-    failure = failure_;
-    failure_ = nullptr;
-  }
-  if (failure) std::rethrow_exception(failure);
 }
 
 namespace {

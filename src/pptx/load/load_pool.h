@@ -1,15 +1,11 @@
-// A few worker threads owned by one package load: the stages hand it the
-// independent parts of a folder and it runs them side by side. The pool is
-// joined when it goes out of scope, so no thread outlives the load.
+// The threads one package load may use: a handle on the process's shared
+// workers with this load's own thread count. The stages hand it the parts
+// they read side by side; each run() is a batch of its own, so loads running
+// at once on different threads never wait for each other's parts.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "opc/package/package_part.h"
@@ -20,12 +16,10 @@ namespace vmq::pptx::load {
 class LoadPool {
  public:
   // `threads` counts the caller too: a pool of 1 runs everything inline.
+  // Fewer are used when the process has fewer workers to lend.
   explicit LoadPool(unsigned threads);
-  ~LoadPool();
-  LoadPool(const LoadPool&) = delete;
-  LoadPool& operator=(const LoadPool&) = delete;
 
-  unsigned threads() const { return static_cast<unsigned>(workers_.size()) + 1; }
+  unsigned threads() const { return threads_; }
 
   // Calls task(i) once for every i < count, spread over the workers and the
   // calling thread; returns when every call has finished. An exception
@@ -36,20 +30,7 @@ class LoadPool {
   static unsigned default_threads();
 
  private:
-  void work_loop();
-  void drain();
-
-  std::vector<std::thread> workers_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  const std::function<void(size_t)>* task_ = nullptr;
-  size_t count_ = 0;
-  std::atomic<size_t> next_{0};
-  unsigned busy_ = 0;
-  unsigned generation_ = 0;
-  bool stopping_ = false;
-  std::exception_ptr failure_;
+  unsigned threads_;
 };
 
 // How many threads one load of these parts should use under `options`, or 0

@@ -26,13 +26,35 @@ TextStyleSet read_text_styles(const XmlElement& root) {
 
 }  // namespace
 
-namespace {
+std::vector<std::string> master_layout_paths(const Relationships& own) {
+  std::vector<std::string> paths;
+  for (const Relationship& relationship : own) {
+    if (type_ends_with(relationship, "/slideLayout") && relationship.resolved_target)
+      paths.push_back(*relationship.resolved_target);
+  }
+  return paths;
+}
 
-template <typename Record>
-struct PartRead {
-  Record record;
-  bool with_connectors = false;
-};
+std::optional<std::string> master_theme_path(const Relationships& own) {
+  const Relationship* theme = first_relationship_ending(own, "/theme");
+  return theme ? theme->resolved_target : std::nullopt;
+}
+
+std::vector<std::string> master_part_paths_to_read(const std::vector<std::string>& named,
+                                                   const opc::PackageEntries& entries) {
+  return collect_part_paths(named, entries.parts, "ppt/slideMasters/");
+}
+
+std::vector<std::string> layout_part_paths_to_read(const std::vector<std::string>& master_paths,
+                                                   const opc::PackageEntries& entries,
+                                                   const RelationshipMap& relationships) {
+  std::vector<std::string> listed;
+  for (const std::string& master : master_paths) {
+    std::vector<std::string> own = master_layout_paths(relationships_of(relationships, master));
+    listed.insert(listed.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+  }
+  return collect_part_paths(listed, entries.parts, "ppt/slideLayouts/");
+}
 
 opc::PackageResult<PartRead<SlideMaster>> read_master(const std::string& path, const opc::PackageEntries& entries,
                                                       const RelationshipMap& relationships, ParseBudget& budget) {
@@ -46,12 +68,8 @@ opc::PackageResult<PartRead<SlideMaster>> read_master(const std::string& path, c
   SlideMaster& master = read.record;
   master.part_path = path;
   if (auto error = read_common_content(root, own, path, budget, master)) return std::move(*error);
-  if (const Relationship* theme = first_relationship_ending(own, "/theme"))
-    master.theme_part_path = theme->resolved_target;
-  for (const Relationship& relationship : own) {
-    if (type_ends_with(relationship, "/slideLayout") && relationship.resolved_target)
-      master.layout_part_paths.push_back(*relationship.resolved_target);
-  }
+  master.theme_part_path = master_theme_path(own);
+  master.layout_part_paths = master_layout_paths(own);
   master.text_styles = read_text_styles(root);
   if (const XmlElement* map = find_child(root, "clrMap")) master.color_map = read_color_map(*map);
   return read;
@@ -78,6 +96,8 @@ opc::PackageResult<PartRead<SlideLayout>> read_layout(const std::string& path, c
   return read;
 }
 
+namespace {
+
 // Records in part order and whether any of them holds a connector.
 template <typename Record>
 bool take_records(std::vector<PartRead<Record>>& reads, std::vector<Record>& records) {
@@ -92,19 +112,31 @@ bool take_records(std::vector<PartRead<Record>>& reads, std::vector<Record>& rec
 
 }  // namespace
 
+MasterStageResult take_master_reads(std::vector<PartRead<SlideMaster>>& reads) {
+  MasterStageResult result;
+  result.with_connectors = take_records(reads, result.masters);
+  return result;
+}
+
+LayoutStageResult take_layout_reads(std::vector<PartRead<SlideLayout>>& reads) {
+  LayoutStageResult result;
+  result.with_connectors = take_records(reads, result.layouts);
+  return result;
+}
+
 opc::PackageResult<MasterStageResult> read_slide_masters(const std::vector<std::string>& master_part_paths,
                                                          const opc::PackageEntries& entries,
                                                          const RelationshipMap& relationships,
                                                          ParseBudget& budget, LoadPool* pool) {
-  const std::vector<std::string> paths = collect_part_paths(master_part_paths, entries.parts, "ppt/slideMasters/");
+  const std::vector<std::string> paths = master_part_paths_to_read(master_part_paths, entries);
   auto reads = read_parts_in_order<PartRead<SlideMaster>>(
-      pool, paths.size(), budget, [&](size_t index, ParseBudget& part_budget) {
+      pool, paths.size(), budget,
+      [&](size_t index, ParseBudget& part_budget) {
         return read_master(paths[index], entries, relationships, part_budget);
-      });
+      },
+      [&](size_t index) { return part_size(entries.lookup, paths[index]); });
   if (auto* error = std::get_if<opc::PackageError>(&reads)) return std::move(*error);
-  MasterStageResult result;
-  result.with_connectors = take_records(std::get<std::vector<PartRead<SlideMaster>>>(reads), result.masters);
-  return result;
+  return take_master_reads(std::get<std::vector<PartRead<SlideMaster>>>(reads));
 }
 
 opc::PackageResult<LayoutStageResult> read_slide_layouts(const std::vector<SlideMaster>& masters,
@@ -117,13 +149,13 @@ opc::PackageResult<LayoutStageResult> read_slide_layouts(const std::vector<Slide
 
   const std::vector<std::string> paths = collect_part_paths(listed, entries.parts, "ppt/slideLayouts/");
   auto reads = read_parts_in_order<PartRead<SlideLayout>>(
-      pool, paths.size(), budget, [&](size_t index, ParseBudget& part_budget) {
+      pool, paths.size(), budget,
+      [&](size_t index, ParseBudget& part_budget) {
         return read_layout(paths[index], entries, relationships, part_budget);
-      });
+      },
+      [&](size_t index) { return part_size(entries.lookup, paths[index]); });
   if (auto* error = std::get_if<opc::PackageError>(&reads)) return std::move(*error);
-  LayoutStageResult result;
-  result.with_connectors = take_records(std::get<std::vector<PartRead<SlideLayout>>>(reads), result.layouts);
-  return result;
+  return take_layout_reads(std::get<std::vector<PartRead<SlideLayout>>>(reads));
 }
 
 }  // namespace vmq::pptx::load

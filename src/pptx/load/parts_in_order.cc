@@ -25,6 +25,11 @@ bool fits_within(const ParseBudget& budget, const ParseBudget& spent) {
          fits(budget.comments, spent.comments, limits.max_comments);
 }
 
+uint64_t part_size(const opc::PartLookup& lookup, std::string_view name) {
+  const opc::PackagePart* part = lookup.find(name);
+  return part ? part->bytes.size() : 0;
+}
+
 void add_spent(ParseBudget& budget, const ParseBudget& spent) {
   budget.xml_bytes += spent.xml_bytes;
   budget.xml_events += spent.xml_events;

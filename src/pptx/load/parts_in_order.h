@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "opc/package/package_entries.h"
 #include "opc/package_error.h"
 #include "pptx/load/load_pool.h"
 #include "pptx/xml/parse_budget.h"
@@ -28,16 +29,23 @@ bool fits_within(const ParseBudget& budget, const ParseBudget& spent);
 // Adds every count of `spent` to `budget`; only after fits_within said yes.
 void add_spent(ParseBudget& budget, const ParseBudget& spent);
 
+// The inflated size of the part under `name` (0 when there is none): the
+// weight by which the reads of a round are ordered.
+uint64_t part_size(const opc::PartLookup& lookup, std::string_view name);
+
 // Parts taken per round: bounds the results held ahead of the in-order
 // charging, so a hostile package cannot have many parts read past the one
 // that breaks a limit.
 inline constexpr size_t kPartsPerThreadPerRound = 4;
 
-// `read(i, budget)` reads part i and returns PackageResult<T>. Without a pool
-// (or with one part) every part is read in order under `budget`.
-template <typename T, typename Read>
+// `read(i, budget)` reads part i and returns PackageResult<T>; `weight(i)` is
+// a rough cost of reading it (its bytes): within a round the heaviest parts
+// start first, so one big part does not begin last and hold up the round.
+// Without a pool (or with one part) every part is read in order under
+// `budget`.
+template <typename T, typename Read, typename Weight>
 opc::PackageResult<std::vector<T>> read_parts_in_order(LoadPool* pool, size_t count, ParseBudget& budget,
-                                                       Read&& read) {
+                                                       Read&& read, Weight&& weight) {
   std::vector<T> results;
   results.reserve(count);
   auto read_in_turn = [&](size_t index) -> std::optional<opc::PackageError> {
@@ -58,17 +66,26 @@ opc::PackageResult<std::vector<T>> read_parts_in_order(LoadPool* pool, size_t co
     ParseBudget spent;
   };
   const size_t round_size = static_cast<size_t>(pool->threads()) * kPartsPerThreadPerRound;
+  // Each slot is written by the one task that reads its part and read here
+  // only after run() has returned, which orders the two.
   std::vector<std::optional<Ahead>> ahead;
+  std::vector<size_t> heaviest_first;
   for (size_t first = 0; first < count; first += round_size) {
     const size_t in_round = std::min(round_size, count - first);
     ahead.clear();
     ahead.resize(in_round);
-    pool->run(in_round, [&](size_t offset) {
+    heaviest_first.resize(in_round);
+    for (size_t offset = 0; offset < in_round; ++offset) heaviest_first[offset] = offset;
+    std::stable_sort(heaviest_first.begin(), heaviest_first.end(),
+                     [&](size_t a, size_t b) { return weight(first + a) > weight(first + b); });
+    pool->run(in_round, [&](size_t task) {
+      const size_t offset = heaviest_first[task];
       Ahead slot{std::nullopt, ParseBudget(*budget.limits)};
       opc::PackageResult<T> result = read(first + offset, slot.spent);
       if (auto* value = std::get_if<T>(&result)) slot.value = std::move(*value);
       ahead[offset] = std::move(slot);
     });
+    // Charged in part order, so the shared counts grow as in the read in turn.
     for (size_t offset = 0; offset < in_round; ++offset) {
       Ahead& slot = *ahead[offset];
       if (slot.value && fits_within(budget, slot.spent)) {

@@ -79,16 +79,6 @@ uint64_t count_extra_notes_text_shapes(const XmlElement& notes_root) {
   return count;
 }
 
-namespace {
-
-// What one slide part gives the stage.
-struct SlideRead {
-  Slide slide;
-  std::optional<NotesEntry> notes;
-  ShapeSourceIndex locator;
-  bool with_connectors = false;
-};
-
 opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const opc::PartLookup& lookup,
                                          const RelationshipMap& relationships, ParseBudget& budget) {
   opc::PackageResult<XmlElement> parsed = parse_part(lookup, reference.part_path, budget);
@@ -127,27 +117,30 @@ opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const 
   return read;
 }
 
-}  // namespace
-
-opc::PackageResult<SlideStageResult> read_slides(const std::vector<SlideReference>& references,
-                                                 const opc::PartLookup& lookup,
-                                                 const RelationshipMap& relationships, ParseBudget& budget,
-                                                 LoadPool* pool) {
-  auto reads = read_parts_in_order<SlideRead>(pool, references.size(), budget,
-                                              [&](size_t index, ParseBudget& part_budget) {
-                                                return read_slide(references[index], lookup, relationships,
-                                                                  part_budget);
-                                              });
-  if (auto* error = std::get_if<opc::PackageError>(&reads)) return std::move(*error);
+SlideStageResult take_slide_reads(std::vector<SlideRead>& reads) {
   SlideStageResult result;
-  result.slides.reserve(references.size());
-  for (SlideRead& read : std::get<std::vector<SlideRead>>(reads)) {
+  result.slides.reserve(reads.size());
+  for (SlideRead& read : reads) {
     if (read.with_connectors) result.with_connectors = true;
     if (read.notes) result.notes_index[read.slide.part_path] = std::move(*read.notes);
     result.shape_locators[read.slide.part_path] = std::move(read.locator);
     result.slides.push_back(std::move(read.slide));
   }
   return result;
+}
+
+opc::PackageResult<SlideStageResult> read_slides(const std::vector<SlideReference>& references,
+                                                 const opc::PartLookup& lookup,
+                                                 const RelationshipMap& relationships, ParseBudget& budget,
+                                                 LoadPool* pool) {
+  auto reads = read_parts_in_order<SlideRead>(
+      pool, references.size(), budget,
+      [&](size_t index, ParseBudget& part_budget) {
+        return read_slide(references[index], lookup, relationships, part_budget);
+      },
+      [&](size_t index) { return part_size(lookup, references[index].part_path); });
+  if (auto* error = std::get_if<opc::PackageError>(&reads)) return std::move(*error);
+  return take_slide_reads(std::get<std::vector<SlideRead>>(reads));
 }
 
 }  // namespace vmq::pptx::load

@@ -24,6 +24,20 @@ struct SlideStageResult {
   bool with_connectors = false;
 };
 
+// What one slide part (with its notes slide) gives the stage.
+struct SlideRead {
+  Slide slide;
+  std::optional<NotesEntry> notes;
+  ShapeSourceIndex locator;
+  bool with_connectors = false;
+};
+
+// One slide part and its notes slide, charged to `budget`.
+opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const opc::PartLookup& lookup,
+                                         const RelationshipMap& relationships, ParseBudget& budget);
+// The stage's result from the reads of every slide in slide-list order.
+SlideStageResult take_slide_reads(std::vector<SlideRead>& reads);
+
 opc::PackageResult<SlideStageResult> read_slides(const std::vector<SlideReference>& references,
                                                  const opc::PartLookup& lookup,
                                                  const RelationshipMap& relationships, ParseBudget& budget,

@@ -124,6 +124,18 @@ ThemePart read_theme(const XmlElement& root, std::string part_path, const Relati
   return part;
 }
 
+std::vector<std::string> theme_part_paths_to_read(const std::vector<std::string>& named,
+                                                  const opc::PackageEntries& entries) {
+  return collect_part_paths(named, entries.parts, "ppt/theme/");
+}
+
+opc::PackageResult<ThemePart> read_theme_part(const std::string& path, const opc::PackageEntries& entries,
+                                              const RelationshipMap& relationships, ParseBudget& budget) {
+  opc::PackageResult<XmlElement> parsed = parse_part(entries.lookup, path, budget);
+  if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
+  return read_theme(std::get<XmlElement>(parsed), path, relationships_of(relationships, path));
+}
+
 opc::PackageResult<std::vector<ThemePart>> read_themes(const std::vector<SlideMaster>& masters,
                                                        const opc::PackageEntries& entries,
                                                        const RelationshipMap& relationships, ParseBudget& budget) {
@@ -132,11 +144,10 @@ opc::PackageResult<std::vector<ThemePart>> read_themes(const std::vector<SlideMa
     if (master.theme_part_path) named.push_back(*master.theme_part_path);
   }
   std::vector<ThemePart> themes;
-  for (std::string& path : collect_part_paths(named, entries.parts, "ppt/theme/")) {
-    opc::PackageResult<XmlElement> parsed = parse_part(entries.lookup, path, budget);
-    if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-    const Relationships& own = relationships_of(relationships, path);
-    themes.push_back(read_theme(std::get<XmlElement>(parsed), std::move(path), own));
+  for (const std::string& path : theme_part_paths_to_read(named, entries)) {
+    opc::PackageResult<ThemePart> read = read_theme_part(path, entries, relationships, budget);
+    if (auto* error = std::get_if<opc::PackageError>(&read)) return std::move(*error);
+    themes.push_back(std::move(std::get<ThemePart>(read)));
   }
   return themes;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "drawingml/model/shape_fill.h"
@@ -16,6 +17,13 @@
 #include "pptx/xml/parse_budget.h"
 
 namespace vmq::pptx::load {
+
+// The theme parts read, in order: those the masters name, then the rest.
+std::vector<std::string> theme_part_paths_to_read(const std::vector<std::string>& named,
+                                                  const opc::PackageEntries& entries);
+// One theme part, charged to `budget`.
+opc::PackageResult<ThemePart> read_theme_part(const std::string& path, const opc::PackageEntries& entries,
+                                              const RelationshipMap& relationships, ParseBudget& budget);
 
 opc::PackageResult<std::vector<ThemePart>> read_themes(const std::vector<SlideMaster>& masters,
                                                        const opc::PackageEntries& entries,

@@ -1,0 +1,130 @@
+#include "pptx/load/worker_pool.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+namespace vmq::pptx::load {
+
+// One call of run(). It lives on the caller's stack; a worker touches it only
+// between joining (active_helpers + 1) and leaving (- 1), both under the pool
+// mutex, and the caller returns only once it is closed and no helper is left.
+struct WorkerPool::Batch {
+  const std::function<void(size_t)>* task = nullptr;
+  size_t count = 0;
+  std::atomic<size_t> next{0};
+  // Guarded by the pool mutex.
+  unsigned helpers_wanted = 0;
+  unsigned active_helpers = 0;
+  std::exception_ptr failure;
+  std::condition_variable helpers_left;
+};
+
+WorkerPool& WorkerPool::shared() {
+  static WorkerPool* const pool = [] {
+    const unsigned hardware = std::thread::hardware_concurrency();
+    // The caller is one of the threads of a load, so at most 7 workers.
+    auto* created = new WorkerPool(std::clamp(hardware, 1u, 8u) - 1);
+    pthread_atfork(before_fork, after_fork_in_parent, after_fork_in_child);
+    return created;
+  }();
+  return *pool;
+}
+
+WorkerPool::WorkerPool(unsigned workers) {
+  for (unsigned i = 0; i < workers; ++i) {
+    try {
+      // Detached: the pool outlives every load, so nothing ever joins them.
+      std::thread([this] { work_loop(); }).detach();
+    } catch (const std::system_error&) {
+      break;  // the threads started so far are enough; callers work too
+    }
+    std::lock_guard lock(mutex_);
+    ++workers_;
+  }
+}
+
+unsigned WorkerPool::workers() const {
+  std::lock_guard lock(mutex_);
+  return workers_;
+}
+
+void WorkerPool::close(Batch& batch) {
+  auto found = std::find(open_.begin(), open_.end(), &batch);
+  if (found != open_.end()) open_.erase(found);
+}
+
+void WorkerPool::drain(Batch& batch) {
+  while (true) {
+    const size_t index = batch.next.fetch_add(1, std::memory_order_relaxed);
+    if (index >= batch.count) return;
+    try {
+      (*batch.task)(index);
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      if (!batch.failure) batch.failure = std::current_exception();
+    }
+  }
+}
+
+void WorkerPool::work_loop() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [&] { return !open_.empty(); });
+    Batch& batch = *open_.front();
+    ++batch.active_helpers;
+    if (--batch.helpers_wanted == 0) close(batch);
+    lock.unlock();
+    drain(batch);
+    lock.lock();
+    // Every index is taken: no other worker should join it for nothing.
+    close(batch);
+    // Notified under the lock, so the caller cannot return (and destroy the
+    // batch) before notify_all is done with it.
+    if (--batch.active_helpers == 0) batch.helpers_left.notify_all();
+  }
+}
+
+void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(size_t)>& task) {
+  if (count == 0) return;
+  Batch batch;
+  batch.task = &task;
+  batch.count = count;
+  {
+    std::lock_guard lock(mutex_);
+    helpers = std::min<size_t>({helpers, workers_, count - 1});
+    batch.helpers_wanted = helpers;
+    if (helpers > 0) open_.push_back(&batch);
+  }
+  for (unsigned i = 0; i < helpers; ++i) wake_.notify_one();
+  drain(batch);
+  std::exception_ptr failure;
+  {
+    std::unique_lock lock(mutex_);
+    close(batch);
+    batch.helpers_left.wait(lock, [&] { return batch.active_helpers == 0; });
+    failure = batch.failure;
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+// A fork while a worker holds the mutex would leave it locked for good in the
+// child; holding it across the fork leaves it in a known state on both sides.
+void WorkerPool::before_fork() { shared().mutex_.lock(); }
+
+void WorkerPool::after_fork_in_parent() { shared().mutex_.unlock(); }
+
+void WorkerPool::after_fork_in_child() {
+  WorkerPool& pool = shared();
+  // Only the forking thread exists here; the batches of other threads died
+  // with them.
+  pool.workers_ = 0;
+  pool.open_.clear();
+  pool.mutex_.unlock();
+}
+
+}  // namespace vmq::pptx::load

@@ -1,0 +1,55 @@
+// The loader's worker threads, shared by every load in the process. They are
+// started the first time a load asks for them and then wait for work; each
+// call to run() is its own batch, so loads on different threads share the
+// workers without waiting for one another's parts. The calling thread works
+// on its own batch too: a batch finishes even when every worker is busy
+// elsewhere (or none could be started), so a busy pool never deadlocks.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace vmq::pptx::load {
+
+class WorkerPool {
+ public:
+  // The process's pool, built once on first use and never torn down, so a
+  // load running while the process exits never meets a destroyed pool.
+  static WorkerPool& shared();
+
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // Workers that can help a batch (0 in a child process after fork: the
+  // workers were not copied into it, so batches run on the caller alone).
+  unsigned workers() const;
+
+  // Calls task(i) once for every i < count on the calling thread and at most
+  // `helpers` workers; returns when every call has finished. The first
+  // exception a task throws is rethrown here once all calls have ended.
+  void run(size_t count, unsigned helpers, const std::function<void(size_t)>& task);
+
+ private:
+  struct Batch;
+
+  explicit WorkerPool(unsigned workers);
+  void work_loop();
+  void drain(Batch& batch);
+  void close(Batch& batch);  // with mutex_ held
+
+  static void before_fork();
+  static void after_fork_in_parent();
+  static void after_fork_in_child();
+
+  // Guards everything below and the helper counts of every batch.
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  // Batches that still take helpers, oldest first.
+  std::vector<Batch*> open_;
+  unsigned workers_ = 0;
+};
+
+}  // namespace vmq::pptx::load
