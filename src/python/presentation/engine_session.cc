@@ -8,6 +8,7 @@
 #include "edit/rows/root_access.h"
 #include "edit/session/edit_session.h"
 #include "edit/snapshot/deck_snapshot.h"
+#include "edit/snapshot/session_snapshot.h"
 #include "edit/stories/story_reader.h"
 #include "python/engine/engine_records.h"
 
@@ -47,9 +48,15 @@ class EngineSession final : public DeckSession {
   Result<std::shared_ptr<const DeckRecord>> snapshot() const override {
     const std::uint64_t version = session_->version();
     if (snapshot_ && snapshot_version_ == version) return snapshot_;
-    auto snapshot = edit::snapshot_deck(session_->doc(), session_->package());
-    if (!snapshot.ok()) return binding_error_of(snapshot.error());
-    auto deck = std::make_shared<const DeckRecord>(deck_record_of(std::move(snapshot.value())));
+    // The snapshot opening made while checking the document serves while the
+    // deck is still as opened; otherwise the document is read.
+    std::optional<edit::DeckSnapshot> snapshot = edit::take_opening_snapshot(*session_);
+    if (!snapshot) {
+      auto read = edit::snapshot_deck(session_->doc(), session_->package());
+      if (!read.ok()) return binding_error_of(read.error());
+      snapshot = std::move(read.value());
+    }
+    auto deck = std::make_shared<const DeckRecord>(deck_record_of(std::move(*snapshot)));
     if (session_->version() == version) {
       snapshot_ = deck;
       snapshot_version_ = version;
