@@ -1,6 +1,7 @@
 #include "pptx/load/color_map.h"
 
 #include "drawingml/theme_defaults/default_scheme.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::load {
@@ -24,9 +25,9 @@ bool restates_default(std::string_view role, std::string_view slot) {
 }
 
 std::string typeface_of(const XmlElement& element, std::string_view child) {
-  const XmlElement* found = find_child(element, child);
+  const XmlElement* found = read::child_named(element, child);
   if (!found) return {};
-  const std::string* typeface = get_attribute(*found, "typeface");
+  const std::string* typeface = read::attribute_named(*found, "typeface");
   return typeface ? *typeface : std::string();
 }
 
@@ -44,9 +45,9 @@ ColorMap read_color_map(const XmlElement& element) {
 }
 
 std::optional<ColorMap> read_color_map_override(const XmlElement& root) {
-  const XmlElement* override_element = find_child(root, "clrMapOvr");
+  const XmlElement* override_element = read::child_named(root, "clrMapOvr");
   if (!override_element) return std::nullopt;
-  const XmlElement* mapping = find_child(*override_element, "overrideClrMapping");
+  const XmlElement* mapping = read::child_named(*override_element, "overrideClrMapping");
   if (!mapping) return std::nullopt;
   return read_color_map(*mapping);
 }
@@ -58,9 +59,9 @@ ThemeFont read_theme_font(const XmlElement& element) {
   font.cs = typeface_of(element, "cs");
   for (const XmlNode& node : element.children) {
     const XmlElement* child = node.as_element();
-    if (!child || local_name(child->name) != "font") continue;
-    const std::string* script = get_attribute(*child, "script");
-    const std::string* typeface = get_attribute(*child, "typeface");
+    if (!child || read::local_part(child->name) != "font") continue;
+    const std::string* script = read::attribute_named(*child, "script");
+    const std::string* typeface = read::attribute_named(*child, "typeface");
     if (script && typeface) font.fonts.set(*script, *typeface);
   }
   return font;

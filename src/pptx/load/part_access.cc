@@ -3,6 +3,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/parser.h"
 #include "pptx/xml/queries.h"
 
@@ -79,7 +80,7 @@ std::optional<uint32_t> parse_decimal_u32(std::string_view text) {
 
 std::optional<int64_t> read_extent_attribute(const XmlElement* element, std::string_view name) {
   if (!element) return std::nullopt;
-  const std::string* text = get_attribute(*element, name);
+  const std::string* text = read::attribute_named(*element, name);
   if (!text) return std::nullopt;
   std::optional<int64_t> value = parse_decimal_i64(*text);
   if (!value || *value < 1 || *value > 1000000000000000) return std::nullopt;
@@ -87,13 +88,13 @@ std::optional<int64_t> read_extent_attribute(const XmlElement* element, std::str
 }
 
 bool attribute_is_on(const XmlElement& element, std::string_view name) {
-  const std::string* value = get_attribute(element, name);
+  const std::string* value = read::attribute_named(element, name);
   if (!value) return true;
   return !(*value == "false" || *value == "off" || *value == "0");
 }
 
 const std::string* relationship_id_of(const XmlElement& element) {
-  if (const std::string* id = get_attribute(element, "r:id")) return id;
+  if (const std::string* id = read::attribute_named(element, "r:id")) return id;
   return get_attribute_local(element, "id");
 }
 
@@ -122,7 +123,8 @@ const Relationships& relationships_of(const RelationshipMap& map, std::string_vi
 }
 
 bool holds_connector(const XmlElement& root) {
-  // An explicit stack: input controls the depth.
+  // An explicit stack: input controls the depth. Leaf elements (most of a
+  // part) are checked without being pushed.
   std::vector<const XmlElement*> pending{&root};
   while (!pending.empty()) {
     const XmlElement* element = pending.back();
@@ -130,8 +132,8 @@ bool holds_connector(const XmlElement& root) {
     for (const XmlNode& child : element->children) {
       const XmlElement* child_element = child.as_element();
       if (!child_element) continue;
-      if (local_name(child_element->name) == "cxnSp") return true;
-      pending.push_back(child_element);
+      if (read::has_local_name(child_element->name, "cxnSp")) return true;
+      if (!child_element->children.empty()) pending.push_back(child_element);
     }
   }
   return false;

@@ -2,6 +2,7 @@
 
 #include "pptx/load/part_access.h"
 #include "pptx/read/text/paragraph_properties_reader.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::load {
@@ -26,16 +27,16 @@ opc::PackageResult<Presentation> read_presentation(const opc::PartLookup& lookup
   const XmlElement& root = std::get<XmlElement>(parsed);
   const Relationships& own = relationships_of(relationships, presentation.part_path);
 
-  const XmlElement* size = find_child(root, "sldSz");
+  const XmlElement* size = read::child_named(root, "sldSz");
   presentation.width_emu = read_extent_attribute(size, "cx").value_or(kDefaultSlideWidthEmu);
   presentation.height_emu = read_extent_attribute(size, "cy").value_or(kDefaultSlideHeightEmu);
-  if (const std::string* first = get_attribute(root, "firstSlideNum"))
+  if (const std::string* first = read::attribute_named(root, "firstSlideNum"))
     presentation.first_slide_num = parse_decimal_i32(*first).value_or(1);
 
-  if (const XmlElement* list = find_child(root, "sldIdLst")) {
+  if (const XmlElement* list = read::child_named(root, "sldIdLst")) {
     for (const XmlNode& node : list->children) {
       const XmlElement* entry = node.as_element();
-      if (!entry || local_name(entry->name) != "sldId") continue;
+      if (!entry || read::local_part(entry->name) != "sldId") continue;
       const std::string* id = relationship_id_of(*entry);
       std::string relationship_id = id ? *id : std::string();
       const Relationship* found = nullptr;
@@ -48,7 +49,7 @@ opc::PackageResult<Presentation> read_presentation(const opc::PartLookup& lookup
       if (!found || !found->resolved_target)
         return opc::PackageError::missing_part("slide relationship " + relationship_id);
       SlideReference reference;
-      if (const std::string* slide_id = get_attribute(*entry, "id"))
+      if (const std::string* slide_id = read::attribute_named(*entry, "id"))
         reference.id = parse_decimal_u32(*slide_id).value_or(0);
       reference.relationship_id = std::move(relationship_id);
       reference.part_path = *found->resolved_target;
@@ -56,17 +57,17 @@ opc::PackageResult<Presentation> read_presentation(const opc::PartLookup& lookup
     }
   }
 
-  if (const XmlElement* list = find_child(root, "sldMasterIdLst")) {
+  if (const XmlElement* list = read::child_named(root, "sldMasterIdLst")) {
     for (const XmlNode& node : list->children) {
       const XmlElement* entry = node.as_element();
-      if (!entry || local_name(entry->name) != "sldMasterId") continue;
+      if (!entry || read::local_part(entry->name) != "sldMasterId") continue;
       if (std::optional<std::string> path = relationship_target_of(own, *entry))
         presentation.master_part_paths.push_back(std::move(*path));
     }
   }
-  const XmlElement* default_style = find_child(root, "defaultTextStyle");
+  const XmlElement* default_style = read::child_named(root, "defaultTextStyle");
   presentation.default_text_style = read::read_list_style_levels(default_style);
-  if (const XmlElement* paragraph = default_style ? find_child(*default_style, "defPPr") : nullptr)
+  if (const XmlElement* paragraph = default_style ? read::child_named(*default_style, "defPPr") : nullptr)
     presentation.default_text_paragraph = read::read_paragraph_properties(paragraph);
   return presentation;
 }

@@ -1,5 +1,6 @@
 #include "pptx/load/relationships.h"
 
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/parser.h"
 #include "pptx/xml/queries.h"
 
@@ -65,7 +66,7 @@ opc::PackageResult<std::string> resolve_relationship_target(std::string_view sou
 namespace {
 
 std::string attribute_or_empty(const XmlElement& element, std::string_view name) {
-  const std::string* value = get_attribute(element, name);
+  const std::string* value = read::attribute_named(element, name);
   return value ? *value : std::string();
 }
 
@@ -91,13 +92,13 @@ opc::PackageResult<RelationshipMap> read_relationships(const std::vector<opc::Pa
     Relationships list;
     for (const XmlNode& node : root.children) {
       const XmlElement* element = node.as_element();
-      if (!element || local_name(element->name) != "Relationship") continue;
+      if (!element || read::local_part(element->name) != "Relationship") continue;
       if (PackageStatus limit = count_relationship(budget, entry.path)) return std::move(*limit);
       Relationship relationship;
       relationship.id = attribute_or_empty(*element, "Id");
       relationship.relationship_type = attribute_or_empty(*element, "Type");
       relationship.target = attribute_or_empty(*element, "Target");
-      const std::string* mode = get_attribute(*element, "TargetMode");
+      const std::string* mode = read::attribute_named(*element, "TargetMode");
       relationship.target_mode = mode && *mode == "External" ? TargetMode::External : TargetMode::Internal;
       if (relationship.target_mode == TargetMode::Internal) {
         if (leaves_package(relationship.target))

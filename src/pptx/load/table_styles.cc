@@ -3,6 +3,7 @@
 #include "pptx/read/color/color_reader.h"
 #include "pptx/read/fill/fill_reader.h"
 #include "pptx/read/fill/line_reader.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/parser.h"
 #include "pptx/xml/queries.h"
 
@@ -16,7 +17,7 @@ using drawingml::TableStyleList;
 using drawingml::TableStylePart;
 
 std::optional<bool> parse_on_off(const XmlElement& element, std::string_view name) {
-  const std::string* value = get_attribute(element, name);
+  const std::string* value = read::attribute_named(element, name);
   if (!value) return std::nullopt;
   if (*value == "1" || *value == "true" || *value == "on") return true;
   if (*value == "0" || *value == "false" || *value == "off") return false;
@@ -25,43 +26,43 @@ std::optional<bool> parse_on_off(const XmlElement& element, std::string_view nam
 
 // Absent without "ln"; "none" when the line holds "noFill", whatever else.
 std::optional<TableCellBorder> read_table_style_border(const XmlElement* side) {
-  const XmlElement* line = side ? find_child(*side, "ln") : nullptr;
+  const XmlElement* line = side ? read::child_named(*side, "ln") : nullptr;
   if (!line) return std::nullopt;
-  if (find_child(*line, "noFill")) return TableCellBorder{std::monostate{}};
+  if (read::child_named(*line, "noFill")) return TableCellBorder{std::monostate{}};
   return TableCellBorder{read::read_line(*line)};
 }
 
 TableStylePart read_table_style_part(const XmlElement& element) {
   TableStylePart part;
-  if (const XmlElement* text = find_child(element, "tcTxStyle")) {
+  if (const XmlElement* text = read::child_named(element, "tcTxStyle")) {
     part.text.bold = parse_on_off(*text, "b");
     part.text.italic = parse_on_off(*text, "i");
     part.text.color = read::first_child_color(*text);
   }
-  if (const XmlElement* cell = find_child(element, "tcStyle")) {
-    if (const XmlElement* fill = find_child(*cell, "fill")) part.cell.fill = read::first_child_fill(*fill);
-    if (const XmlElement* borders = find_child(*cell, "tcBdr")) {
-      part.cell.borders.left = read_table_style_border(find_child(*borders, "left"));
-      part.cell.borders.right = read_table_style_border(find_child(*borders, "right"));
-      part.cell.borders.top = read_table_style_border(find_child(*borders, "top"));
-      part.cell.borders.bottom = read_table_style_border(find_child(*borders, "bottom"));
-      part.cell.borders.inside_horizontal = read_table_style_border(find_child(*borders, "insideH"));
-      part.cell.borders.inside_vertical = read_table_style_border(find_child(*borders, "insideV"));
+  if (const XmlElement* cell = read::child_named(element, "tcStyle")) {
+    if (const XmlElement* fill = read::child_named(*cell, "fill")) part.cell.fill = read::first_child_fill(*fill);
+    if (const XmlElement* borders = read::child_named(*cell, "tcBdr")) {
+      part.cell.borders.left = read_table_style_border(read::child_named(*borders, "left"));
+      part.cell.borders.right = read_table_style_border(read::child_named(*borders, "right"));
+      part.cell.borders.top = read_table_style_border(read::child_named(*borders, "top"));
+      part.cell.borders.bottom = read_table_style_border(read::child_named(*borders, "bottom"));
+      part.cell.borders.inside_horizontal = read_table_style_border(read::child_named(*borders, "insideH"));
+      part.cell.borders.inside_vertical = read_table_style_border(read::child_named(*borders, "insideV"));
     }
   }
   return part;
 }
 
 std::optional<TableStylePart> optional_part(const XmlElement& style, std::string_view name) {
-  const XmlElement* element = find_child(style, name);
+  const XmlElement* element = read::child_named(style, name);
   if (!element) return std::nullopt;
   return read_table_style_part(*element);
 }
 
 TableStyle read_table_style(const XmlElement& element) {
   TableStyle style;
-  if (const std::string* id = get_attribute(element, "styleId")) style.style_id = *id;
-  if (const std::string* name = get_attribute(element, "styleName")) style.style_name = *name;
+  if (const std::string* id = read::attribute_named(element, "styleId")) style.style_id = *id;
+  if (const std::string* name = read::attribute_named(element, "styleName")) style.style_name = *name;
   style.whole_table = optional_part(element, "wholeTbl");
   style.band1_row = optional_part(element, "band1H");
   style.band2_row = optional_part(element, "band2H");
@@ -76,10 +77,10 @@ TableStyle read_table_style(const XmlElement& element) {
 
 TableStyleList read_table_styles(const XmlElement& root) {
   TableStyleList list;
-  if (const std::string* def = get_attribute(root, "def")) list.default_style_id = *def;
+  if (const std::string* def = read::attribute_named(root, "def")) list.default_style_id = *def;
   for (const XmlNode& node : root.children) {
     const XmlElement* element = node.as_element();
-    if (element && local_name(element->name) == "tblStyle") list.styles.push_back(read_table_style(*element));
+    if (element && read::local_part(element->name) == "tblStyle") list.styles.push_back(read_table_style(*element));
   }
   return list;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -48,6 +49,22 @@ std::optional<Int> signed_in_range(std::string_view text) {
   if (digits->magnitude > max_positive + 1) return std::nullopt;
   if (digits->magnitude == max_positive + 1) return Limits::min();
   return static_cast<Int>(-static_cast<Int>(digits->magnitude));
+}
+
+// Integer text of at most 15 digits after an optional "-": every such value
+// is exact in a double, so it equals what the general parse gives (from_chars
+// is the slow part of reading coordinates, nearly all of them integers).
+std::optional<double> small_integer_value(std::string_view text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.size() > 15) return std::nullopt;
+  int64_t value = 0;
+  for (char c : digits) {
+    if (!is_digit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  const double magnitude = static_cast<double>(value);
+  return negative ? -magnitude : magnitude;
 }
 
 }  // namespace
@@ -130,6 +147,7 @@ std::optional<double> parse_number_text(std::string_view text) {
     if (!body.empty() && (body[0] == '-' || body[0] == '+')) return std::nullopt;
   }
   if (body.empty()) return std::nullopt;
+  if (std::optional<double> exact = small_integer_value(body)) return exact;
   double value = 0;
   auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
   if (end != body.data() + body.size()) return std::nullopt;
@@ -155,7 +173,7 @@ std::optional<double> parse_finite_number(std::string_view text) {
 bool is_on_value(std::string_view text) { return text == "1" || text == "on" || text == "true"; }
 
 std::optional<bool> read_flag_attribute(const XmlElement& element, std::string_view name) {
-  const std::string* value = get_attribute(element, name);
+  const std::string* value = attribute_named(element, name);
   if (!value) return std::nullopt;
   return is_on_value(*value);
 }
@@ -165,14 +183,14 @@ bool flag_attribute_or_false(const XmlElement& element, std::string_view name) {
 }
 
 std::optional<std::string> copy_attribute(const XmlElement& element, std::string_view name) {
-  const std::string* value = get_attribute(element, name);
+  const std::string* value = attribute_named(element, name);
   if (!value) return std::nullopt;
   return *value;
 }
 
 std::optional<int64_t> read_i64_attribute(const XmlElement* element, std::string_view name) {
   if (!element) return std::nullopt;
-  const std::string* value = get_attribute(*element, name);
+  const std::string* value = attribute_named(*element, name);
   if (!value) return std::nullopt;
   auto number = parse_i64_text(*value);
   if (!number || *number > kMaxAttributeMagnitude || *number < -kMaxAttributeMagnitude) return std::nullopt;
@@ -180,19 +198,19 @@ std::optional<int64_t> read_i64_attribute(const XmlElement* element, std::string
 }
 
 std::optional<int32_t> read_i32_edge_attribute(const XmlElement& element, std::string_view name) {
-  const std::string* value = get_attribute(element, name);
+  const std::string* value = attribute_named(element, name);
   if (!value) return std::nullopt;
   return parse_i32_text(*value);
 }
 
 std::optional<uint32_t> read_u32_attribute(const XmlElement& element, std::string_view name) {
-  const std::string* value = get_attribute(element, name);
+  const std::string* value = attribute_named(element, name);
   if (!value) return std::nullopt;
   return parse_u32_text(*value);
 }
 
 std::optional<double> read_percentage_value(const XmlElement& element) {
-  const std::string* value = get_attribute(element, "val");
+  const std::string* value = attribute_named(element, "val");
   if (!value) return std::nullopt;
   std::string_view text = trim_unicode_space(*value);
   std::optional<double> number;
@@ -207,7 +225,7 @@ std::optional<double> read_percentage_value(const XmlElement& element) {
 }
 
 std::optional<double> read_fraction_attribute(const XmlElement& element, std::string_view name) {
-  const std::string* value = get_attribute(element, name);
+  const std::string* value = attribute_named(element, name);
   if (!value) return std::nullopt;
   auto number = parse_finite_number(*value);
   if (!number || *number < 0 || *number > 100000) return std::nullopt;

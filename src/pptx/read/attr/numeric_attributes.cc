@@ -5,13 +5,14 @@
 #include "drawingml/color/color_resolution.h"
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/color/color_reader.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
 
 std::optional<int64_t> read_positive_int_attribute(const XmlElement* element, std::string_view name) {
   if (!element) return std::nullopt;
-  const std::string* value = get_attribute(*element, name);
+  const std::string* value = attribute_named(*element, name);
   if (!value) return std::nullopt;
   auto number = parse_i64_text(*value);
   if (!number || *number < 1 || *number > kMaxAttributeMagnitude) return std::nullopt;
@@ -19,7 +20,13 @@ std::optional<int64_t> read_positive_int_attribute(const XmlElement* element, st
 }
 
 std::optional<double> read_finite_float_attribute(const XmlAttributes& attributes, std::string_view name) {
-  const std::string* value = attributes.find(name);
+  const std::string* value = nullptr;
+  for (const XmlAttribute& attribute : attributes) {
+    if (attribute.name.size() == name.size() && std::string_view(attribute.name) == name) {
+      value = &attribute.value;
+      break;
+    }
+  }
   if (!value) return std::nullopt;
   return parse_finite_number(*value);
 }
@@ -31,7 +38,7 @@ std::optional<std::vector<PathPoint>> collect_path_points(const XmlElement& comm
     if (points.size() == max_points) break;
     const XmlElement* child = node.as_element();
     if (!child) continue;
-    if (local_name(child->name) != "pt") return std::nullopt;
+    if (local_part(child->name) != "pt") return std::nullopt;
     auto x = read_finite_float_attribute(child->attributes, "x");
     auto y = read_finite_float_attribute(child->attributes, "y");
     if (!x || !y) return std::nullopt;
@@ -64,7 +71,7 @@ std::optional<std::vector<std::string>> read_gradient_stop_colors(const XmlEleme
   for (const XmlNode& node : stop_list->children) {
     if (colors.size() == max_stops) break;
     const XmlElement* child = node.as_element();
-    if (!child || local_name(child->name) != "gs") continue;
+    if (!child || local_part(child->name) != "gs") continue;
     auto color = chart_color_hex(child->children, theme);
     if (!color) return std::nullopt;
     colors.push_back(std::move(*color));

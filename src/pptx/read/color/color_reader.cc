@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "pptx/read/attr/attribute_readers.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -48,7 +49,7 @@ std::string long_theme_name(std::string value) {
 // "tint" / "shade": a plain number in 0..100000 as a byte of 255, two
 // uppercase hexadecimal digits.
 std::optional<std::string> read_tint_byte(const XmlElement& element) {
-  const std::string* value = get_attribute(element, "val");
+  const std::string* value = attribute_named(element, "val");
   if (!value) return std::nullopt;
   auto number = parse_finite_number(*value);
   if (!number || *number < 0 || *number > 100000) return std::nullopt;
@@ -60,7 +61,7 @@ std::optional<std::string> read_tint_byte(const XmlElement& element) {
 }  // namespace
 
 std::optional<ColorValue> read_color(const XmlElement& element) {
-  std::string_view kind = local_name(element.name);
+  std::string_view kind = local_part(element.name);
   ColorValue color;
   if (kind == "srgbClr") {
     color.rgb = copy_attribute(element, "val");
@@ -70,19 +71,19 @@ std::optional<ColorValue> read_color(const XmlElement& element) {
     if (auto last = copy_attribute(element, "lastClr")) {
       color.rgb = std::move(last);
     } else {
-      color.rgb = lookup(kSystemColors, get_attribute(element, "val"));
+      color.rgb = lookup(kSystemColors, attribute_named(element, "val"));
     }
   } else if (kind == "prstClr") {
-    color.rgb = lookup(kPresetColors, get_attribute(element, "val"));
+    color.rgb = lookup(kPresetColors, attribute_named(element, "val"));
   } else {
     return std::nullopt;
   }
-  if (const XmlElement* tint = find_child(element, "tint")) color.theme_tint = read_tint_byte(*tint);
-  if (const XmlElement* shade = find_child(element, "shade")) color.theme_shade = read_tint_byte(*shade);
-  if (const XmlElement* lum_mod = find_child(element, "lumMod")) color.luminance_modulation = read_percentage_value(*lum_mod);
-  if (const XmlElement* lum_off = find_child(element, "lumOff")) color.luminance_offset = read_percentage_value(*lum_off);
-  if (const XmlElement* sat_mod = find_child(element, "satMod")) color.saturation_modulation = read_percentage_value(*sat_mod);
-  if (const XmlElement* alpha = find_child(element, "alpha")) color.alpha = read_percentage_value(*alpha);
+  if (const XmlElement* tint = child_named(element, "tint")) color.theme_tint = read_tint_byte(*tint);
+  if (const XmlElement* shade = child_named(element, "shade")) color.theme_shade = read_tint_byte(*shade);
+  if (const XmlElement* lum_mod = child_named(element, "lumMod")) color.luminance_modulation = read_percentage_value(*lum_mod);
+  if (const XmlElement* lum_off = child_named(element, "lumOff")) color.luminance_offset = read_percentage_value(*lum_off);
+  if (const XmlElement* sat_mod = child_named(element, "satMod")) color.saturation_modulation = read_percentage_value(*sat_mod);
+  if (const XmlElement* alpha = child_named(element, "alpha")) color.alpha = read_percentage_value(*alpha);
   return color;
 }
 

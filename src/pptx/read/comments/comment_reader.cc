@@ -5,6 +5,7 @@
 #include <set>
 
 #include "pptx/read/attr/attribute_readers.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/parser.h"
 #include "pptx/xml/queries.h"
 
@@ -42,11 +43,11 @@ Comment read_legacy_comment(const XmlElement& cm, std::string_view slide_path) {
   comment.slide_part_path = std::string(slide_path);
   comment.author_id = local_text(cm, "authorId").value_or("0");
   comment.id = comment.author_id + ":" + local_text(cm, "idx").value_or("1");
-  const XmlElement* pos = find_child(cm, "pos");
+  const XmlElement* pos = child_named(cm, "pos");
   comment.x_emu = legacy_position_emu(attribute_i64_or_zero(pos, "x"));
   comment.y_emu = legacy_position_emu(attribute_i64_or_zero(pos, "y"));
   comment.created = local_text(cm, "dt");
-  if (const XmlElement* text = find_child(cm, "text")) collect_text(*text, comment.text);
+  if (const XmlElement* text = child_named(cm, "text")) collect_text(*text, comment.text);
   return comment;
 }
 
@@ -72,10 +73,10 @@ std::optional<std::string> first_target_of_type(const Relationships& relationshi
 
 std::optional<opc::PackageError> read_list(const CommentList& list, const XmlElement& root, ParseBudget& budget,
                                            std::vector<Comment>& out) {
-  if (local_name(root.name) != "cmLst") return std::nullopt;
+  if (local_part(root.name) != "cmLst") return std::nullopt;
   for (const XmlNode& node : root.children) {
     const XmlElement* cm = node.as_element();
-    if (!cm || local_name(cm->name) != "cm") continue;
+    if (!cm || local_part(cm->name) != "cm") continue;
     if (auto error = count_comment(budget, list.target)) return error;
     if (list.legacy) {
       out.push_back(read_legacy_comment(*cm, list.slide_path));
@@ -83,11 +84,11 @@ std::optional<opc::PackageError> read_list(const CommentList& list, const XmlEle
     }
     out.push_back(read_modern_comment(*cm, list.slide_path, std::nullopt));
     std::string parent = out.back().id;
-    const XmlElement* replies = find_child(*cm, "replyLst");
+    const XmlElement* replies = child_named(*cm, "replyLst");
     if (!replies) continue;
     for (const XmlNode& reply_node : replies->children) {
       const XmlElement* reply = reply_node.as_element();
-      if (!reply || local_name(reply->name) != "reply") continue;
+      if (!reply || local_part(reply->name) != "reply") continue;
       if (auto error = count_comment(budget, list.target)) return error;
       out.push_back(read_modern_comment(*reply, list.slide_path, parent));
     }
@@ -110,9 +111,9 @@ std::string comment_paragraph_text(const std::vector<XmlNode>& children) {
   for (const XmlNode& node : children) {
     const XmlElement* child = node.as_element();
     if (!child) continue;
-    std::string_view name = local_name(child->name);
+    std::string_view name = local_part(child->name);
     if (name == "r" || name == "fld") {
-      if (const XmlElement* t = find_child(*child, "t")) collect_text(*t, text);
+      if (const XmlElement* t = child_named(*child, "t")) collect_text(*t, text);
     } else if (name == "br") {
       text.push_back('\n');
     }
@@ -130,14 +131,14 @@ Comment read_modern_comment(const XmlElement& element, std::string_view slide_pa
   comment.author_id = local_text(element, "authorId").value_or("");
   comment.created = local_text(element, "created");
   comment.status = local_text(element, "status");
-  const XmlElement* pos = find_child(element, "pos");
+  const XmlElement* pos = child_named(element, "pos");
   comment.x_emu = attribute_i64_or_zero(pos, "x");
   comment.y_emu = attribute_i64_or_zero(pos, "y");
-  if (const XmlElement* body = find_child(element, "txBody")) {
+  if (const XmlElement* body = child_named(element, "txBody")) {
     bool first = true;
     for (const XmlNode& node : body->children) {
       const XmlElement* p = node.as_element();
-      if (!p || local_name(p->name) != "p") continue;
+      if (!p || local_part(p->name) != "p") continue;
       if (!first) comment.text.push_back('\n');
       first = false;
       comment.text += comment_paragraph_text(p->children);
@@ -186,11 +187,11 @@ opc::PackageResult<DeckComments> read_comments(const PartBytesLookup& parts, con
   auto root = parse_xml_part(*bytes, *author_target, budget);
   if (auto* error = std::get_if<opc::PackageError>(&root)) return std::move(*error);
   const XmlElement& author_root = std::get<XmlElement>(root);
-  if (local_name(author_root.name) != (legacy ? "cmAuthorLst" : "authorLst")) return out;
+  if (local_part(author_root.name) != (legacy ? "cmAuthorLst" : "authorLst")) return out;
   std::string_view author_name = legacy ? "cmAuthor" : "author";
   for (const XmlNode& node : author_root.children) {
     const XmlElement* element = node.as_element();
-    if (!element || local_name(element->name) != author_name) continue;
+    if (!element || local_part(element->name) != author_name) continue;
     if (auto error = count_comment(budget, *author_target)) return std::move(*error);
     out.authors.push_back(read_author(*element));
   }

@@ -5,6 +5,7 @@
 
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/color/color_reader.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -16,7 +17,7 @@ constexpr std::string_view kSvgBlipExtensionUri = "{96dac541-7b7a-43d3-8b79-37d6
 
 // A fraction of 100000 in 0..1, or `fallback` for any other text.
 double fraction_or(const XmlElement& element, std::string_view name, double fallback) {
-  const std::string* value = get_attribute(element, name);
+  const std::string* value = attribute_named(element, name);
   if (!value) return fallback;
   auto number = parse_finite_number(*value);
   if (!number || *number < 0 || *number > 100000) return fallback;
@@ -24,7 +25,7 @@ double fraction_or(const XmlElement& element, std::string_view name, double fall
 }
 
 double signed_unit_or_zero(const XmlElement& element, std::string_view name) {
-  const std::string* value = get_attribute(element, name);
+  const std::string* value = attribute_named(element, name);
   if (!value) return 0.0;
   auto number = parse_finite_number(*value);
   if (!number) return 0.0;
@@ -43,21 +44,21 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 // "r:embed", else the first attribute whose local name is "embed"; an
 // empty value counts as no id.
 std::optional<std::string> embed_id(const XmlElement& element) {
-  const std::string* value = get_attribute(element, "r:embed");
+  const std::string* value = attribute_named(element, "r:embed");
   if (!value) value = get_attribute_local(element, "embed");
   if (!value || value->empty()) return std::nullopt;
   return *value;
 }
 
 std::optional<std::string> svg_embed_id(const XmlElement& blip) {
-  const XmlElement* ext_list = find_child(blip, "extLst");
+  const XmlElement* ext_list = child_named(blip, "extLst");
   if (!ext_list) return std::nullopt;
   for (const XmlNode& node : ext_list->children) {
     const XmlElement* ext = node.as_element();
-    if (!ext || local_name(ext->name) != "ext") continue;
-    const std::string* uri = get_attribute(*ext, "uri");
+    if (!ext || local_part(ext->name) != "ext") continue;
+    const std::string* uri = attribute_named(*ext, "uri");
     if (!uri || !equals_ignoring_ascii_case(*uri, kSvgBlipExtensionUri)) continue;
-    const XmlElement* svg = find_child(*ext, "svgBlip");
+    const XmlElement* svg = child_named(*ext, "svgBlip");
     if (!svg) continue;
     return embed_id(*svg);
   }
@@ -71,14 +72,14 @@ bool resolves(const Relationships& relationships, const std::optional<std::strin
 }
 
 std::optional<ColorValue> color_of_child(const XmlElement& element, std::string_view child) {
-  const XmlElement* holder = find_child(element, child);
+  const XmlElement* holder = child_named(element, child);
   return holder ? first_child_color(*holder) : std::nullopt;
 }
 
 }  // namespace
 
 std::optional<BlipEffect> read_blip_effect(const XmlElement& element) {
-  std::string_view name = local_name(element.name);
+  std::string_view name = local_part(element.name);
   if (name == "alphaModFix") return AlphaEffect{fraction_or(element, "amt", 1.0)};
   if (name == "biLevel") return BiLevelEffect{fraction_or(element, "thresh", 0.5)};
   if (name == "lum") return LuminanceEffect{signed_unit_or_zero(element, "bright"), signed_unit_or_zero(element, "contrast")};

@@ -3,6 +3,7 @@
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/color/color_reader.h"
 #include "pptx/read/fill/fill_reader.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -23,12 +24,12 @@ OuterShadow read_outer_shadow(const XmlElement& shadow) {
   out.distance = positive_or_zero(shadow, "dist");
   out.direction = read_i64_attribute(&shadow, "dir").value_or(0);
   out.alignment = "b";
-  if (const std::string* align = get_attribute(shadow, "algn")) {
+  if (const std::string* align = attribute_named(shadow, "algn")) {
     for (std::string_view known : kShadowAlignments) {
       if (*align == known) out.alignment = *align;
     }
   }
-  const std::string* rotate = get_attribute(shadow, "rotWithShape");
+  const std::string* rotate = attribute_named(shadow, "rotWithShape");
   out.rotate_with_shape = !(rotate && (*rotate == "false" || *rotate == "0"));
   out.scale_x = read_shadow_scale(shadow, "sx");
   out.scale_y = read_shadow_scale(shadow, "sy");
@@ -41,36 +42,36 @@ bool own_fill_disabled(const XmlElement& sp_pr) {
   for (const XmlNode& node : sp_pr.children) {
     const XmlElement* child = node.as_element();
     if (!child || !is_fill_element(child->name)) continue;
-    return local_name(child->name) == "pattFill";
+    return local_part(child->name) == "pattFill";
   }
   return false;
 }
 
 bool own_line_disabled(const XmlElement& sp_pr) {
-  const XmlElement* ln = find_child(sp_pr, "ln");
+  const XmlElement* ln = child_named(sp_pr, "ln");
   if (!ln) return false;
   for (const XmlNode& node : ln->children) {
     const XmlElement* child = node.as_element();
     if (!child || !is_fill_element(child->name)) continue;
-    std::string_view name = local_name(child->name);
+    std::string_view name = local_part(child->name);
     if (name != "gradFill" && name != "solidFill") return true;
   }
-  return find_child(*ln, "gradFill") && !read_line_gradient(*ln);
+  return child_named(*ln, "gradFill") && !read_line_gradient(*ln);
 }
 
 }  // namespace
 
 std::optional<ShapeEffects> read_shape_effects(const XmlElement* parent) {
   if (!parent) return std::nullopt;
-  const XmlElement* list = find_child(*parent, "effectLst");
+  const XmlElement* list = child_named(*parent, "effectLst");
   if (!list) return std::nullopt;
   ShapeEffects effects;
-  if (const XmlElement* shadow = find_child(*list, "outerShdw")) effects.outer_shadow = read_outer_shadow(*shadow);
+  if (const XmlElement* shadow = child_named(*list, "outerShdw")) effects.outer_shadow = read_outer_shadow(*shadow);
   return effects;
 }
 
 double read_shadow_scale(const XmlElement& outer_shadow, std::string_view name) {
-  const std::string* value = get_attribute(outer_shadow, name);
+  const std::string* value = attribute_named(outer_shadow, name);
   if (!value) return 1.0;
   auto number = parse_i32_text(*value);
   return number ? static_cast<double>(*number) / 100000 : 1.0;
@@ -86,9 +87,9 @@ StyleReference read_style_reference(const XmlElement& reference) {
 std::optional<ShapeStyle> read_shape_style(const XmlElement* style, const XmlElement* sp_pr) {
   ShapeStyle out;
   if (style) {
-    if (const XmlElement* font = find_child(*style, "fontRef")) out.font_color = first_child_color(*font);
-    if (const XmlElement* fill = find_child(*style, "fillRef")) out.fill = read_style_reference(*fill);
-    if (const XmlElement* line = find_child(*style, "lnRef")) out.line = read_style_reference(*line);
+    if (const XmlElement* font = child_named(*style, "fontRef")) out.font_color = first_child_color(*font);
+    if (const XmlElement* fill = child_named(*style, "fillRef")) out.fill = read_style_reference(*fill);
+    if (const XmlElement* line = child_named(*style, "lnRef")) out.line = read_style_reference(*line);
   }
   out.fill_disabled = sp_pr && own_fill_disabled(*sp_pr);
   bool line_disabled = sp_pr && own_line_disabled(*sp_pr);

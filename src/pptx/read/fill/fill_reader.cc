@@ -5,6 +5,7 @@
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/color/color_reader.h"
 #include "pptx/read/fill/blip_reader.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -20,7 +21,7 @@ ShapeFill fill_of_type(std::string_view type) {
 
 std::string gradient_type(const XmlElement* path) {
   if (!path) return "linear";
-  const std::string* value = get_attribute(*path, "path");
+  const std::string* value = attribute_named(*path, "path");
   if (!value) return "linear";
   if (*value == "rect") return "rectangular";
   if (*value == "circle") return "radial";
@@ -29,7 +30,7 @@ std::string gradient_type(const XmlElement* path) {
 
 // Tile scale: trimmed number / 100000, kept when in (0, 100].
 double tile_scale(const XmlElement& tile, std::string_view name) {
-  const std::string* value = get_attribute(tile, name);
+  const std::string* value = attribute_named(tile, name);
   if (!value) return 1.0;
   auto number = parse_finite_number(trim_unicode_space(*value));
   if (!number) return 1.0;
@@ -40,13 +41,13 @@ double tile_scale(const XmlElement& tile, std::string_view name) {
 }  // namespace
 
 bool is_fill_element(std::string_view qualified_name) {
-  std::string_view name = local_name(qualified_name);
+  std::string_view name = local_part(qualified_name);
   return name == "noFill" || name == "grpFill" || name == "gradFill" || name == "blipFill" || name == "pattFill" ||
          name == "solidFill";
 }
 
 std::optional<ShapeFill> read_fill(const XmlElement& element) {
-  std::string_view name = local_name(element.name);
+  std::string_view name = local_part(element.name);
   if (name == "noFill") return fill_of_type("none");
   if (name == "grpFill") return fill_of_type("group");
   if (name == "blipFill") return fill_of_type("picture");
@@ -70,15 +71,15 @@ std::optional<ShapeFill> first_child_fill(const XmlElement& container) {
 
 ShapeFill read_gradient_fill(const XmlElement& grad_fill) {
   GradientFill gradient;
-  gradient.type = gradient_type(find_child(grad_fill, "path"));
-  if (const XmlElement* lin = find_child(grad_fill, "lin")) {
-    if (const std::string* angle = get_attribute(*lin, "ang")) {
+  gradient.type = gradient_type(child_named(grad_fill, "path"));
+  if (const XmlElement* lin = child_named(grad_fill, "lin")) {
+    if (const std::string* angle = attribute_named(*lin, "ang")) {
       if (auto number = parse_finite_number(*angle)) gradient.angle = *number / 60000;
     }
   }
-  if (const XmlElement* list = find_child(grad_fill, "gsLst")) {
+  if (const XmlElement* list = child_named(grad_fill, "gsLst")) {
     for_each_child_element(*list, [&](const XmlElement& child) {
-      if (local_name(child.name) != "gs") return;
+      if (local_part(child.name) != "gs") return;
       if (auto stop = read_gradient_stop(child)) gradient.stops.push_back(std::move(*stop));
     });
   }
@@ -88,7 +89,7 @@ ShapeFill read_gradient_fill(const XmlElement& grad_fill) {
 }
 
 std::optional<GradientStop> read_gradient_stop(const XmlElement& gs) {
-  const std::string* pos = get_attribute(gs, "pos");
+  const std::string* pos = attribute_named(gs, "pos");
   if (!pos) return std::nullopt;
   auto position = parse_finite_number(*pos);
   if (!position || *position < 0 || *position > 100000) return std::nullopt;
@@ -99,7 +100,7 @@ std::optional<GradientStop> read_gradient_stop(const XmlElement& gs) {
 }
 
 std::optional<GradientFill> read_line_gradient(const XmlElement& element) {
-  const XmlElement* grad_fill = find_child(element, "gradFill");
+  const XmlElement* grad_fill = child_named(element, "gradFill");
   if (!grad_fill) return std::nullopt;
   ShapeFill fill = read_gradient_fill(*grad_fill);
   if (fill.gradient->stops.empty()) return std::nullopt;
@@ -117,17 +118,17 @@ PictureCrop read_edge_rect(const XmlElement* element) {
 }
 
 std::optional<PictureFill> read_blip_fill(const XmlElement& element, const Relationships& relationships) {
-  if (local_name(element.name) != "blipFill") return std::nullopt;
-  const XmlElement* blip = find_child(element, "blip");
+  if (local_part(element.name) != "blipFill") return std::nullopt;
+  const XmlElement* blip = child_named(element, "blip");
   if (!blip) return std::nullopt;
   auto id = resolve_blip_relationship_id(*blip, relationships);
   if (!id) return std::nullopt;
   PictureFill fill;
   fill.media_part_path = resolved_target_of(relationships, *id);
   fill.relationship_id = std::move(id);
-  fill.crop = read_edge_rect(find_child(element, "srcRect"));
-  if (const XmlElement* stretch = find_child(element, "stretch")) fill.fill_rect = read_edge_rect(find_child(*stretch, "fillRect"));
-  if (const XmlElement* tile = find_child(element, "tile")) fill.tile = PictureTile{tile_scale(*tile, "sx"), tile_scale(*tile, "sy")};
+  fill.crop = read_edge_rect(child_named(element, "srcRect"));
+  if (const XmlElement* stretch = child_named(element, "stretch")) fill.fill_rect = read_edge_rect(child_named(*stretch, "fillRect"));
+  if (const XmlElement* tile = child_named(element, "tile")) fill.tile = PictureTile{tile_scale(*tile, "sx"), tile_scale(*tile, "sy")};
   return fill;
 }
 

@@ -3,6 +3,7 @@
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/color/color_reader.h"
 #include "pptx/read/fill/fill_reader.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -11,23 +12,23 @@ using namespace drawingml;
 
 ShapeOutline read_line(const XmlElement& ln) {
   ShapeOutline outline;
-  if (find_child(ln, "noFill")) return outline;
-  if (const std::string* width = get_attribute(ln, "w")) outline.width = parse_number_text(*width);
-  if (const XmlElement* solid = find_child(ln, "solidFill")) outline.color = first_child_color(*solid);
+  if (child_named(ln, "noFill")) return outline;
+  if (const std::string* width = attribute_named(ln, "w")) outline.width = parse_number_text(*width);
+  if (const XmlElement* solid = child_named(ln, "solidFill")) outline.color = first_child_color(*solid);
   outline.gradient = read_line_gradient(ln);
-  if (const XmlElement* dash = find_child(ln, "prstDash")) outline.style = copy_attribute(*dash, "val");
+  if (const XmlElement* dash = child_named(ln, "prstDash")) outline.style = copy_attribute(*dash, "val");
   for (const XmlNode& node : ln.children) {
     const XmlElement* child = node.as_element();
     if (!child) continue;
-    std::string_view name = local_name(child->name);
+    std::string_view name = local_part(child->name);
     if (name == "round" || name == "bevel" || name == "miter") {
       outline.join = std::string(name);
       break;
     }
   }
   outline.cap = copy_attribute(ln, "cap");
-  if (const XmlElement* head = find_child(ln, "headEnd")) outline.head_end = read_line_end(*head);
-  if (const XmlElement* tail = find_child(ln, "tailEnd")) outline.tail_end = read_line_end(*tail);
+  if (const XmlElement* head = child_named(ln, "headEnd")) outline.head_end = read_line_end(*head);
+  if (const XmlElement* tail = child_named(ln, "tailEnd")) outline.tail_end = read_line_end(*tail);
   return outline;
 }
 
@@ -41,8 +42,8 @@ LineEnd read_line_end(const XmlElement& end) {
 
 std::optional<ShapeOutline> read_frame_outline(const XmlElement* sp_pr) {
   if (!sp_pr) return std::nullopt;
-  const XmlElement* ln = find_child(*sp_pr, "ln");
-  if (!ln || find_child(*ln, "noFill")) return std::nullopt;
+  const XmlElement* ln = child_named(*sp_pr, "ln");
+  if (!ln || child_named(*ln, "noFill")) return std::nullopt;
   return read_line(*ln);
 }
 

@@ -5,6 +5,7 @@
 
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/attr/numeric_attributes.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -24,7 +25,7 @@ double positive_remainder(double value, double modulus) {
 // Extent of a path: its own attribute, else the shape size's; finite and > 0.
 std::optional<double> path_extent(const XmlElement& path, std::string_view name, std::optional<double> fallback) {
   std::optional<double> extent;
-  if (const std::string* value = get_attribute(path, name)) {
+  if (const std::string* value = attribute_named(path, name)) {
     extent = parse_number_text(*value);
   } else {
     extent = fallback;
@@ -102,7 +103,7 @@ bool read_command(const XmlElement& command, double w, double h, size_t& budget,
   if (budget == 0) return false;
   auto points = collect_path_points(command, w, h);
   if (!points) return false;
-  std::string_view name = local_name(command.name);
+  std::string_view name = local_part(command.name);
   const auto& p = *points;
   size_t used = 1;
   if (name == "moveTo" && p.size() == 1) {
@@ -139,12 +140,12 @@ bool read_command(const XmlElement& command, double w, double h, size_t& budget,
 
 std::vector<CustomGeometryPath> read_custom_geometry_paths(const XmlElement& cust_geom, std::optional<ShapeSize> size) {
   std::vector<CustomGeometryPath> paths;
-  const XmlElement* list = find_child(cust_geom, "pathLst");
+  const XmlElement* list = child_named(cust_geom, "pathLst");
   if (!list) return paths;
   size_t budget = kPathCommandBudget;
   for (const XmlNode& node : list->children) {
     const XmlElement* path = node.as_element();
-    if (!path || local_name(path->name) != "path") continue;
+    if (!path || local_part(path->name) != "path") continue;
     auto w = path_extent(*path, "w", size ? std::optional<double>(size->width) : std::nullopt);
     auto h = path_extent(*path, "h", size ? std::optional<double>(size->height) : std::nullopt);
     if (!w || !h) return {};
@@ -156,9 +157,9 @@ std::vector<CustomGeometryPath> read_custom_geometry_paths(const XmlElement& cus
       if (!read_command(*command, *w, *h, budget, state, out.commands)) return {};
     }
     if (out.commands.empty()) continue;
-    const std::string* fill = get_attribute(*path, "fill");
+    const std::string* fill = attribute_named(*path, "fill");
     out.no_fill = fill && *fill == "none";
-    const std::string* stroke = get_attribute(*path, "stroke");
+    const std::string* stroke = attribute_named(*path, "stroke");
     out.no_stroke = stroke && (*stroke == "false" || *stroke == "off" || *stroke == "0");
     paths.push_back(std::move(out));
   }

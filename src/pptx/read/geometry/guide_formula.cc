@@ -105,6 +105,14 @@ GuideEnvironment predefined_guide_environment(double w, double h) {
   return env;
 }
 
+bool formula_uses_names(std::string_view formula) {
+  const std::vector<std::string_view> tokens = split_unicode_space(formula);
+  for (size_t i = 1; i < tokens.size(); ++i) {
+    if (!parse_finite_number(tokens[i])) return true;
+  }
+  return false;
+}
+
 std::optional<GuideValue> evaluate_guide_formula(std::string_view formula, const GuideEnvironment& environment) {
   std::vector<std::string_view> tokens = split_unicode_space(formula);
   if (tokens.empty()) return std::nullopt;

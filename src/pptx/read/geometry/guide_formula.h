@@ -25,4 +25,8 @@ GuideEnvironment predefined_guide_environment(double width, double height);
 // operand, or the result is not finite.
 std::optional<GuideValue> evaluate_guide_formula(std::string_view formula, const GuideEnvironment& environment);
 
+// Whether evaluating the formula may look a name up: some operand is not
+// number text. ("val 50000" needs no environment.)
+bool formula_uses_names(std::string_view formula);
+
 }  // namespace vmq::pptx::read

@@ -1,6 +1,7 @@
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/shape/shape_header_reader.h"
 #include "pptx/read/shape/shape_readers.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -18,7 +19,7 @@ std::string_view strip_leading_repeats(std::string_view text, std::string_view p
 
 // The first "r:<name>" attribute, else the first with that local name, else "".
 std::string relationship_attribute(const XmlElement& element, std::string_view local) {
-  const std::string* value = get_attribute(element, std::string("r:") + std::string(local));
+  const std::string* value = attribute_named(element, std::string("r:") + std::string(local));
   if (!value) value = get_attribute_local(element, local);
   return value ? *value : std::string();
 }
@@ -28,11 +29,11 @@ GraphicFrameData read_ole_object(const XmlElement& graphic_data, PartContext con
   UnknownGraphic unknown;
   unknown.uri = std::string(kOleObjectUri);
   const XmlElement* container = &graphic_data;
-  if (const XmlElement* alternate = find_child(graphic_data, "AlternateContent")) {
-    if (const XmlElement* fallback = find_child(*alternate, "Fallback")) container = fallback;
+  if (const XmlElement* alternate = child_named(graphic_data, "AlternateContent")) {
+    if (const XmlElement* fallback = child_named(*alternate, "Fallback")) container = fallback;
   }
-  const XmlElement* ole = find_child(*container, "oleObj");
-  const XmlElement* pic = ole ? find_child(*ole, "pic") : nullptr;
+  const XmlElement* ole = child_named(*container, "oleObj");
+  const XmlElement* pic = ole ? child_named(*ole, "pic") : nullptr;
   if (pic) {
     auto picture = read_pic(*pic, context);
     if (auto* failed = std::get_if<opc::PackageError>(&picture)) {
@@ -66,12 +67,12 @@ opc::PackageResult<ShapeNode> read_graphic_frame(const XmlElement& frame, PartCo
   if (auto error = count_shape(context.budget, context.part_path)) return std::move(*error);
   GraphicFrame out;
   out.data = UnknownGraphic{};
-  const XmlElement* graphic = find_child(frame, "graphic");
-  const XmlElement* graphic_data = graphic ? find_child(*graphic, "graphicData") : nullptr;
+  const XmlElement* graphic = child_named(frame, "graphic");
+  const XmlElement* graphic_data = graphic ? child_named(*graphic, "graphicData") : nullptr;
   if (graphic_data) {
     std::vector<const XmlElement*> charts;
     std::vector<const XmlElement*> diagrams;
-    if (const XmlElement* tbl = find_child(*graphic_data, "tbl")) {
+    if (const XmlElement* tbl = child_named(*graphic_data, "tbl")) {
       auto table = read_table(*tbl, context);
       if (auto* error = std::get_if<opc::PackageError>(&table)) return std::move(*error);
       out.data = std::move(std::get<Table>(table));
@@ -86,7 +87,7 @@ opc::PackageResult<ShapeNode> read_graphic_frame(const XmlElement& frame, PartCo
       diagram.drawing_part_path =
           resolve_diagram_drawing_path(context.relationships, relationship_attribute(*diagrams.front(), "dm"));
       out.data = std::move(diagram);
-    } else if (const std::string* uri = get_attribute(*graphic_data, "uri")) {
+    } else if (const std::string* uri = attribute_named(*graphic_data, "uri")) {
       if (*uri == kOleObjectUri) {
         std::optional<opc::PackageError> error;
         out.data = read_ole_object(*graphic_data, context, error);
@@ -96,7 +97,7 @@ opc::PackageResult<ShapeNode> read_graphic_frame(const XmlElement& frame, PartCo
       }
     }
   }
-  out.header = read_shape_header(find_child(frame, "nvGraphicFramePr"), find_child(frame, "xfrm"));
+  out.header = read_shape_header(child_named(frame, "nvGraphicFramePr"), child_named(frame, "xfrm"));
   return ShapeNode{std::move(out)};
 }
 

@@ -1,6 +1,7 @@
 #include "pptx/read/shape/shape_header_reader.h"
 
 #include "pptx/read/attr/attribute_readers.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -17,15 +18,15 @@ Placeholder read_placeholder(const XmlElement& ph) {
 
 ShapeTransform read_transform(const XmlElement& xfrm) {
   ShapeTransform transform;
-  const XmlElement* off = find_child(xfrm, "off");
-  const XmlElement* ext = find_child(xfrm, "ext");
-  const XmlElement* ch_off = find_child(xfrm, "chOff");
-  const XmlElement* ch_ext = find_child(xfrm, "chExt");
+  const XmlElement* off = child_named(xfrm, "off");
+  const XmlElement* ext = child_named(xfrm, "ext");
+  const XmlElement* ch_off = child_named(xfrm, "chOff");
+  const XmlElement* ch_ext = child_named(xfrm, "chExt");
   transform.x = read_i64_attribute(off, "x").value_or(0);
   transform.y = read_i64_attribute(off, "y").value_or(0);
   transform.width = read_i64_attribute(ext, "cx").value_or(0);
   transform.height = read_i64_attribute(ext, "cy").value_or(0);
-  if (const std::string* rot = get_attribute(xfrm, "rot")) {
+  if (const std::string* rot = attribute_named(xfrm, "rot")) {
     if (auto number = parse_finite_number(*rot)) transform.rotation_deg = *number / 60000;
   }
   transform.flip_h = flag_attribute_or_false(xfrm, "flipH");
@@ -42,10 +43,10 @@ ShapeTransform read_transform(const XmlElement& xfrm) {
 ShapeHeader read_shape_header(const XmlElement* non_visual, const XmlElement* transform) {
   ShapeHeader header;
   if (non_visual) {
-    if (const XmlElement* nv_pr = find_child(*non_visual, "nvPr")) {
-      if (const XmlElement* ph = find_child(*nv_pr, "ph")) header.placeholder = read_placeholder(*ph);
+    if (const XmlElement* nv_pr = child_named(*non_visual, "nvPr")) {
+      if (const XmlElement* ph = child_named(*nv_pr, "ph")) header.placeholder = read_placeholder(*ph);
     }
-    if (const XmlElement* c_nv_pr = find_child(*non_visual, "cNvPr")) {
+    if (const XmlElement* c_nv_pr = child_named(*non_visual, "cNvPr")) {
       header.id = read_u32_attribute(*c_nv_pr, "id").value_or(0);
       header.name = copy_attribute(*c_nv_pr, "name").value_or("");
       header.description = copy_attribute(*c_nv_pr, "descr");

@@ -3,6 +3,7 @@
 #include "pptx/read/fill/line_reader.h"
 #include "pptx/read/shape/shape_readers.h"
 #include "pptx/read/text/text_body_reader.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -25,15 +26,15 @@ void apply_cell_properties(const XmlElement& tc_pr, TextBody& body) {
 
 std::optional<drawingml::ShapeOutline> border(const XmlElement* tc_pr, std::string_view name) {
   if (!tc_pr) return std::nullopt;
-  const XmlElement* ln = find_child(*tc_pr, name);
+  const XmlElement* ln = child_named(*tc_pr, name);
   if (!ln) return std::nullopt;
   return read_line(*ln);
 }
 
 opc::PackageResult<TableCell> read_cell(const XmlElement& tc, PartContext context) {
   TableCell cell;
-  const XmlElement* tc_pr = find_child(tc, "tcPr");
-  if (const XmlElement* tx_body = find_child(tc, "txBody")) {
+  const XmlElement* tc_pr = child_named(tc, "tcPr");
+  if (const XmlElement* tx_body = child_named(tc, "txBody")) {
     auto body = read_text_body(*tx_body, context.budget, context.part_path);
     if (auto* error = std::get_if<opc::PackageError>(&body)) return std::move(*error);
     cell.text = std::move(std::get<TextBody>(body));
@@ -61,11 +62,11 @@ opc::PackageResult<Table> read_table(const XmlElement& tbl, PartContext context)
   Table table;
   for (const XmlNode& node : tbl.children) {
     const XmlElement* tr = node.as_element();
-    if (!tr || local_name(tr->name) != "tr") continue;
+    if (!tr || local_part(tr->name) != "tr") continue;
     TableRow row;
     for (const XmlNode& cell_node : tr->children) {
       const XmlElement* tc = cell_node.as_element();
-      if (!tc || local_name(tc->name) != "tc") continue;
+      if (!tc || local_part(tc->name) != "tc") continue;
       auto cell = read_cell(*tc, context);
       if (auto* error = std::get_if<opc::PackageError>(&cell)) return std::move(*error);
       row.cells.push_back(std::move(std::get<TableCell>(cell)));
@@ -73,12 +74,12 @@ opc::PackageResult<Table> read_table(const XmlElement& tbl, PartContext context)
     row.height = positive_or_zero(*tr, "h");
     table.rows.push_back(std::move(row));
   }
-  if (const XmlElement* grid = find_child(tbl, "tblGrid")) {
+  if (const XmlElement* grid = child_named(tbl, "tblGrid")) {
     for_each_child_element(*grid, [&](const XmlElement& column) {
-      if (local_name(column.name) == "gridCol") table.grid.push_back(positive_or_zero(column, "w"));
+      if (local_part(column.name) == "gridCol") table.grid.push_back(positive_or_zero(column, "w"));
     });
   }
-  if (const XmlElement* tbl_pr = find_child(tbl, "tblPr")) {
+  if (const XmlElement* tbl_pr = child_named(tbl, "tblPr")) {
     TableProperties& properties = table.properties;
     properties.first_row = flag_attribute_or_false(*tbl_pr, "firstRow");
     properties.last_row = flag_attribute_or_false(*tbl_pr, "lastRow");
@@ -86,7 +87,7 @@ opc::PackageResult<Table> read_table(const XmlElement& tbl, PartContext context)
     properties.last_col = flag_attribute_or_false(*tbl_pr, "lastCol");
     properties.band_row = flag_attribute_or_false(*tbl_pr, "bandRow");
     properties.band_col = flag_attribute_or_false(*tbl_pr, "bandCol");
-    if (const XmlElement* style = find_child(*tbl_pr, "tableStyleId")) {
+    if (const XmlElement* style = child_named(*tbl_pr, "tableStyleId")) {
       std::string id;
       collect_text(*style, id);
       if (!id.empty()) properties.style_id = std::move(id);

@@ -4,14 +4,15 @@
 #include "pptx/read/color/color_reader.h"
 #include "pptx/read/fill/fill_reader.h"
 #include "pptx/read/tree/shape_tree_reader.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
 namespace {
 
 void read_background(const XmlElement& bg, const Relationships& relationships, CommonSlideData& out) {
-  const XmlElement* bg_pr = find_child(bg, "bgPr");
-  const XmlElement* bg_ref = find_child(bg, "bgRef");
+  const XmlElement* bg_pr = child_named(bg, "bgPr");
+  const XmlElement* bg_ref = child_named(bg, "bgRef");
   if (bg_pr) {
     auto fill = first_child_fill(*bg_pr);
     if (fill && fill->type != "group") out.background = std::move(fill);
@@ -39,11 +40,11 @@ void read_background(const XmlElement& bg, const Relationships& relationships, C
 
 opc::PackageResult<CommonSlideData> read_common_slide_data(const XmlElement& root, PartContext context) {
   CommonSlideData out;
-  const XmlElement* c_sld = find_child(root, "cSld");
+  const XmlElement* c_sld = child_named(root, "cSld");
   if (!c_sld) return out;
   out.name = copy_attribute(*c_sld, "name");
-  if (const XmlElement* bg = find_child(*c_sld, "bg")) read_background(*bg, context.relationships, out);
-  if (const XmlElement* tree = find_child(*c_sld, "spTree")) {
+  if (const XmlElement* bg = child_named(*c_sld, "bg")) read_background(*bg, context.relationships, out);
+  if (const XmlElement* tree = child_named(*c_sld, "spTree")) {
     auto shapes = read_shape_tree(*tree, context);
     if (auto* error = std::get_if<opc::PackageError>(&shapes)) return std::move(*error);
     out.shapes = std::move(std::get<std::vector<ShapeNode>>(shapes));

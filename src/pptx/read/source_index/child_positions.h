@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/element.h"
-#include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
 
@@ -23,7 +23,7 @@ inline IndexedChild find_child_indexed(const XmlElement& parent, std::string_vie
   for (const XmlNode& node : parent.children) {
     const XmlElement* child = node.as_element();
     if (!child) continue;
-    if (local_name(child->name) == local) return {child, index};
+    if (has_local_name(child->name, local)) return {child, index};
     ++index;
   }
   return {};

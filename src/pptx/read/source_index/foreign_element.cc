@@ -3,6 +3,7 @@
 
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/source_index/shape_source_indexer.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -20,7 +21,7 @@ const XmlElement* first_descendant(const XmlElement& element, std::string_view l
     }
     const XmlElement* child = parent->children[next++].as_element();
     if (!child) continue;
-    if (local_name(child->name) == local) return child;
+    if (local_part(child->name) == local) return child;
     if (!child->children.empty()) stack.emplace_back(child, 0);
   }
   return nullptr;
@@ -38,7 +39,7 @@ const XmlElement* first_child_element(const XmlElement& element) {
 // Names the first branch's content as written, without choosing a branch:
 // the name says what the block holds, whichever branch is read.
 std::string recorded_element_name(const XmlElement& element) {
-  if (local_name(element.name) == "AlternateContent") {
+  if (local_part(element.name) == "AlternateContent") {
     for (const XmlNode& node : element.children) {
       const XmlElement* branch = node.as_element();
       if (!branch) continue;

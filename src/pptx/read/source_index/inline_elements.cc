@@ -19,11 +19,11 @@ void index_paragraph_inline_elements(const std::vector<XmlNode>& body_children, 
     const XmlElement* paragraph = body_node.as_element();
     if (!paragraph) continue;
     const uint32_t paragraph_index = body_index++;
-    if (local_name(paragraph->name) != "p") continue;
+    if (local_part(paragraph->name) != "p") continue;
     const uint64_t ordinal = paragraph_ordinal++;
     uint64_t runs_before = 0;
     for_each_indexed_child(*paragraph, [&](const XmlElement& child, uint32_t child_index) {
-      const std::string_view local = local_name(child.name);
+      const std::string_view local = local_part(child.name);
       if (local == "r" || local == "br" || local == "fld") {
         ++runs_before;
       } else if (local != "pPr" && local != "endParaRPr") {

@@ -2,6 +2,7 @@
 
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/source_index/child_positions.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -13,7 +14,7 @@ const XmlElement* non_visual_container(const XmlElement& shape) {
   for (const XmlNode& node : shape.children) {
     const XmlElement* child = node.as_element();
     if (!child) continue;
-    const std::string_view local = local_name(child->name);
+    const std::string_view local = local_part(child->name);
     if (local == "nvSpPr" || local == "nvPicPr" || local == "nvCxnSpPr" || local == "nvGrpSpPr" ||
         local == "nvGraphicFramePr")
       return child;
@@ -26,21 +27,21 @@ bool has_child_named(const XmlElement& parent, std::initializer_list<std::string
     const XmlElement* child = node.as_element();
     if (!child) continue;
     for (std::string_view local : locals) {
-      if (local_name(child->name) == local) return true;
+      if (local_part(child->name) == local) return true;
     }
   }
   return false;
 }
 
 MediaKind media_of(const XmlElement& container) {
-  const XmlElement* properties = find_child(container, "nvPr");
+  const XmlElement* properties = child_named(container, "nvPr");
   if (!properties) return MediaKind::None;
   if (has_child_named(*properties, {"videoFile", "quickTimeFile"})) return MediaKind::Video;
   if (has_child_named(*properties, {"audioCd", "audioFile", "wavAudioFile"})) return MediaKind::Audio;
   // Newer media are announced only inside an extension list.
   for (const XmlNode& node : properties->children) {
     const XmlElement* child = node.as_element();
-    if (child && local_name(child->name) == "extLst" && !find_descendants(*child, "media").empty())
+    if (child && local_part(child->name) == "extLst" && !find_descendants(*child, "media").empty())
       return MediaKind::Video;
   }
   return MediaKind::None;
@@ -59,10 +60,10 @@ void describe_graphic_frame(const XmlElement& frame, const ElementPath& path, Sh
   const ElementPath table_path = join_element_path(path, {graphic.index, data.index, table.index});
   uint32_t row_ordinal = 0;
   for_each_indexed_child(*table.element, [&](const XmlElement& row, uint32_t row_index) {
-    if (local_name(row.name) != "tr") return;
+    if (local_part(row.name) != "tr") return;
     uint32_t column_ordinal = 0;
     for_each_indexed_child(row, [&](const XmlElement& cell, uint32_t cell_index) {
-      if (local_name(cell.name) != "tc") return;
+      if (local_part(cell.name) != "tc") return;
       if (const IndexedChild body = find_child_indexed(cell, "txBody")) {
         index_paragraph_inline_elements(body.element->children,
                                         join_element_path(table_path, {row_index, cell_index, body.index}),
@@ -86,14 +87,14 @@ ShapeSourceEntry describe_shape_element(const XmlElement& shape, const ElementPa
   entry.path = path;
   entry.element = shape.name;
   if (const XmlElement* container = non_visual_container(shape)) {
-    if (const XmlElement* properties = find_child(*container, "cNvPr")) {
+    if (const XmlElement* properties = child_named(*container, "cNvPr")) {
       entry.id = read_u32_attribute(*properties, "id").value_or(0);
       entry.title = copy_attribute(*properties, "title");
       entry.description = copy_attribute(*properties, "descr");
     }
     entry.media = media_of(*container);
   }
-  const std::string_view kind = local_name(shape.name);
+  const std::string_view kind = local_part(shape.name);
   if (kind == "grpSp") return entry;  // members come from the walk; a group lists no ids of its own
   if (kind == "sp" || kind == "cxnSp") {
     if (const IndexedChild body = find_child_indexed(shape, "txBody")) {

@@ -6,6 +6,7 @@
 #include "pptx/read/source_index/shape_entry.h"
 #include "pptx/read/source_index/shape_source_indexer.h"
 #include "pptx/xml/alternate_content.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -60,7 +61,7 @@ void index_shape_sources(const XmlElement& tree, const ElementPath& tree_path, c
     const XmlElement* child = frame.tree->children[frame.next_node++].as_element();
     if (!child) continue;
     const uint32_t index = frame.next_element_index++;
-    const std::string_view local = local_name(child->name);
+    const std::string_view local = local_part(child->name);
     // The shape-tree reader leaves out groups and alternate content nested
     // deeper than this, so shape entries pair one to one with model nodes.
     // Such an element is kept here as a foreign element instead, which

@@ -1,27 +1,39 @@
 #include "pptx/read/text/paragraph_properties_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/color/color_reader.h"
 #include "pptx/read/text/run_properties_reader.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
 namespace {
 
-std::optional<Bullet> read_bullet(const XmlElement& element) {
-  if (find_child(element, "buNone")) return BulletNone{};
-  if (const XmlElement* character = find_child(element, "buChar")) {
+// The children a paragraph-properties element may hold, found in one pass.
+enum Field : size_t {
+  kBuNone, kBuChar, kBuAutoNum, kBuFontTx, kBuFont, kBuClrTx, kBuClr, kBuSzTx, kBuSzPct, kBuSzPts,
+  kLnSpc, kSpcBef, kSpcAft, kTabLst, kDefRPr, kFieldCount
+};
+constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
+    "buNone", "buChar", "buAutoNum", "buFontTx", "buFont", "buClrTx", "buClr", "buSzTx", "buSzPct", "buSzPts",
+    "lnSpc",  "spcBef", "spcAft",    "tabLst",   "defRPr"};
+using Fields = std::array<const XmlElement*, kFieldCount>;
+
+std::optional<Bullet> read_bullet(const Fields& fields) {
+  if (fields[kBuNone]) return BulletNone{};
+  if (const XmlElement* character = fields[kBuChar]) {
     auto text = copy_attribute(*character, "char");
     if (!text) return std::nullopt;
     return BulletCharacter{std::move(*text)};
   }
-  if (const XmlElement* number = find_child(element, "buAutoNum")) {
+  if (const XmlElement* number = fields[kBuAutoNum]) {
     BulletAutoNumber bullet;
     bullet.scheme = copy_attribute(*number, "type").value_or("arabicPeriod");
-    const std::string* start = get_attribute(*number, "startAt");
+    const std::string* start = attribute_named(*number, "startAt");
     bullet.restart = start != nullptr;
     if (start) bullet.start_at = parse_u32_text(*start).value_or(1);
     return bullet;
@@ -29,26 +41,26 @@ std::optional<Bullet> read_bullet(const XmlElement& element) {
   return std::nullopt;
 }
 
-std::optional<BulletFont> read_bullet_font(const XmlElement& element) {
-  if (find_child(element, "buFontTx")) return BulletFont{};
-  if (const XmlElement* font = find_child(element, "buFont")) {
+std::optional<BulletFont> read_bullet_font(const Fields& fields) {
+  if (fields[kBuFontTx]) return BulletFont{};
+  if (const XmlElement* font = fields[kBuFont]) {
     if (auto face = copy_attribute(*font, "typeface")) return BulletFont::typeface(std::move(*face));
   }
   return std::nullopt;
 }
 
-std::optional<BulletColor> read_bullet_color(const XmlElement& element) {
-  if (find_child(element, "buClrTx")) return BulletColor{};
-  if (const XmlElement* holder = find_child(element, "buClr")) {
+std::optional<BulletColor> read_bullet_color(const Fields& fields) {
+  if (fields[kBuClrTx]) return BulletColor{};
+  if (const XmlElement* holder = fields[kBuClr]) {
     if (auto color = first_child_color(*holder)) return BulletColor{std::in_place_index<BulletColor::kColor>, std::move(*color)};
   }
   return std::nullopt;
 }
 
-std::optional<BulletSize> read_bullet_size(const XmlElement& element) {
-  if (find_child(element, "buSzTx")) return BulletSize{};
-  if (const XmlElement* percent = find_child(element, "buSzPct")) {
-    const std::string* value = get_attribute(*percent, "val");
+std::optional<BulletSize> read_bullet_size(const Fields& fields) {
+  if (fields[kBuSzTx]) return BulletSize{};
+  if (const XmlElement* percent = fields[kBuSzPct]) {
+    const std::string* value = attribute_named(*percent, "val");
     if (!value) return std::nullopt;
     auto number = parse_finite_number(*value);
     if (!number) return std::nullopt;
@@ -56,7 +68,7 @@ std::optional<BulletSize> read_bullet_size(const XmlElement& element) {
     if (ratio < 0.25 || ratio > 4.0) return std::nullopt;
     return BulletSize::percent(ratio);
   }
-  if (const XmlElement* points = find_child(element, "buSzPts")) {
+  if (const XmlElement* points = fields[kBuSzPts]) {
     auto value = read_i64_attribute(points, "val");
     if (!value || *value < 100 || *value > 400000) return std::nullopt;
     return BulletSize::points(static_cast<double>(*value) / 100);
@@ -65,7 +77,7 @@ std::optional<BulletSize> read_bullet_size(const XmlElement& element) {
 }
 
 std::optional<bool> read_rtl(const XmlElement& element) {
-  const std::string* value = get_attribute(element, "rtl");
+  const std::string* value = attribute_named(element, "rtl");
   if (!value) return std::nullopt;
   if (*value == "1" || *value == "true") return true;
   if (*value == "0" || *value == "false") return false;
@@ -75,8 +87,8 @@ std::optional<bool> read_rtl(const XmlElement& element) {
 std::vector<int64_t> read_tab_stops(const XmlElement& tab_list) {
   std::vector<int64_t> positions;
   for_each_child_element(tab_list, [&](const XmlElement& tab) {
-    if (local_name(tab.name) != "tab") return;
-    const std::string* align = get_attribute(tab, "algn");
+    if (local_part(tab.name) != "tab") return;
+    const std::string* align = attribute_named(tab, "algn");
     if (align && *align != "l") return;
     auto position = read_i64_attribute(&tab, "pos");
     if (position && *position >= 0) positions.push_back(*position);
@@ -98,8 +110,8 @@ std::optional<size_t> list_level_of(std::string_view name) {
 }  // namespace
 
 std::optional<LineSpacing> read_text_spacing(const XmlElement& spacing) {
-  if (const XmlElement* percent = find_child(spacing, "spcPct")) {
-    const std::string* value = get_attribute(*percent, "val");
+  if (const XmlElement* percent = child_named(spacing, "spcPct")) {
+    const std::string* value = attribute_named(*percent, "val");
     if (!value) return std::nullopt;
     std::string_view text = *value;
     double divisor = 100000;
@@ -113,7 +125,7 @@ std::optional<LineSpacing> read_text_spacing(const XmlElement& spacing) {
     if (!std::isfinite(ratio) || ratio < 0 || ratio > 132) return std::nullopt;
     return LineSpacingPercent{ratio};
   }
-  if (const XmlElement* points = find_child(spacing, "spcPts")) {
+  if (const XmlElement* points = child_named(spacing, "spcPts")) {
     auto value = read_i64_attribute(points, "val");
     if (value && *value >= 0 && *value <= 158400) return LineSpacingPoints{static_cast<double>(*value) / 100};
   }
@@ -123,37 +135,37 @@ std::optional<LineSpacing> read_text_spacing(const XmlElement& spacing) {
 ParagraphProperties read_paragraph_properties(const XmlElement* element) {
   ParagraphProperties properties;
   if (!element) return properties;
-  properties.bullet = read_bullet(*element);
+  const Fields fields = children_named(*element, kFieldNames);
+  properties.bullet = read_bullet(fields);
   properties.alignment = copy_attribute(*element, "algn");
   properties.level = read_u32_attribute(*element, "lvl").value_or(0);
   properties.margin_left = read_i64_attribute(element, "marL");
   properties.margin_right = read_i64_attribute(element, "marR");
   properties.indent = read_i64_attribute(element, "indent");
-  if (const XmlElement* line = find_child(*element, "lnSpc")) properties.line_spacing = read_text_spacing(*line);
-  if (const XmlElement* before = find_child(*element, "spcBef")) properties.space_before = read_text_spacing(*before);
-  if (const XmlElement* after = find_child(*element, "spcAft")) properties.space_after = read_text_spacing(*after);
-  properties.bullet_font = read_bullet_font(*element);
-  properties.bullet_color = read_bullet_color(*element);
-  properties.bullet_size = read_bullet_size(*element);
+  if (const XmlElement* line = fields[kLnSpc]) properties.line_spacing = read_text_spacing(*line);
+  if (const XmlElement* before = fields[kSpcBef]) properties.space_before = read_text_spacing(*before);
+  if (const XmlElement* after = fields[kSpcAft]) properties.space_after = read_text_spacing(*after);
+  properties.bullet_font = read_bullet_font(fields);
+  properties.bullet_color = read_bullet_color(fields);
+  properties.bullet_size = read_bullet_size(fields);
   auto tab_size = read_i64_attribute(element, "defTabSz");
   if (tab_size && *tab_size > 0) properties.default_tab_size = tab_size;
-  if (const XmlElement* tabs = find_child(*element, "tabLst")) properties.tab_stops = read_tab_stops(*tabs);
+  if (const XmlElement* tabs = fields[kTabLst]) properties.tab_stops = read_tab_stops(*tabs);
   properties.rtl = read_rtl(*element);
-  if (const XmlElement* run = find_child(*element, "defRPr")) properties.default_run = read_run_properties(run);
+  if (const XmlElement* run = fields[kDefRPr]) properties.default_run = read_run_properties(run);
   return properties;
 }
 
 ListStyleLevels read_list_style_levels(const XmlElement* element) {
   if (!element) return {};
-  ListStyleLevels levels(9);
-  bool any = false;
+  // Nine levels once any is present, none otherwise.
+  ListStyleLevels levels;
   for_each_child_element(*element, [&](const XmlElement& child) {
-    auto level = list_level_of(local_name(child.name));
+    auto level = list_level_of(local_part(child.name));
     if (!level) return;
+    if (levels.empty()) levels.resize(9);
     levels[*level - 1] = read_paragraph_properties(&child);
-    any = true;
   });
-  if (!any) levels.clear();
   return levels;
 }
 

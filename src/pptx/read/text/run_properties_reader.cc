@@ -1,29 +1,36 @@
 #include "pptx/read/text/run_properties_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/color/color_reader.h"
 #include "pptx/read/fill/effects_reader.h"
 #include "pptx/read/fill/fill_reader.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
 namespace {
 
-std::optional<drawingml::ColorValue> run_color(const XmlElement& element) {
-  if (const XmlElement* solid = find_child(element, "solidFill")) {
+// The children a run-properties element may hold, found in one pass.
+enum Field : size_t { kLatin, kSolidFill, kGradFill, kHlinkClick, kFieldCount };
+constexpr std::array<std::string_view, kFieldCount> kFieldNames = {"latin", "solidFill", "gradFill", "hlinkClick"};
+using Fields = std::array<const XmlElement*, kFieldCount>;
+
+std::optional<drawingml::ColorValue> run_color(const Fields& fields) {
+  if (const XmlElement* solid = fields[kSolidFill]) {
     if (auto color = first_child_color(*solid)) return color;
   }
-  if (const XmlElement* gradient = find_child(element, "gradFill")) return first_gradient_stop_color(*gradient);
+  if (const XmlElement* gradient = fields[kGradFill]) return first_gradient_stop_color(*gradient);
   return std::nullopt;
 }
 
-std::optional<std::string> hyperlink_id(const XmlElement& element) {
-  const XmlElement* link = find_child(element, "hlinkClick");
+std::optional<std::string> hyperlink_id(const Fields& fields) {
+  const XmlElement* link = fields[kHlinkClick];
   if (!link) return std::nullopt;
-  const std::string* id = get_attribute(*link, "r:id");
+  const std::string* id = attribute_named(*link, "r:id");
   if (!id) id = get_attribute_local(*link, "id");
   if (!id) return std::nullopt;
   return *id;
@@ -44,28 +51,29 @@ std::optional<drawingml::ColorValue> first_gradient_stop_color(const XmlElement&
 RunProperties read_run_properties(const XmlElement* element) {
   RunProperties properties;
   if (!element) return properties;
-  if (const std::string* size = get_attribute(*element, "sz")) {
+  if (const std::string* size = attribute_named(*element, "sz")) {
     if (auto number = parse_finite_number(*size)) properties.font_size_pt = *number / 100;
   }
-  if (const std::string* spacing = get_attribute(*element, "spc")) {
+  if (const std::string* spacing = attribute_named(*element, "spc")) {
     auto value = parse_i32_text(*spacing);
     if (value && *value >= -400000 && *value <= 400000) properties.spacing_pt = static_cast<double>(*value) / 100;
   }
-  if (const std::string* baseline = get_attribute(*element, "baseline")) {
+  if (const std::string* baseline = attribute_named(*element, "baseline")) {
     if (auto value = parse_i32_text(*baseline)) properties.baseline_pct = static_cast<double>(*value) / 1000;
   }
   properties.bold = read_flag_attribute(*element, "b");
   properties.italic = read_flag_attribute(*element, "i");
   properties.underline = copy_attribute(*element, "u");
-  if (const std::string* cap = get_attribute(*element, "cap")) {
+  if (const std::string* cap = attribute_named(*element, "cap")) {
     if (*cap == "none") properties.caps = TextCaps::None;
     if (*cap == "small") properties.caps = TextCaps::Small;
     if (*cap == "all") properties.caps = TextCaps::All;
   }
-  if (const XmlElement* latin = find_child(*element, "latin")) properties.font_family = copy_attribute(*latin, "typeface");
-  properties.color = run_color(*element);
+  const Fields fields = children_named(*element, kFieldNames);
+  if (const XmlElement* latin = fields[kLatin]) properties.font_family = copy_attribute(*latin, "typeface");
+  properties.color = run_color(fields);
   properties.language = copy_attribute(*element, "lang");
-  properties.hyperlink_relationship_id = hyperlink_id(*element);
+  properties.hyperlink_relationship_id = hyperlink_id(fields);
   properties.effects = read_shape_effects(element);
   return properties;
 }

@@ -3,13 +3,14 @@
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/text/paragraph_properties_reader.h"
 #include "pptx/read/text/run_properties_reader.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
 namespace {
 
 std::optional<TextOverflow> read_overflow(const XmlElement& body_pr, std::string_view name) {
-  const std::string* value = get_attribute(body_pr, name);
+  const std::string* value = attribute_named(body_pr, name);
   if (!value) return std::nullopt;
   if (*value == "overflow") return TextOverflow::Overflow;
   if (*value == "clip") return TextOverflow::Clip;
@@ -18,9 +19,9 @@ std::optional<TextOverflow> read_overflow(const XmlElement& body_pr, std::string
 }
 
 std::optional<TextAutofit> read_autofit(const XmlElement& body_pr) {
-  if (find_child(body_pr, "noAutofit")) return AutofitNone{};
-  if (find_child(body_pr, "spAutoFit")) return AutofitShape{};
-  if (const XmlElement* normal = find_child(body_pr, "normAutofit")) {
+  if (child_named(body_pr, "noAutofit")) return AutofitNone{};
+  if (child_named(body_pr, "spAutoFit")) return AutofitShape{};
+  if (const XmlElement* normal = child_named(body_pr, "normAutofit")) {
     return AutofitNormal{read_fraction_attribute(*normal, "fontScale"), read_fraction_attribute(*normal, "lnSpcReduction")};
   }
   return std::nullopt;
@@ -28,7 +29,7 @@ std::optional<TextAutofit> read_autofit(const XmlElement& body_pr) {
 
 void read_body_properties(const XmlElement& body_pr, TextBody& body) {
   body.vertical = copy_attribute(body_pr, "vert");
-  if (const std::string* wrap = get_attribute(body_pr, "wrap")) body.wrap = *wrap != "none";
+  if (const std::string* wrap = attribute_named(body_pr, "wrap")) body.wrap = *wrap != "none";
   body.anchor = copy_attribute(body_pr, "anchor");
   body.inset_left = read_i64_attribute(&body_pr, "lIns");
   body.inset_top = read_i64_attribute(&body_pr, "tIns");
@@ -43,8 +44,8 @@ void read_body_properties(const XmlElement& body_pr, TextBody& body) {
 
 TextRun read_text_run(const XmlElement& element, bool is_field) {
   TextRun run;
-  if (const XmlElement* t = find_child(element, "t")) collect_text(*t, run.text);
-  run.properties = read_run_properties(find_child(element, "rPr"));
+  if (const XmlElement* t = child_named(element, "t")) collect_text(*t, run.text);
+  run.properties = read_run_properties(child_named(element, "rPr"));
   if (is_field) {
     run.field_id = copy_attribute(element, "id");
     run.field_type = copy_attribute(element, "type");
@@ -54,10 +55,15 @@ TextRun read_text_run(const XmlElement& element, bool is_field) {
 
 opc::PackageResult<TextParagraph> read_paragraph(const XmlElement& p, ParseBudget& budget, std::string_view part_path) {
   TextParagraph paragraph;
+  // The first of each, noted on the way through the runs.
+  const XmlElement* paragraph_properties = nullptr;
+  const XmlElement* end_properties = nullptr;
   for (const XmlNode& node : p.children) {
     const XmlElement* child = node.as_element();
     if (!child) continue;
-    std::string_view name = local_name(child->name);
+    std::string_view name = local_part(child->name);
+    if (name == "pPr" && !paragraph_properties) paragraph_properties = child;
+    if (name == "endParaRPr" && !end_properties) end_properties = child;
     bool is_run = name == "r" || name == "fld";
     bool is_break = name == "br";
     if (!is_run && !is_break) continue;
@@ -67,13 +73,13 @@ opc::PackageResult<TextParagraph> read_paragraph(const XmlElement& p, ParseBudge
     } else {
       TextRun line_break;
       line_break.text.push_back('\n');  // push_back: assigning "\n" trips a false -Wrestrict
-      line_break.properties = read_run_properties(find_child(*child, "rPr"));
+      line_break.properties = read_run_properties(child_named(*child, "rPr"));
       line_break.line_break = true;
       paragraph.runs.push_back(std::move(line_break));
     }
   }
-  paragraph.properties = read_paragraph_properties(find_child(p, "pPr"));
-  if (const XmlElement* end = find_child(p, "endParaRPr")) paragraph.end_properties = read_run_properties(end);
+  paragraph.properties = read_paragraph_properties(paragraph_properties);
+  if (end_properties) paragraph.end_properties = read_run_properties(end_properties);
   return paragraph;
 }
 
@@ -81,19 +87,25 @@ opc::PackageResult<TextParagraph> read_paragraph(const XmlElement& p, ParseBudge
 
 opc::PackageResult<TextBody> read_text_body(const XmlElement& tx_body, ParseBudget& budget, std::string_view part_path) {
   TextBody body;
+  // The first of each, noted on the way through the paragraphs.
+  const XmlElement* body_pr = nullptr;
+  const XmlElement* list_style = nullptr;
   for (const XmlNode& node : tx_body.children) {
     const XmlElement* child = node.as_element();
-    if (!child || local_name(child->name) != "p") continue;
+    if (!child) continue;
+    const std::string_view name = local_part(child->name);
+    if (name == "bodyPr" && !body_pr) body_pr = child;
+    if (name == "lstStyle" && !list_style) list_style = child;
+    if (name != "p") continue;
     if (auto error = count_paragraph(budget, part_path)) return std::move(*error);
     auto paragraph = read_paragraph(*child, budget, part_path);
     if (auto* error = std::get_if<opc::PackageError>(&paragraph)) return std::move(*error);
     body.paragraphs.push_back(std::move(std::get<TextParagraph>(paragraph)));
   }
-  if (const XmlElement* body_pr = find_child(tx_body, "bodyPr")) read_body_properties(*body_pr, body);
-  const XmlElement* list_style = find_child(tx_body, "lstStyle");
+  if (body_pr) read_body_properties(*body_pr, body);
   body.list_style = read_list_style_levels(list_style);
   if (list_style) {
-    if (const XmlElement* defaults = find_child(*list_style, "defPPr")) body.default_list_style = read_paragraph_properties(defaults);
+    if (const XmlElement* defaults = child_named(*list_style, "defPPr")) body.default_list_style = read_paragraph_properties(defaults);
   }
   return body;
 }

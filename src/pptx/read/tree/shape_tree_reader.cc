@@ -4,6 +4,7 @@
 #include "pptx/read/shape/shape_header_reader.h"
 #include "pptx/read/shape/shape_readers.h"
 #include "pptx/xml/alternate_content.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -15,7 +16,7 @@ NodesResult read_tree_at(const XmlElement& tree, PartContext context, int depth)
 
 opc::PackageResult<ShapeNode> read_group_at(const XmlElement& group, PartContext context, int depth) {
   if (auto error = count_shape(context.budget, context.part_path)) return std::move(*error);
-  const XmlElement* group_pr = find_child(group, "grpSpPr");
+  const XmlElement* group_pr = child_named(group, "grpSpPr");
   std::optional<drawingml::ShapeFill> group_fill;
   if (group_pr) group_fill = first_child_fill(*group_pr);
   auto members = read_tree_at(group, context, depth);
@@ -23,7 +24,7 @@ opc::PackageResult<ShapeNode> read_group_at(const XmlElement& group, PartContext
   GroupShape out;
   out.children = std::move(std::get<std::vector<ShapeNode>>(members));
   if (group_fill && group_fill->type != "group") resolve_group_fills(out.children, group_fill);
-  out.header = read_shape_header(find_child(group, "nvGrpSpPr"), group_pr ? find_child(*group_pr, "xfrm") : nullptr);
+  out.header = read_shape_header(child_named(group, "nvGrpSpPr"), group_pr ? child_named(*group_pr, "xfrm") : nullptr);
   return ShapeNode{std::move(out)};
 }
 
@@ -40,7 +41,7 @@ NodesResult read_tree_at(const XmlElement& tree, PartContext context, int depth)
   for (const XmlNode& node : tree.children) {
     const XmlElement* child = node.as_element();
     if (!child) continue;
-    std::string_view name = local_name(child->name);
+    std::string_view name = local_part(child->name);
     std::optional<opc::PackageError> error;
     if (name == "sp" || name == "cxnSp") {
       error = append(read_sp(*child, context), nodes);
