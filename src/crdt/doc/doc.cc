@@ -83,7 +83,11 @@ Branch* Doc::root(std::string_view name, TypeRef ref) {
   return b;
 }
 
-const std::string* Doc::intern(std::string_view key) { return &*keys_.emplace(key).first; }
+const std::string* Doc::intern(std::string_view key) {
+  auto it = keys_.find(key);
+  if (it == keys_.end()) it = keys_.emplace(key).first;
+  return &*it;
+}
 
 Branch* Doc::find_root(std::string_view name) const {
   auto it = roots_.find(name);

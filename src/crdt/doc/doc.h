@@ -62,6 +62,7 @@ class Transaction {
   DeleteSet delete_set_;
   std::vector<ID> merge_structs_;  // right halves of splits
   std::set<Branch*> changed_;
+  Branch* last_changed_ = nullptr;  // already in changed_: rows take many writes in a row
   Branch* marker_owner_ = nullptr;  // branch whose markers the running op maintains
   // Per text, the last position a formatting-aware lookup found; gone with
   // the transaction, as commit merges and frees blocks.
@@ -166,7 +167,12 @@ class Doc {
   ItemPool pool_;
   std::vector<std::unique_ptr<Branch>> branches_;
   std::map<std::string, Branch*, std::less<>> roots_;
-  std::unordered_set<std::string> keys_;
+  // Looked up by view, so only new keys make a string.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::unordered_set<std::string, KeyHash, std::equal_to<>> keys_;
   Transaction* active_ = nullptr;
   std::vector<std::pair<uint64_t, Observer>> observers_;
   std::vector<std::pair<uint64_t, UpdateObserver>> update_observers_;

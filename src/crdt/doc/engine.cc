@@ -57,7 +57,10 @@ Content Engine::splice(Content& c, uint64_t offset) {
 
 void Engine::note_change(Transaction& txn, Branch* branch) {
   ++branch->changes;
-  txn.changed_.insert(branch);
+  if (txn.last_changed_ != branch) {
+    txn.changed_.insert(branch);
+    txn.last_changed_ = branch;
+  }
   // Markers stay valid only through operations that maintain them.
   if (txn.marker_owner_ != branch && !branch->markers.empty()) branch->markers.clear();
 }

@@ -79,6 +79,21 @@ const std::string* MapRef::get_bytes(std::string_view key) const {
   return any->kind() == Any::Kind::Bytes ? &any->as_string() : nullptr;
 }
 
+const Any* MapRef::get_any(std::string_view key) const {
+  auto it = branch_->map.find(key);
+  if (it == branch_->map.end() || it->second->deleted()) return nullptr;
+  const Item* item = it->second;
+  switch (item->content.kind) {
+    case ContentKind::Any:
+    case ContentKind::Json:
+      return &item->content.values()[item->len - 1];
+    case ContentKind::Embed:
+      return &item->content.values()[0];
+    default:
+      return nullptr;
+  }
+}
+
 std::vector<std::pair<std::string, Value>> MapRef::entries() const {
   std::vector<std::pair<std::string, Value>> out;
   for (const auto& [key, item] : branch_->map)

@@ -82,6 +82,10 @@ class MapRef : public SharedRef {
   // The value under key when it is a byte buffer, read in place (get copies
   // it); null when absent, deleted, shared or anything but bytes.
   const std::string* get_bytes(std::string_view key) const;
+  // The plain value under key, read in place when the item stores it as an
+  // any (what set writes, bytes aside); null otherwise, get then tells.
+  // Valid until the document changes.
+  const Any* get_any(std::string_view key) const;
   std::vector<std::pair<std::string, Value>> entries() const;  // keys ascending
   uint64_t size() const;
   void set(Transaction& txn, std::string_view key, Any value);

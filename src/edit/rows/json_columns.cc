@@ -17,7 +17,8 @@ namespace {
 // The parsed column, none when the row has no text under the key.
 template <typename T, typename Reader>
 EditResult<std::optional<T>> read_column(const crdt::MapRef& row, std::string_view key, Reader read) {
-  auto text = map_get_string(row, key);
+  std::optional<crdt::Any> scratch;
+  auto text = map_view_string(row, key, scratch);
   if (!text) return std::optional<T>();
   auto parsed = read(*text);
   if (!parsed) return EditError::deck_state(parsed.error().text());

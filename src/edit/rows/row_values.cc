@@ -7,15 +7,20 @@ namespace {
 
 constexpr double kMaxWholeMagnitude = 1e15;
 
-std::optional<crdt::Any> plain_value(const crdt::MapRef& map, std::string_view key) {
+// The plain value under key: in place when stored as an any (as rows are),
+// else copied into `scratch`; null when absent, deleted or shared.
+const crdt::Any* plain_value(const crdt::MapRef& map, std::string_view key, std::optional<crdt::Any>& scratch) {
+  if (const crdt::Any* any = map.get_any(key)) return any;
   auto value = map.get(key);
-  if (!value || value->is_shared()) return std::nullopt;
-  return value->any;
+  if (!value || value->is_shared()) return nullptr;
+  scratch = std::move(value->any);
+  return &*scratch;
 }
 
 // A finite float from a number or an integer entry.
 std::optional<double> finite_number(const crdt::MapRef& map, std::string_view key) {
-  auto any = plain_value(map, key);
+  std::optional<crdt::Any> scratch;
+  const crdt::Any* any = plain_value(map, key, scratch);
   if (!any) return std::nullopt;
   double value = 0;
   if (any->kind() == crdt::Any::Kind::Number) {
@@ -37,8 +42,16 @@ std::string with_key(std::string_view message, std::string_view key) {
 
 }  // namespace
 
+std::optional<std::string_view> map_view_string(const crdt::MapRef& map, std::string_view key,
+                                                std::optional<crdt::Any>& scratch) {
+  const crdt::Any* any = plain_value(map, key, scratch);
+  if (!any || any->kind() != crdt::Any::Kind::String) return std::nullopt;
+  return std::string_view(any->as_string());
+}
+
 std::optional<std::string> map_get_string(const crdt::MapRef& map, std::string_view key) {
-  auto any = plain_value(map, key);
+  std::optional<crdt::Any> scratch;
+  const crdt::Any* any = plain_value(map, key, scratch);
   if (!any || any->kind() != crdt::Any::Kind::String) return std::nullopt;
   return any->as_string();
 }
@@ -63,21 +76,23 @@ EditResult<int64_t> map_get_int(const crdt::MapRef& map, std::string_view key) {
 }
 
 std::optional<bool> map_get_bool(const crdt::MapRef& map, std::string_view key) {
-  auto any = plain_value(map, key);
+  std::optional<crdt::Any> scratch;
+  const crdt::Any* any = plain_value(map, key, scratch);
   if (!any || any->kind() != crdt::Any::Kind::Bool) return std::nullopt;
   return any->as_bool();
 }
 
 EditResult<std::vector<std::string>> map_get_string_list(const crdt::MapRef& map, std::string_view key) {
-  auto value = map.get(key);
   std::vector<std::string> out;
-  if (!value) return out;
-  if (value->is_shared() || value->any.kind() != crdt::Any::Kind::Array) {
+  std::optional<crdt::Any> scratch;
+  const crdt::Any* any = plain_value(map, key, scratch);
+  if (any == nullptr && !map.contains(key)) return out;
+  if (any == nullptr || any->kind() != crdt::Any::Kind::Array) {
     std::string message(key);
     message += " is not an array";
     return EditError::deck_state(std::move(message));
   }
-  for (const auto& element : value->any.as_array()) {
+  for (const auto& element : any->as_array()) {
     if (element.kind() == crdt::Any::Kind::String) out.push_back(element.as_string());
   }
   return out;

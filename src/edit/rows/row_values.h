@@ -25,6 +25,10 @@ struct ShapeRect {
 enum class ShapeKind : uint8_t { shape, picture, graphicFrame, group };
 
 std::optional<std::string> map_get_string(const crdt::MapRef& map, std::string_view key);
+// The same text viewed in place (valid until the document changes), or in
+// `scratch` when the document stores it in another form.
+std::optional<std::string_view> map_view_string(const crdt::MapRef& map, std::string_view key,
+                                                std::optional<crdt::Any>& scratch);
 EditResult<std::string> map_get_required_string(const crdt::MapRef& map, std::string_view key);
 std::optional<double> map_get_number(const crdt::MapRef& map, std::string_view key);
 EditResult<int64_t> map_get_int(const crdt::MapRef& map, std::string_view key);
