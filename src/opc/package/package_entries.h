@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -45,11 +46,17 @@ struct PackageEntries {
 // 5000", "bad zip entry: ...", "unsafe zip entry path: ...", "duplicate
 // normalized zip entry path: ...", "read failed for ...: ..." or "inflated
 // size exceeds 536870912 bytes".
+// Stored entries are copied out of `bytes`, each once.
 PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> bytes);
+// The same over a buffer held in shared ownership (null reads as empty):
+// stored entries view it instead of copying, and keep it alive.
+PackageResult<PackageEntries> read_package_entries(std::shared_ptr<const std::vector<uint8_t>> source);
 
 namespace detail {
 // The same with another total cap, so tests can probe its edges cheaply.
 PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> bytes, uint64_t max_inflated_bytes);
+PackageResult<PackageEntries> read_package_entries(std::shared_ptr<const std::vector<uint8_t>> source,
+                                                   uint64_t max_inflated_bytes);
 }  // namespace detail
 
 }  // namespace vmq::opc

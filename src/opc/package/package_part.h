@@ -1,15 +1,16 @@
 // One part of a package: its path and its complete content.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "opc/package/shared_bytes.h"
 
 namespace vmq::opc {
 
 struct PackagePart {
   std::string path;
-  std::vector<uint8_t> bytes;
+  // Shared and immutable: a stored entry views the package's source buffer.
+  SharedBytes bytes;
 
   bool operator==(const PackagePart&) const = default;
 };

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <functional>
+#include <memory>
+
 #include "opc/package/package_writer.h"
 #include "opc/zip/zip_writer.h"
 #include "zip_fixtures.h"
@@ -156,6 +159,72 @@ TEST(ReadPackageEntries, BombDeclaringSmallSizesIsCappedByRealOutput) {
   archive.entries.push_back(std::move(bomb));
   EXPECT_EQ(error_text(read_package_entries(archive.build())),
             "PPTX container error: inflated size exceeds 536870912 bytes");
+}
+
+TEST(ReadPackageEntries, StoredEntriesViewASharedSourceAndCopyABorrowedOne) {
+  FixtureArchive archive;
+  archive.entries.push_back(stored_entry("ppt/media/image1.png", "\x89PNG stored bytes"));
+  archive.entries.push_back(testing::deflated_entry("ppt/slides/slide1.xml", bytes_of(std::string(5000, 's'))));
+  auto source = std::make_shared<const std::vector<uint8_t>>(archive.build());
+  const uint8_t* source_begin = source->data();
+  const uint8_t* source_end = source_begin + source->size();
+  auto inside_source = [&](const SharedBytes& bytes) {
+    return std::less_equal<>()(source_begin, bytes.data()) && std::less_equal<>()(bytes.data() + bytes.size(), source_end);
+  };
+
+  auto borrowed = read_package_entries(std::span<const uint8_t>(*source));
+  ASSERT_TRUE(std::holds_alternative<PackageEntries>(borrowed)) << error_text(borrowed);
+  const auto& copied = std::get<PackageEntries>(borrowed).parts;
+  EXPECT_FALSE(inside_source(copied[0].bytes));
+
+  auto shared = read_package_entries(source);
+  ASSERT_TRUE(std::holds_alternative<PackageEntries>(shared)) << error_text(shared);
+  const auto& parts = std::get<PackageEntries>(shared).parts;
+  EXPECT_TRUE(inside_source(parts[0].bytes));
+  EXPECT_FALSE(inside_source(parts[1].bytes));
+  EXPECT_EQ(parts, copied);
+
+  // The parts keep the source alive on their own.
+  source.reset();
+  EXPECT_EQ(parts[0].bytes, "\x89PNG stored bytes");
+  SharedBytes kept = parts[0].bytes;
+  EXPECT_TRUE(kept.same_memory(parts[0].bytes));
+}
+
+TEST(ReadPackageEntries, LyingSizesFailAlikeWhetherSharedOrBorrowed) {
+  const std::vector<uint8_t> content = bytes_of("<p>content</p>");
+  auto lying = [&](uint16_t method, uint64_t declared) {
+    FixtureArchive a;
+    auto e = method == 0 ? stored_entry("a.xml", "<p>content</p>") : testing::deflated_entry("a.xml", content);
+    e.uncompressed_size = declared;
+    a.entries.push_back(e);
+    return a.build();
+  };
+  struct Case {
+    std::vector<uint8_t> archive;
+    uint64_t cap;
+    std::string outcome;
+  };
+  const std::string prefix = "PPTX container error: read failed for a.xml: ";
+  const Case cases[] = {
+      {lying(0, 3), 1000, "PPTX container error: bad zip entry: stored entry a.xml has differing sizes"},
+      {lying(0, 100000), 1000, "PPTX container error: bad zip entry: stored entry a.xml has differing sizes"},
+      {lying(8, 3), 1000, prefix + "size mismatch: declared 3 bytes, got 14"},
+      {lying(8, 100000), 1000, prefix + "size mismatch: declared 100000 bytes, got 14"},
+      {lying(8, 1u << 30), 1000, prefix + "size mismatch: declared 1073741824 bytes, got 14"},
+      // The cap counts real output, before any size check.
+      {lying(0, 14), 13, "PPTX container error: inflated size exceeds 13 bytes"},
+      {lying(8, 3), 13, "PPTX container error: inflated size exceeds 13 bytes"},
+      {lying(0, 14), 14, "<ok>"},
+      {lying(8, 14), 14, "<ok>"},
+  };
+  for (const auto& c : cases) {
+    auto source = std::make_shared<const std::vector<uint8_t>>(c.archive);
+    EXPECT_EQ(error_text(detail::read_package_entries(c.archive, c.cap)), c.outcome) << c.outcome;
+    EXPECT_EQ(error_text(detail::read_package_entries(source, c.cap)), c.outcome) << c.outcome;
+  }
+  EXPECT_EQ(error_text(read_package_entries(std::shared_ptr<const std::vector<uint8_t>>())),
+            "PPTX container error: bad zip: no end of central directory record");
 }
 
 TEST(ReadPackageEntries, ReadsWhatWritePackageWrites) {

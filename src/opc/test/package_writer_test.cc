@@ -74,7 +74,7 @@ TEST(CheckPackageEntries, CountAndSizeLimitsAreInclusive) {
   big.push_back({"a.bin", std::vector<uint8_t>(536870912 - 10)});
   big.push_back({"b.bin", std::vector<uint8_t>(10)});
   EXPECT_FALSE(check_package_entries(big));
-  big[1].bytes.push_back(0);
+  big[1].bytes = std::vector<uint8_t>(11);
   EXPECT_EQ(check_package_entries(big)->text, "inflated size exceeds 536870912 bytes");
 }
 

@@ -25,7 +25,43 @@ struct DecompressorDeleter {
   void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
 
+// The entry's compressed data, or nothing for an entry the archive refused
+// (it has no trustworthy data range).
+std::optional<std::span<const uint8_t>> data_range(const ZipArchive& archive, const ZipEntry& entry) {
+  const auto bytes = archive.bytes();
+  if (!entry.problem.empty() || entry.data_offset > bytes.size() ||
+      entry.compressed_size > bytes.size() - entry.data_offset)
+    return std::nullopt;
+  return bytes.subspan(entry.data_offset, entry.compressed_size);
+}
+
+ZipError unreadable_error(const ZipEntry& entry) {
+  return ZipError{entry.problem.empty() ? "entry data out of range" : entry.problem};
+}
+
+// What a complete stream must match: the central directory's size and CRC.
+std::optional<ZipError> end_of_stream_error(const ZipEntry& entry, uint64_t produced, uint32_t crc) {
+  if (produced != entry.uncompressed_size) {
+    return ZipError{"size mismatch: declared " + std::to_string(entry.uncompressed_size) + " bytes, got " +
+                    std::to_string(produced)};
+  }
+  if (crc != entry.crc32) return ZipError{"CRC-32 mismatch"};
+  return std::nullopt;
+}
+
 }  // namespace
+
+ZipResult<std::span<const uint8_t>> stored_entry_data(const ZipArchive& archive, const ZipEntry& entry) {
+  auto range = data_range(archive, entry);
+  if (!range) return unreadable_error(entry);
+  return *range;
+}
+
+std::optional<ZipError> check_stored_data(const ZipEntry& entry, std::span<const uint8_t> data) {
+  // Size first, as a streamed read would find it before the CRC.
+  if (data.size() != entry.uncompressed_size) return end_of_stream_error(entry, data.size(), 0);
+  return end_of_stream_error(entry, data.size(), update_crc(0, data));
+}
 
 struct EntryReader::Inflater {
   z_stream stream{};
@@ -36,17 +72,15 @@ struct EntryReader::Inflater {
 };
 
 EntryReader::EntryReader(const ZipArchive& archive, const ZipEntry& entry) : entry_(entry) {
-  // An entry the archive refused has no trustworthy data range.
-  const auto bytes = archive.bytes();
-  unreadable_ = !entry.problem.empty() || entry.data_offset > bytes.size() ||
-                entry.compressed_size > bytes.size() - entry.data_offset;
-  if (!unreadable_) input_ = bytes.subspan(entry.data_offset, entry.compressed_size);
+  auto range = data_range(archive, entry);
+  unreadable_ = !range;
+  if (range) input_ = *range;
 }
 
 EntryReader::~EntryReader() = default;
 
 ZipResult<size_t> EntryReader::read(std::span<uint8_t> out) {
-  if (unreadable_) return ZipError{entry_.problem.empty() ? "entry data out of range" : entry_.problem};
+  if (unreadable_) return unreadable_error(entry_);
   if (ended_) return size_t{0};
   if (out.empty()) return ZipError{"empty read buffer"};  // 0 would read as the end
   auto result = entry_.method == kMethodStored ? read_stored(out) : read_deflated(out);
@@ -131,11 +165,7 @@ ZipResult<size_t> EntryReader::read_deflated(std::span<uint8_t> out) {
 
 ZipResult<size_t> EntryReader::finish() {
   ended_ = true;
-  if (produced_ != entry_.uncompressed_size) {
-    return ZipError{"size mismatch: declared " + std::to_string(entry_.uncompressed_size) + " bytes, got " +
-                    std::to_string(produced_)};
-  }
-  if (crc_ != entry_.crc32) return ZipError{"CRC-32 mismatch"};
+  if (auto error = end_of_stream_error(entry_, produced_, crc_)) return *error;
   return size_t{0};
 }
 

@@ -49,4 +49,10 @@ class EntryReader {
   std::unique_ptr<Inflater> inflater_;
 };
 
+// A stored entry's data as the archive holds it, for reading without a
+// copy: fails as the entry's first read would. check_stored_data then makes
+// the checks the read's end would make.
+ZipResult<std::span<const uint8_t>> stored_entry_data(const ZipArchive& archive, const ZipEntry& entry);
+std::optional<ZipError> check_stored_data(const ZipEntry& entry, std::span<const uint8_t> data);
+
 }  // namespace vmq::opc::zip

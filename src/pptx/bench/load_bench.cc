@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,8 +31,11 @@ int main(int argc, char** argv) {
   }
   const int rounds = std::max(1, std::atoi(argv[first]));
   for (int i = first + 1; i < argc; ++i) {
+    // Held in shared ownership, as a caller that read the file itself would:
+    // the package then views its stored entries instead of copying them.
     std::ifstream in(argv[i], std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto bytes = std::make_shared<const std::vector<uint8_t>>((std::istreambuf_iterator<char>(in)),
+                                                                    std::istreambuf_iterator<char>());
     double best = 1e300;
     bool ok = false;
     for (int round = 0; round < rounds; ++round) {
@@ -41,7 +45,7 @@ int main(int argc, char** argv) {
       ok = std::holds_alternative<vmq::pptx::PptxPackage>(result);
       best = std::min(best, seconds);
     }
-    std::printf("{\"deck\":\"%s\",\"bytes\":%zu,\"seconds\":%.9f,\"ok\":%s}\n", argv[i], bytes.size(), best,
+    std::printf("{\"deck\":\"%s\",\"bytes\":%zu,\"seconds\":%.9f,\"ok\":%s}\n", argv[i], bytes->size(), best,
                 ok ? "true" : "false");
   }
   rusage usage{};

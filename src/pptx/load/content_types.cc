@@ -58,9 +58,7 @@ std::vector<MediaPart> collect_media_parts(const std::vector<opc::PackagePart>& 
   media.reserve(4);
   for (const opc::PackagePart& entry : entries) {
     if (!std::string_view(entry.path).starts_with("ppt/media/")) continue;
-    // From a pointer and a length the copy is one block move, not a byte loop.
-    media.push_back(MediaPart{entry.path, content_type_of(types, entry.path),
-                              std::string(reinterpret_cast<const char*>(entry.bytes.data()), entry.bytes.size())});
+    media.push_back(MediaPart{entry.path, content_type_of(types, entry.path), entry.bytes});
   }
   return media;
 }

@@ -24,7 +24,7 @@ opc::PackageResult<ContentTypes> read_content_types(const opc::PartLookup& looku
 // extension, else "application/octet-stream".
 std::string content_type_of(const ContentTypes& types, std::string_view part_name);
 
-// Every entry under "ppt/media/" in archive order, bytes copied.
+// Every entry under "ppt/media/" in archive order, sharing the entry bytes.
 std::vector<MediaPart> collect_media_parts(const std::vector<opc::PackagePart>& entries,
                                            const ContentTypes& types);
 

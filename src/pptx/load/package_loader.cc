@@ -38,9 +38,8 @@ opc::PackageResult<PptxPackage> parse_package(std::span<const uint8_t> bytes, co
 opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<uint8_t>> source,
                                               const ParseLimits& limits, const LoadOptions& options) {
   if (!source) source = std::make_shared<const std::vector<uint8_t>>();
-  const std::span<const uint8_t> bytes(*source);
   opc::PackageEntries entries;
-  if (auto error = take(opc::read_package_entries(bytes), entries)) return std::move(*error);
+  if (auto error = take(opc::read_package_entries(source), entries)) return std::move(*error);
   ParseBudget budget(limits);
   PptxPackage package;
   std::optional<LoadPool> pool;

@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "opc/package/shared_bytes.h"
+
 namespace vmq::pptx {
 
 struct MediaPart {
   std::string part_path;     // "ppt/media/image1.png"
   std::string content_type;  // "application/octet-stream" when the package gives none
-  std::string bytes;
+  // Shares the package entry's bytes when loaded.
+  opc::SharedBytes bytes;
 
   bool operator==(const MediaPart&) const = default;
 };

@@ -85,30 +85,27 @@ struct Codec<pj::MediaBytes> {
   }
 };
 
-}  // namespace vmq::json
+// Media bytes in either form, decoded once into bytes the part then shares.
+template <>
+struct Codec<vmq::opc::SharedBytes> {
+  template <typename Source>
+  static bool read(Source& s, vmq::opc::SharedBytes& out) {
+    pj::MediaBytes slot;
+    if (!Codec<pj::MediaBytes>::read(s, slot)) return false;
+    out = vmq::opc::SharedBytes(std::move(slot.bytes));
+    return true;
+  }
 
-namespace {
-
-bool read_media_bytes(vmq::json::FieldReader& reader, std::string& bytes) {
-  pj::MediaBytes slot;
-  if (!reader.read(slot)) return false;
-  bytes = std::move(slot.bytes);
-  return true;
-}
-
-// Base64 never needs escaping: the quoted text goes to the writer whole.
-bool write_media_bytes(vmq::json::Writer& writer, const std::string& bytes) {
-  const size_t encoded = px::base64_encoded_size(bytes.size());
-  return writer.raw_value_filled(encoded + 2, [&](char* out) {
-    out[0] = '"';
-    px::base64_encode_into(bytes, out + 1);
-    out[encoded + 1] = '"';
-  });
-}
-
-}  // namespace
-
-namespace vmq::json {
+  // Base64 never needs escaping: the quoted text goes to the writer whole.
+  static bool write(Writer& writer, const vmq::opc::SharedBytes& bytes) {
+    const size_t encoded = px::base64_encoded_size(bytes.size());
+    return writer.raw_value_filled(encoded + 2, [&](char* out) {
+      out[0] = '"';
+      px::base64_encode_into(bytes.view(), out + 1);
+      out[encoded + 1] = '"';
+    });
+  }
+};
 
 template <>
 struct Describe<px::MediaPart> {
@@ -116,7 +113,7 @@ struct Describe<px::MediaPart> {
   static constexpr auto shape = record<T>("MediaPart",
       field("partPath", &T::part_path),
       field("contentType", &T::content_type),
-      field("bytes", &T::bytes).read_with(read_media_bytes).write_with(write_media_bytes));
+      field("bytes", &T::bytes));
 };
 
 template <>
