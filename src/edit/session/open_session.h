@@ -1,8 +1,8 @@
-// Opening a deck: bootstrap a parsed package into a scratch document under
-// the reserved client, copy it into the session's document with one update,
-// run the readers' checks on it, and assemble the session. That update is
-// also the session's first full-state update, so it is cached, not encoded
-// again.
+// Opening a deck: bootstrap a parsed package into a document under the
+// reserved client, hand that document to the session's client id, run the
+// readers' checks on it, and assemble the session. The document is then
+// exactly what hydrating the bootstrap update would give, so its first
+// full-state update (encoded when first asked for) is the bootstrap update.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,7 @@ namespace vmq::edit {
 // first reader (take_opening_snapshot in edit/snapshot/session_snapshot.h).
 EditResult<SessionPtr> open_session(pptx::PptxPackage package, std::string_view fingerprint, uint64_t client_id);
 
-// The scratch document's full-state update for the package: what every
+// The bootstrap document's full-state update for the package: what every
 // replica opened from these bytes starts from. Byte-identical across calls.
 EditResult<std::string> bootstrap_update(const pptx::PptxPackage& package, std::string_view fingerprint);
 
