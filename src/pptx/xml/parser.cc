@@ -23,13 +23,12 @@ constexpr std::string_view kTextOutsideRoot = "text outside root element";
 constexpr std::string_view kUnclosedElement = "unclosed element";
 constexpr std::string_view kOneRoot = "XML part must have exactly one root element";
 
-uint8_t value_bytes(std::string_view value) {
-  uint8_t kinds = 0;
-  for (char c : value) kinds |= xml::kValueBytes.kind[static_cast<unsigned char>(c)];
-  return kinds;
+// Whether a decoded value holds what normalisation changes.
+bool contains_attribute_specials(std::string_view value) {
+  for (char c : value)
+    if (xml::kValueBytes.kind[static_cast<unsigned char>(c)] & xml::kSpecialBytes) return true;
+  return false;
 }
-
-bool contains_attribute_specials(std::string_view value) { return value_bytes(value) & xml::kSpecialBytes; }
 
 // The value of the declaration's encoding pseudo-attribute, if it has one.
 std::optional<std::string_view> declared_encoding(std::string_view declaration) {
