@@ -8,13 +8,11 @@
 #include "pptx/load/content_types.h"
 #include "pptx/load/diagram_stage.h"
 #include "pptx/load/load_pool.h"
-#include "pptx/load/master_layout_stage.h"
 #include "pptx/load/part_access.h"
 #include "pptx/load/presentation_stage.h"
 #include "pptx/load/relationships.h"
-#include "pptx/load/slide_stage.h"
+#include "pptx/load/slide_part_stages.h"
 #include "pptx/load/table_styles.h"
-#include "pptx/load/theme_stage.h"
 
 namespace vmq::pptx::load {
 
@@ -50,33 +48,21 @@ opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<
   if (auto error = take(read_presentation(entries.lookup, package.relationships, budget), package.presentation))
     return std::move(*error);
 
-  SlideStageResult slides;
-  if (auto error = take(read_slides(package.presentation.slides, entries.lookup, package.relationships, budget,
-                                    workers),
-                        slides))
+  SlidePartStagesResult stages;
+  if (auto error = take(read_slide_part_stages(package.presentation.slides, package.presentation.master_part_paths,
+                                               entries, package.relationships, budget, workers),
+                        stages))
     return std::move(*error);
-  package.slides = std::move(slides.slides);
-  package.notes_index = std::move(slides.notes_index);
-  package.shape_locators = std::move(slides.shape_locators);
-
-  MasterStageResult masters;
-  if (auto error = take(read_slide_masters(package.presentation.master_part_paths, entries,
-                                           package.relationships, budget, workers),
-                        masters))
-    return std::move(*error);
-  package.masters = std::move(masters.masters);
-
-  LayoutStageResult layouts;
-  if (auto error = take(read_slide_layouts(package.masters, entries, package.relationships, budget, workers),
-                        layouts))
-    return std::move(*error);
-  package.layouts = std::move(layouts.layouts);
-  const bool with_connectors = slides.with_connectors || masters.with_connectors || layouts.with_connectors;
+  package.slides = std::move(stages.slides.slides);
+  package.notes_index = std::move(stages.slides.notes_index);
+  package.shape_locators = std::move(stages.slides.shape_locators);
+  package.masters = std::move(stages.masters.masters);
+  package.layouts = std::move(stages.layouts.layouts);
+  package.themes = std::move(stages.themes);
+  const bool with_connectors =
+      stages.slides.with_connectors || stages.masters.with_connectors || stages.layouts.with_connectors;
   package.shape_elements =
       with_connectors ? ShapeElementCounts::WithConnectors : ShapeElementCounts::WithoutConnectors;
-
-  if (auto error = take(read_themes(package.masters, entries, package.relationships, budget), package.themes))
-    return std::move(*error);
 
   const Relationships& presentation_relationships =
       relationships_of(package.relationships, package.presentation.part_path);
