@@ -123,39 +123,4 @@ LayoutStageResult take_layout_reads(std::vector<PartRead<SlideLayout>>& reads) {
   result.with_connectors = take_records(reads, result.layouts);
   return result;
 }
-
-opc::PackageResult<MasterStageResult> read_slide_masters(const std::vector<std::string>& master_part_paths,
-                                                         const opc::PackageEntries& entries,
-                                                         const RelationshipMap& relationships,
-                                                         ParseBudget& budget, LoadPool* pool) {
-  const std::vector<std::string> paths = master_part_paths_to_read(master_part_paths, entries);
-  auto reads = read_parts_in_order<PartRead<SlideMaster>>(
-      pool, paths.size(), budget,
-      [&](size_t index, ParseBudget& part_budget) {
-        return read_master(paths[index], entries, relationships, part_budget);
-      },
-      [&](size_t index) { return part_size(entries.lookup, paths[index]); });
-  if (auto* error = std::get_if<opc::PackageError>(&reads)) return std::move(*error);
-  return take_master_reads(std::get<std::vector<PartRead<SlideMaster>>>(reads));
-}
-
-opc::PackageResult<LayoutStageResult> read_slide_layouts(const std::vector<SlideMaster>& masters,
-                                                         const opc::PackageEntries& entries,
-                                                         const RelationshipMap& relationships,
-                                                         ParseBudget& budget, LoadPool* pool) {
-  std::vector<std::string> listed;
-  for (const SlideMaster& master : masters)
-    listed.insert(listed.end(), master.layout_part_paths.begin(), master.layout_part_paths.end());
-
-  const std::vector<std::string> paths = collect_part_paths(listed, entries.parts, "ppt/slideLayouts/");
-  auto reads = read_parts_in_order<PartRead<SlideLayout>>(
-      pool, paths.size(), budget,
-      [&](size_t index, ParseBudget& part_budget) {
-        return read_layout(paths[index], entries, relationships, part_budget);
-      },
-      [&](size_t index) { return part_size(entries.lookup, paths[index]); });
-  if (auto* error = std::get_if<opc::PackageError>(&reads)) return std::move(*error);
-  return take_layout_reads(std::get<std::vector<PartRead<SlideLayout>>>(reads));
-}
-
 }  // namespace vmq::pptx::load

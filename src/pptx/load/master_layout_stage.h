@@ -56,14 +56,4 @@ opc::PackageResult<PartRead<SlideLayout>> read_layout(const std::string& path, c
 MasterStageResult take_master_reads(std::vector<PartRead<SlideMaster>>& reads);
 LayoutStageResult take_layout_reads(std::vector<PartRead<SlideLayout>>& reads);
 
-opc::PackageResult<MasterStageResult> read_slide_masters(const std::vector<std::string>& master_part_paths,
-                                                         const opc::PackageEntries& entries,
-                                                         const RelationshipMap& relationships,
-                                                         ParseBudget& budget, LoadPool* pool = nullptr);
-
-opc::PackageResult<LayoutStageResult> read_slide_layouts(const std::vector<SlideMaster>& masters,
-                                                         const opc::PackageEntries& entries,
-                                                         const RelationshipMap& relationships,
-                                                         ParseBudget& budget, LoadPool* pool = nullptr);
-
 }  // namespace vmq::pptx::load

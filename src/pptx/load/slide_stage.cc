@@ -128,19 +128,4 @@ SlideStageResult take_slide_reads(std::vector<SlideRead>& reads) {
   }
   return result;
 }
-
-opc::PackageResult<SlideStageResult> read_slides(const std::vector<SlideReference>& references,
-                                                 const opc::PartLookup& lookup,
-                                                 const RelationshipMap& relationships, ParseBudget& budget,
-                                                 LoadPool* pool) {
-  auto reads = read_parts_in_order<SlideRead>(
-      pool, references.size(), budget,
-      [&](size_t index, ParseBudget& part_budget) {
-        return read_slide(references[index], lookup, relationships, part_budget);
-      },
-      [&](size_t index) { return part_size(lookup, references[index].part_path); });
-  if (auto* error = std::get_if<opc::PackageError>(&reads)) return std::move(*error);
-  return take_slide_reads(std::get<std::vector<SlideRead>>(reads));
-}
-
 }  // namespace vmq::pptx::load

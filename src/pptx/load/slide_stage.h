@@ -38,11 +38,6 @@ opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const 
 // The stage's result from the reads of every slide in slide-list order.
 SlideStageResult take_slide_reads(std::vector<SlideRead>& reads);
 
-opc::PackageResult<SlideStageResult> read_slides(const std::vector<SlideReference>& references,
-                                                 const opc::PartLookup& lookup,
-                                                 const RelationshipMap& relationships, ParseBudget& budget,
-                                                 LoadPool* pool = nullptr);
-
 // The speaker-notes text of a parsed notes slide: the paragraphs of its first
 // body placeholder joined by line feeds ("" when it has none).
 std::string notes_text(const XmlElement& notes_root);

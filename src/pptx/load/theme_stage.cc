@@ -135,21 +135,4 @@ opc::PackageResult<ThemePart> read_theme_part(const std::string& path, const opc
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
   return read_theme(std::get<XmlElement>(parsed), path, relationships_of(relationships, path));
 }
-
-opc::PackageResult<std::vector<ThemePart>> read_themes(const std::vector<SlideMaster>& masters,
-                                                       const opc::PackageEntries& entries,
-                                                       const RelationshipMap& relationships, ParseBudget& budget) {
-  std::vector<std::string> named;
-  for (const SlideMaster& master : masters) {
-    if (master.theme_part_path) named.push_back(*master.theme_part_path);
-  }
-  std::vector<ThemePart> themes;
-  for (const std::string& path : theme_part_paths_to_read(named, entries)) {
-    opc::PackageResult<ThemePart> read = read_theme_part(path, entries, relationships, budget);
-    if (auto* error = std::get_if<opc::PackageError>(&read)) return std::move(*error);
-    themes.push_back(std::move(std::get<ThemePart>(read)));
-  }
-  return themes;
-}
-
 }  // namespace vmq::pptx::load

@@ -25,10 +25,6 @@ std::vector<std::string> theme_part_paths_to_read(const std::vector<std::string>
 opc::PackageResult<ThemePart> read_theme_part(const std::string& path, const opc::PackageEntries& entries,
                                               const RelationshipMap& relationships, ParseBudget& budget);
 
-opc::PackageResult<std::vector<ThemePart>> read_themes(const std::vector<SlideMaster>& masters,
-                                                       const opc::PackageEntries& entries,
-                                                       const RelationshipMap& relationships, ParseBudget& budget);
-
 // One parsed theme part; `relationships` resolve its background pictures.
 ThemePart read_theme(const XmlElement& root, std::string part_path, const Relationships& relationships);
 
