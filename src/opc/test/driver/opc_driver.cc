@@ -18,7 +18,7 @@ std::span<const uint8_t> span_of(const Py_buffer& view) {
   return {static_cast<const uint8_t*>(view.buf), static_cast<size_t>(view.len)};
 }
 
-PyObject* bytes_of(const std::vector<uint8_t>& bytes) {
+PyObject* bytes_of(std::span<const uint8_t> bytes) {
   return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(bytes.data()), static_cast<Py_ssize_t>(bytes.size()));
 }
 
