@@ -40,3 +40,26 @@ def import_driver(name):
     if drivers not in sys.path:
         sys.path.insert(0, drivers)
     return importlib.import_module(name)
+
+
+def read_state_vector(data):
+    """Decodes a Yjs v1 state vector into {client: clock}; refuses trailing bytes."""
+    pos = 0
+
+    def varuint():
+        nonlocal pos
+        value, shift = 0, 0
+        while True:
+            byte = data[pos]
+            pos += 1
+            value |= (byte & 0x7F) << shift
+            shift += 7
+            if byte < 0x80:
+                return value
+
+    entries = {}
+    for _ in range(varuint()):
+        client = varuint()
+        entries[client] = varuint()
+    assert pos == len(data), "trailing bytes after the state vector"
+    return entries

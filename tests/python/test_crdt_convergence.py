@@ -6,7 +6,7 @@ import random
 
 import pytest
 
-from conftest import import_driver
+from conftest import import_driver, read_state_vector
 
 pycrdt = pytest.importorskip("pycrdt")
 from pycrdt import Array, Doc, Map, Text  # noqa: E402
@@ -18,23 +18,6 @@ def drv():
         return import_driver("_vmq_crdt_driver")
     except ImportError as exc:
         pytest.skip(f"CRDT driver not built (make drivers): {exc}")
-
-
-def read_state_vector(data):
-    pos = 0
-
-    def varuint():
-        nonlocal pos
-        value, shift = 0, 0
-        while True:
-            byte = data[pos]
-            pos += 1
-            value |= (byte & 0x7F) << shift
-            shift += 7
-            if byte < 0x80:
-                return value
-
-    return {varuint(): varuint() for _ in range(varuint())}
 
 
 def norm(value):

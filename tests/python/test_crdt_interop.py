@@ -3,7 +3,7 @@ in both directions: formatting attributes, embeds, nested types, deletions,
 incremental updates and diffs against a state vector."""
 import pytest
 
-from conftest import import_driver
+from conftest import import_driver, read_state_vector
 
 pycrdt = pytest.importorskip("pycrdt")
 from pycrdt import Array, Doc, Map, Text  # noqa: E402
@@ -42,29 +42,6 @@ def peer_delta(text):
 
 def our_delta(drv, doc, path):
     return [(norm(ins), norm(attrs)) for ins, attrs in drv.text_delta(doc, path)]
-
-
-def read_state_vector(data):
-    """Decodes a v1 state vector into a dict."""
-    pos = 0
-
-    def varuint():
-        nonlocal pos
-        value, shift = 0, 0
-        while True:
-            byte = data[pos]
-            pos += 1
-            value |= (byte & 0x7F) << shift
-            shift += 7
-            if byte < 0x80:
-                return value
-
-    entries = {}
-    for _ in range(varuint()):
-        client = varuint()
-        entries[client] = varuint()
-    assert pos == len(data)
-    return entries
 
 
 def build_peer_document():

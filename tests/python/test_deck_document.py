@@ -10,7 +10,7 @@ import re
 
 import pytest
 
-from conftest import corpus_decks, import_driver
+from conftest import corpus_decks, import_driver, read_state_vector
 
 pycrdt = pytest.importorskip("pycrdt")
 from pycrdt import Array, Doc, Map, Text  # noqa: E402
@@ -29,27 +29,6 @@ def drv():
         return import_driver("_vmq_edit_driver")
     except ImportError as exc:
         pytest.skip(f"edit driver not built (make drivers): {exc}")
-
-
-def read_varuint(data, pos):
-    value, shift = 0, 0
-    while True:
-        byte = data[pos]
-        pos += 1
-        value |= (byte & 0x7F) << shift
-        shift += 7
-        if byte < 0x80:
-            return value, pos
-
-
-def state_vector_clients(data):
-    count, pos = read_varuint(data, 0)
-    clients = {}
-    for _ in range(count):
-        client, pos = read_varuint(data, pos)
-        clock, pos = read_varuint(data, pos)
-        clients[client] = clock
-    return clients
 
 
 def peer_doc(update):
@@ -143,7 +122,7 @@ def test_opened_deck_document(drv, deck):
     doc, roots = peer_doc(update)
 
     # Every item came from bootstrap, under the reserved client.
-    assert set(state_vector_clients(doc.get_state())) == {RESERVED_CLIENT}
+    assert set(read_state_vector(doc.get_state())) == {RESERVED_CLIENT}
 
     meta = roots["meta"]
     assert set(meta.keys()) == META_KEYS
