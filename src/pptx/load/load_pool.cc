@@ -41,7 +41,7 @@ namespace {
 
 // Threads pay off once there are a few parts of some size to share out.
 constexpr size_t kMinPartsForThreads = 4;
-constexpr uint64_t kMinXmlBytesForThreads = 256 * 1024;
+constexpr uint64_t kMinXmlBytesForThreads = 64 * 1024;
 
 bool worth_threads(const LoadOptions& options, const std::vector<opc::PackagePart>& parts) {
   if (!options.concurrent || options.max_threads == 1) return false;
