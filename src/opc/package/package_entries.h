@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "opc/package/package_part.h"
+#include "opc/package/task_runner.h"
 #include "opc/package_error.h"
 
 namespace vmq::opc {
@@ -47,16 +48,20 @@ struct PackageEntries {
 // normalized zip entry path: ...", "read failed for ...: ..." or "inflated
 // size exceeds 536870912 bytes".
 // Stored entries are copied out of `bytes`, each once.
-PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> bytes);
+// With a runner the entries may be inflated and checked side by side; the
+// outcome (parts, or the first error in archive order) is the in-turn one.
+PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> bytes, TaskRunner* runner = nullptr);
 // The same over a buffer held in shared ownership (null reads as empty):
 // stored entries view it instead of copying, and keep it alive.
-PackageResult<PackageEntries> read_package_entries(std::shared_ptr<const std::vector<uint8_t>> source);
+PackageResult<PackageEntries> read_package_entries(std::shared_ptr<const std::vector<uint8_t>> source,
+                                                   TaskRunner* runner = nullptr);
 
 namespace detail {
 // The same with another total cap, so tests can probe its edges cheaply.
-PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> bytes, uint64_t max_inflated_bytes);
+PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> bytes, uint64_t max_inflated_bytes,
+                                                   TaskRunner* runner = nullptr);
 PackageResult<PackageEntries> read_package_entries(std::shared_ptr<const std::vector<uint8_t>> source,
-                                                   uint64_t max_inflated_bytes);
+                                                   uint64_t max_inflated_bytes, TaskRunner* runner = nullptr);
 }  // namespace detail
 
 }  // namespace vmq::opc
