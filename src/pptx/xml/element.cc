@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace vmq::pptx {
 
 // ---- attributes ----------------------------------------------------------
 
-std::vector<XmlAttribute>::iterator XmlAttributes::lower_bound(std::string_view name) {
+XmlAttribute* XmlAttributes::lower_bound(std::string_view name) {
   return std::lower_bound(items_.begin(), items_.end(), name,
                           [](const XmlAttribute& a, std::string_view n) { return std::string_view(a.name) < n; });
 }
@@ -72,7 +73,7 @@ void XmlAttributes::set(std::string_view name, std::string value) {
   items_.insert(it, {std::string(name), std::move(value)});
 }
 
-// ---- element: iterative copy, compare and destruction --------------------
+// ---- element: iterative copy, move, compare and destruction -------------
 
 XmlElement::XmlElement(const XmlElement& other) : name(other.name), attributes(other.attributes) {
   // Copy level by level with an explicit stack. Each destination's children
@@ -95,6 +96,17 @@ XmlElement::XmlElement(const XmlElement& other) : name(other.name), attributes(o
   }
 }
 
+XmlElement::XmlElement(XmlElement&& other) noexcept {
+  if (!other.in_arena_tree_) {
+    take(other);
+    return;
+  }
+  // Its arrays belong to the tree it leaves, which may die first.
+  XmlElement copy(other);
+  take(copy);
+  other.clear_contents();
+}
+
 XmlElement& XmlElement::operator=(const XmlElement& other) {
   if (this != &other) {
     XmlElement copy(other);
@@ -105,21 +117,31 @@ XmlElement& XmlElement::operator=(const XmlElement& other) {
 
 XmlElement& XmlElement::operator=(XmlElement&& other) noexcept {
   if (this != &other) {
+    // Taken out first: `other` may be one of our own descendants.
+    XmlElement moved(std::move(other));
     release_children();
-    name = std::move(other.name);
-    attributes = std::move(other.attributes);
-    children = std::move(other.children);
+    attributes.items_ = XmlList<XmlAttribute>();
+    children = XmlNodes();
+    take(moved);  // drops our old arena last, once nothing refers to it
   }
   return *this;
 }
 
+void XmlElement::clear_contents() noexcept {
+  release_children();
+  name.clear();
+  attributes.items_.clear();
+}
+
 void XmlElement::release_children() noexcept {
-  // Move every grandchild list out before its owner dies, so each element is
-  // destroyed with no children of its own and destruction never recurses.
+  // Destroy the nodes level by level with an explicit stack: each element's
+  // children are detached (their storage as it is, owned or borrowed) before
+  // the element dies, so destruction never recurses. Arenas of parsed trees
+  // met on the way are kept until every array they hold is gone.
   bool deep = false;
   for (const XmlNode& child : children) {
     const XmlElement* element = child.as_element();
-    if (element && !element->children.empty()) {
+    if (element && (!element->children.empty() || element->arena_)) {
       deep = true;
       break;
     }
@@ -128,15 +150,18 @@ void XmlElement::release_children() noexcept {
     children.clear();
     return;
   }
-  std::vector<std::vector<XmlNode>> pending;
-  pending.push_back(std::move(children));
-  children.clear();
+  XmlList<XmlNodes> pending;  // moves its lists shallowly when it grows
+  std::vector<std::unique_ptr<XmlArena>> arenas;
+  pending.emplace_back().take(children);
   while (!pending.empty()) {
-    std::vector<XmlNode> nodes = std::move(pending.back());
+    XmlNodes nodes;
+    nodes.take(pending.back());
     pending.pop_back();
     for (XmlNode& node : nodes) {
       XmlElement* element = node.as_element();
-      if (element && !element->children.empty()) pending.push_back(std::move(element->children));
+      if (element == nullptr) continue;
+      if (element->arena_) arenas.push_back(std::move(element->arena_));
+      if (!element->children.empty()) pending.emplace_back().take(element->children);
     }
   }
 }

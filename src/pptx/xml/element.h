@@ -4,14 +4,23 @@
 // resolved. Attributes are ordered by the byte order of their names, whatever
 // the source order. Copying, comparing and destroying a tree never recurse,
 // so a tree of any depth is safe to handle.
+//
+// A tree from the parser keeps its attribute and child arrays in an arena
+// owned by its root: building it allocates a few chunks instead of two
+// blocks per element, and tearing it down frees them at once. Moving the root
+// is cheap. Moving an element out of such a tree copies it (its arrays stay
+// with the tree); copies and trees built by hand use the heap.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
-#include <vector>
+
+#include "pptx/xml/arena.h"
+#include "pptx/xml/xml_list.h"
 
 namespace vmq::pptx {
 
@@ -24,7 +33,7 @@ struct XmlAttribute {
 // Attribute map of one element: unique names, kept sorted by byte order.
 class XmlAttributes {
  public:
-  using const_iterator = std::vector<XmlAttribute>::const_iterator;
+  using const_iterator = const XmlAttribute*;
 
   const std::string* find(std::string_view name) const;
   std::string* find(std::string_view name);
@@ -35,7 +44,7 @@ class XmlAttributes {
   void set(std::string_view name, std::string value);
   // The parser's bulk path: attributes are appended to `unsorted_items()`,
   // each name once, then put in order by one `sort_items()`.
-  std::vector<XmlAttribute>& unsorted_items() { return items_; }
+  XmlList<XmlAttribute>& unsorted_items() { return items_; }
   void sort_items();
 
   size_t size() const { return items_.size(); }
@@ -47,11 +56,20 @@ class XmlAttributes {
   bool operator==(const XmlAttributes&) const = default;
 
  private:
-  std::vector<XmlAttribute>::iterator lower_bound(std::string_view name);
-  std::vector<XmlAttribute> items_;
+  friend class XmlElement;
+  XmlAttribute* lower_bound(std::string_view name);
+  XmlList<XmlAttribute> items_;
 };
 
 class XmlNode;
+using XmlNodes = XmlList<XmlNode>;
+inline void relocate_item(XmlNode& from, XmlNode* to) noexcept;
+
+namespace xml_detail {
+// Selects the constructors that move an element shallowly within its tree.
+struct Relocate {};
+struct TreeBuilder;
+}  // namespace xml_detail
 
 class XmlElement {
  public:
@@ -60,18 +78,33 @@ class XmlElement {
   explicit XmlElement(std::string element_name);
   XmlElement(const XmlElement& other);
   XmlElement(XmlElement&& other) noexcept;
+  XmlElement(xml_detail::Relocate, XmlElement&& other) noexcept;
   XmlElement& operator=(const XmlElement& other);
   XmlElement& operator=(XmlElement&& other) noexcept;
   ~XmlElement();
 
+ private:
+  // First, so that it is destroyed last: the arrays below may live in it.
+  // Set on the root of a parsed tree only.
+  std::unique_ptr<XmlArena> arena_;
+
+ public:
   std::string name;
   XmlAttributes attributes;
-  std::vector<XmlNode> children;  // elements and text nodes in document order
+  XmlNodes children;  // elements and text nodes in document order
 
   friend bool operator==(const XmlElement& a, const XmlElement& b);
 
  private:
-  void release_children() noexcept;  // iterative; out of line
+  friend struct xml_detail::TreeBuilder;
+  void take(XmlElement& other) noexcept;  // shallow: every member changes hands
+  void clear_contents() noexcept;         // what a move leaves behind
+  void release_children() noexcept;       // iterative; out of line
+
+  // Whether the element sits below the root of a parsed tree, whose arena
+  // holds its arrays (or once held them); such an element only moves
+  // shallowly within the tree.
+  bool in_arena_tree_ = false;
 };
 
 // One child: an element or a text node. Adjacent text nodes are never merged.
@@ -82,6 +115,7 @@ class XmlNode {
   // Built in place, with no element or text to move in.
   explicit XmlNode(std::in_place_type_t<XmlElement>) : value_(std::in_place_type<XmlElement>) {}
   XmlNode(std::in_place_type_t<std::string>, std::string_view text) : value_(std::in_place_type<std::string>, text) {}
+  XmlNode(xml_detail::Relocate, XmlNode&& other) noexcept;
 
   bool is_element() const { return value_.index() == 0; }
   bool is_text() const { return value_.index() == 1; }
@@ -91,15 +125,41 @@ class XmlNode {
   std::string* as_text() { return std::get_if<std::string>(&value_); }
 
  private:
-  std::variant<XmlElement, std::string> value_;
+  using Value = std::variant<XmlElement, std::string>;
+  static Value relocated(Value& value) noexcept;
+  Value value_;
 };
 
 // Inline so that building and tearing down trees stays cheap.
 inline XmlElement::XmlElement() = default;
 inline XmlElement::XmlElement(std::string element_name) : name(std::move(element_name)) {}
-inline XmlElement::XmlElement(XmlElement&& other) noexcept = default;
+inline XmlElement::XmlElement(xml_detail::Relocate, XmlElement&& other) noexcept {
+  take(other);
+  in_arena_tree_ = other.in_arena_tree_;
+}
 inline XmlElement::~XmlElement() {
   if (!children.empty()) release_children();
+}
+
+inline void XmlElement::take(XmlElement& other) noexcept {
+  arena_ = std::move(other.arena_);
+  name = std::move(other.name);
+  attributes.items_.take(other.attributes.items_);
+  children.take(other.children);
+}
+
+inline XmlNode::XmlNode(xml_detail::Relocate, XmlNode&& other) noexcept : value_(relocated(other.value_)) {}
+
+inline XmlNode::Value XmlNode::relocated(Value& value) noexcept {
+  // Each return builds the result in place: the element is never moved twice.
+  if (XmlElement* element = std::get_if<XmlElement>(&value))
+    return Value(std::in_place_index<0>, xml_detail::Relocate{}, std::move(*element));
+  return Value(std::in_place_index<1>, std::move(*std::get_if<std::string>(&value)));
+}
+
+inline void relocate_item(XmlNode& from, XmlNode* to) noexcept {
+  ::new (static_cast<void*>(to)) XmlNode(xml_detail::Relocate{}, std::move(from));
+  from.~XmlNode();
 }
 
 }  // namespace vmq::pptx

@@ -11,7 +11,22 @@
 #include "pptx/xml/references.h"
 
 namespace vmq::pptx {
+
+// The parser's access to the arena side of the tree.
+struct xml_detail::TreeBuilder {
+  static void mark_in_tree(XmlElement& element) { element.in_arena_tree_ = true; }
+  // The root leaves the parse owning the arena its descendants' arrays are in.
+  static XmlElement make_root(XmlElement& element, std::unique_ptr<XmlArena> arena) {
+    XmlElement root(Relocate{}, std::move(element));
+    root.in_arena_tree_ = false;
+    root.arena_ = std::move(arena);
+    return root;
+  }
+};
+
 namespace {
+
+using xml_detail::TreeBuilder;
 
 using opc::PackageError;
 using xml::Event;
@@ -114,9 +129,10 @@ bool decode_attribute(const xml::RawAttribute& raw, const xml::TextDecoder& deco
   return xml::normalize_attribute_value(scratch.decoded, out.value, scratch.message);
 }
 
+// `arena`, when given, holds the attribute array.
 PackageStatus build_start_tag(const Event& tag, const xml::TextDecoder& decoder, uint64_t position,
                               std::string_view part, ParseBudget& budget, AttributeScratch& scratch,
-                              XmlElement& element) {
+                              XmlArena* arena, XmlElement& element) {
   const ParseLimits& limits = *budget.limits;
   if (!decode_name(tag.name, tag.ascii_name, decoder, element.name, scratch.message))
     return PackageError::malformed_xml(part, position, std::move(scratch.message));
@@ -157,8 +173,11 @@ PackageStatus build_start_tag(const Event& tag, const xml::TextDecoder& decoder,
   if (count == 0 && ending == Ending::End) return std::nullopt;
 
   const size_t duplicate = first_duplicate(items, count, scratch);
-  std::vector<XmlAttribute>& built = element.attributes.unsorted_items();
-  built.reserve(count);
+  XmlList<XmlAttribute>& built = element.attributes.unsorted_items();
+  if (arena != nullptr)
+    built.borrow_storage(*arena, count);
+  else
+    built.reserve(count);
   uint64_t element_bytes = 0;
   for (size_t i = 0; i < count; ++i) {
     XmlAttribute& attribute = built.emplace_back();
@@ -182,7 +201,7 @@ PackageStatus build_start_tag(const Event& tag, const xml::TextDecoder& decoder,
 
 // The state of one parse. Elements are built in place in `nodes_`: each open
 // element is followed there by the children gathered for it so far, which
-// move into it when it closes.
+// move into an array of the arena, exactly sized, when it closes.
 class PartParser {
  public:
   PartParser(std::string_view part, ParseBudget& budget) : part_(part), budget_(budget) {}
@@ -202,12 +221,14 @@ class PartParser {
   PackageStatus add_text(std::string_view text);
   PackageStatus handle(const Event& event);
 
+  // First, so that it outlives every node below that borrows from it.
+  std::unique_ptr<XmlArena> arena_ = std::make_unique<XmlArena>();
   std::string_view part_;
   ParseBudget& budget_;
   xml::Tokenizer* tokenizer_ = nullptr;
   xml::TextDecoder decoder_;
   std::vector<size_t> open_;  // indices into nodes_
-  std::vector<XmlNode> nodes_;
+  XmlNodes nodes_;  // grows by moving its nodes shallowly
   AttributeScratch scratch_;
   std::optional<XmlElement> root_;
   bool done_ = false;
@@ -251,7 +272,7 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
     first_event = false;
     if (auto error = handle(event)) return *std::move(error);
   }
-  return *std::move(root_);
+  return TreeBuilder::make_root(*root_, std::move(arena_));
 }
 
 PackageStatus PartParser::handle(const Event& event) {
@@ -310,9 +331,10 @@ PackageStatus PartParser::open_element(const Event& event, bool empty) {
   if (open_.size() >= budget_.limits->max_xml_depth)
     return PackageError::resource_limit(part_, limit_name::kXmlDepth);
   const size_t index = nodes_.size();
-  nodes_.emplace_back(std::in_place_type<XmlElement>);
-  if (auto error = build_start_tag(event, decoder_, tokenizer_->offset(), part_, budget_, scratch_,
-                                   *nodes_.back().as_element()))
+  XmlElement& element = *nodes_.emplace_back(std::in_place_type<XmlElement>).as_element();
+  TreeBuilder::mark_in_tree(element);
+  if (auto error = build_start_tag(event, decoder_, tokenizer_->offset(), part_, budget_, scratch_, arena_.get(),
+                                   element))
     return error;
   if (empty) return finish_element(index);
   open_.push_back(index);
@@ -321,15 +343,15 @@ PackageStatus PartParser::open_element(const Event& event, bool empty) {
 
 PackageStatus PartParser::finish_element(size_t index) {
   XmlElement& element = *nodes_[index].as_element();
-  const auto first_child = nodes_.begin() + static_cast<std::ptrdiff_t>(index + 1);
-  if (first_child != nodes_.end()) {
-    element.children.assign(std::make_move_iterator(first_child), std::make_move_iterator(nodes_.end()));
-    nodes_.erase(first_child, nodes_.end());
+  const size_t first_child = index + 1;
+  if (first_child < nodes_.size()) {
+    element.children.relocate_from(nodes_.data() + first_child, nodes_.size() - first_child, *arena_);
+    nodes_.forget_tail(first_child);
   }
   if (!open_.empty()) return std::nullopt;  // stays in place as a child of the open element
-  // A root: the only node left.
+  // A root: the only node left. It keeps its arena tie until the parse ends.
   if (root_) return malformed(0, std::string(kMultipleRoots));
-  root_.emplace(std::move(element));
+  root_.emplace(xml_detail::Relocate{}, std::move(element));
   nodes_.pop_back();
   return std::nullopt;
 }
@@ -354,7 +376,8 @@ opc::PackageResult<XmlElement> read_start_tag(const xml::Event& tag, const xml::
                                               uint64_t position, std::string_view part, ParseBudget& budget) {
   AttributeScratch scratch;
   XmlElement element;
-  if (auto error = build_start_tag(tag, decoder, position, part, budget, scratch, element)) return *std::move(error);
+  if (auto error = build_start_tag(tag, decoder, position, part, budget, scratch, nullptr, element))
+    return *std::move(error);
   return element;
 }
 

@@ -91,7 +91,7 @@ XmlElement with_attribute_value(XmlElement element, std::string name, std::strin
   return element;
 }
 
-std::string text_of_named_children(const std::vector<XmlNode>& children, std::string_view local) {
+std::string text_of_named_children(const XmlNodes& children, std::string_view local) {
   std::string text;
   for (const XmlNode& child : children) {
     const XmlElement* element = child.as_element();
@@ -100,7 +100,7 @@ std::string text_of_named_children(const std::vector<XmlNode>& children, std::st
   return text;
 }
 
-std::string paragraph_plain_text(const std::vector<XmlNode>& children) {
+std::string paragraph_plain_text(const XmlNodes& children) {
   std::string text;
   for (const XmlNode& child : children) {
     const XmlElement* element = child.as_element();

@@ -42,10 +42,10 @@ XmlElement with_attribute_owned(XmlElement element, std::string_view name, std::
 XmlElement with_attribute_value(XmlElement element, std::string name, std::string_view value);
 
 // Concatenated collect_text of every element among `children` with this local name.
-std::string text_of_named_children(const std::vector<XmlNode>& children, std::string_view local);
+std::string text_of_named_children(const XmlNodes& children, std::string_view local);
 
 // Plain text of a DrawingML paragraph's children: "br" gives a line feed,
 // "r" and "fld" give the text of their "t" children; everything else nothing.
-std::string paragraph_plain_text(const std::vector<XmlNode>& children);
+std::string paragraph_plain_text(const XmlNodes& children);
 
 }  // namespace vmq::pptx

@@ -50,7 +50,7 @@ std::optional<std::vector<PathPoint>> collect_path_points(const XmlElement& comm
   return points;
 }
 
-std::optional<std::string> chart_color_hex(const std::vector<XmlNode>& children, const drawingml::ThemeColorsView* theme) {
+std::optional<std::string> chart_color_hex(const XmlNodes& children, const drawingml::ThemeColorsView* theme) {
   for (const XmlNode& node : children) {
     const XmlElement* child = node.as_element();
     if (!child) continue;

@@ -32,7 +32,7 @@ std::optional<std::vector<PathPoint>> collect_path_points(const XmlElement& comm
 
 // The first child of `children` that reads as a colour, as "#RRGGBB", or
 // "#RRGGBBAA" when its alpha is finite and below 1.
-std::optional<std::string> chart_color_hex(const std::vector<XmlNode>& children,
+std::optional<std::string> chart_color_hex(const XmlNodes& children,
                                            const drawingml::ThemeColorsView* theme);
 // The colours of the "gs" children of a stop list, at most `max_stops`;
 // none when one stop has no colour.

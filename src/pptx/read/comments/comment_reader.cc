@@ -106,7 +106,7 @@ int64_t legacy_position_emu(int64_t value) {
   return static_cast<int64_t>(scaled);
 }
 
-std::string comment_paragraph_text(const std::vector<XmlNode>& children) {
+std::string comment_paragraph_text(const XmlNodes& children) {
   std::string text;
   for (const XmlNode& node : children) {
     const XmlElement* child = node.as_element();

@@ -44,7 +44,7 @@ opc::PackageResult<DeckComments> read_comments(const PartBytesLookup& parts, con
 Comment read_modern_comment(const XmlElement& element, std::string_view slide_part_path,
                             std::optional<std::string> parent_id);
 // Plain text of one threaded comment paragraph's children.
-std::string comment_paragraph_text(const std::vector<XmlNode>& children);
+std::string comment_paragraph_text(const XmlNodes& children);
 // A legacy comment position times 1587.5, in EMU, rounded
 // half away from zero and saturated to the 64-bit range.
 int64_t legacy_position_emu(int64_t value);

@@ -11,7 +11,7 @@ ElementPath join_element_path(const ElementPath& path, std::initializer_list<uin
   return joined;
 }
 
-void index_paragraph_inline_elements(const std::vector<XmlNode>& body_children, const ElementPath& body_path,
+void index_paragraph_inline_elements(const XmlNodes& body_children, const ElementPath& body_path,
                                      const StorySource& story, std::vector<InlineElementEntry>& out) {
   uint32_t body_index = 0;
   uint64_t paragraph_ordinal = 0;

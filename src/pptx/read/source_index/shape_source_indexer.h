@@ -47,7 +47,7 @@ void index_shape_sources(const XmlElement& tree, const ElementPath& tree_path, c
 
 // The children of "p" elements of a text body that are neither runs, breaks,
 // fields nor paragraph properties; `body_path` is the "txBody"'s path.
-void index_paragraph_inline_elements(const std::vector<XmlNode>& body_children, const ElementPath& body_path,
+void index_paragraph_inline_elements(const XmlNodes& body_children, const ElementPath& body_path,
                                      const StorySource& story, std::vector<InlineElementEntry>& out);
 
 // A shape-tree child that is no shape; `preceding_shapes` is the length of
