@@ -56,11 +56,28 @@ bool worth_threads(const LoadOptions& options, const std::vector<opc::PackagePar
   return xml_parts >= kMinPartsForThreads && xml_bytes >= kMinXmlBytesForThreads;
 }
 
+// Inflating (or checking) this much takes long enough to repay waking the
+// workers; the cost counts an inflated byte as several stored ones.
+constexpr uint64_t kMinEntryCostForThreads = 256 * 1024;
+
+unsigned thread_count(const LoadOptions& options) {
+  return options.max_threads ? std::min(options.max_threads, 8u) : LoadPool::default_threads();
+}
+
 }  // namespace
+
+bool EntryReadRunner::worth_threads(size_t tasks, uint64_t cost) const {
+  if (!options_.concurrent || options_.max_threads == 1 || tasks < 2) return false;
+  return options_.max_threads > 1 || cost >= kMinEntryCostForThreads;
+}
+
+void EntryReadRunner::run(size_t count, const std::function<void(size_t)>& task) {
+  LoadPool(thread_count(options_)).run(count, task);
+}
 
 unsigned threads_for(const LoadOptions& options, const std::vector<opc::PackagePart>& parts) {
   if (!worth_threads(options, parts)) return 0;
-  return options.max_threads ? std::min(options.max_threads, 8u) : LoadPool::default_threads();
+  return thread_count(options);
 }
 
 }  // namespace vmq::pptx::load

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "opc/package/package_part.h"
+#include "opc/package/task_runner.h"
 #include "pptx/load/package_loader.h"
 
 namespace vmq::pptx::load {
@@ -36,5 +37,18 @@ class LoadPool {
 // How many threads one load of these parts should use under `options`, or 0
 // when reading in turn is the better choice.
 unsigned threads_for(const LoadOptions& options, const std::vector<opc::PackagePart>& parts);
+
+// The load's threads lent to the container read, which inflates and checks
+// the package's entries on them when there is enough of that work to pay.
+class EntryReadRunner final : public opc::TaskRunner {
+ public:
+  explicit EntryReadRunner(const LoadOptions& options) : options_(options) {}
+
+  bool worth_threads(size_t tasks, uint64_t cost) const override;
+  void run(size_t count, const std::function<void(size_t)>& task) override;
+
+ private:
+  LoadOptions options_;
+};
 
 }  // namespace vmq::pptx::load

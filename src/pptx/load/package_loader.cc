@@ -37,7 +37,8 @@ opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<
                                               const ParseLimits& limits, const LoadOptions& options) {
   if (!source) source = std::make_shared<const std::vector<uint8_t>>();
   opc::PackageEntries entries;
-  if (auto error = take(opc::read_package_entries(source), entries)) return std::move(*error);
+  EntryReadRunner entry_runner(options);
+  if (auto error = take(opc::read_package_entries(source, &entry_runner), entries)) return std::move(*error);
   ParseBudget budget(limits);
   PptxPackage package;
   std::optional<LoadPool> pool;

@@ -153,5 +153,21 @@ TEST(LoadConcurrent, CorpusDecksMatchTheLoadInTurn) {
   }
 }
 
+// A damaged container (a CRC, deflate data or a header hit) fails alike
+// whether its entries are inflated ahead on threads or in turn.
+TEST(LoadConcurrent, DamagedCorpusDeckFailsAsTheLoadInTurn) {
+  const std::filesystem::path deck = std::filesystem::path(VMQ_REPO_ROOT "/../shared") / "corpus" / "pptx" / "KEY02.pptx";
+  if (!std::filesystem::is_regular_file(deck)) GTEST_SKIP() << "no shared corpus deck " << deck;
+  std::ifstream file(deck, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (double at : {0.02, 0.3, 0.6, 0.93, 0.97}) {
+    std::vector<uint8_t> damaged = bytes;
+    damaged[static_cast<size_t>(at * static_cast<double>(damaged.size()))] ^= 0x55;
+    const std::string in_turn = outcome(parse_package(damaged, ParseLimits{}, kInTurn));
+    EXPECT_EQ(outcome(parse_package(damaged, ParseLimits{}, kThreaded)), in_turn) << at;
+    EXPECT_EQ(outcome(parse_package(damaged, ParseLimits{}, LoadOptions{})), in_turn) << at;
+  }
+}
+
 }  // namespace
 }  // namespace vmq::pptx::load
