@@ -214,6 +214,8 @@ Writer::Writer(std::string& out) : out_(&out) {}
 
 Writer::Writer(std::string& out, Staged) : out_(&out), staged_(true) {}
 
+Writer::Writer(std::string& out, Deferred) : out_(&out), staged_(true), deferred_(true) {}
+
 void Writer::grow(size_t n) {
   size_t used = static_cast<size_t>(cur_ - begin_);
   size_t capacity = static_cast<size_t>(end_ - begin_);
@@ -225,12 +227,65 @@ void Writer::grow(size_t n) {
   end_ = block + want;
 }
 
+namespace {
+
+constexpr size_t base64_size(size_t bytes) { return (bytes + 2) / 3 * 4; }
+
+// Values shorter than this are encoded in place even when deferring: the
+// saving is in the large ones.
+constexpr size_t kDeferFrom = 4096;
+// Bytes encoded per block when deferred: a multiple of three whose text
+// stays in the cache until it is appended.
+constexpr size_t kBase64Block = 3 * 8192;
+
+}  // namespace
+
 void Writer::finish() {
   if (!staged_) return;
   staged_ = false;
-  if (begin_) out_->append(begin_, static_cast<size_t>(cur_ - begin_));
+  if (!pending_.empty()) {
+    finish_deferred();
+  } else if (begin_) {
+    out_->append(begin_, static_cast<size_t>(cur_ - begin_));
+  }
   std::free(begin_);
   begin_ = cur_ = end_ = nullptr;
+}
+
+void Writer::finish_deferred() {
+  const size_t staged = static_cast<size_t>(cur_ - begin_);
+  size_t total = out_->size() + staged;
+  for (const auto& value : pending_) total += base64_size(value.bytes.size()) + 2;
+  out_->reserve(total);
+  char block[base64_size(kBase64Block)];
+  size_t from = 0;
+  for (const auto& value : pending_) {
+    out_->append(begin_ + from, value.at - from);
+    from = value.at;
+    out_->push_back('"');
+    for (size_t offset = 0; offset < value.bytes.size(); offset += kBase64Block) {
+      std::string_view piece = value.bytes.substr(offset, kBase64Block);
+      value.encode(piece, block);
+      out_->append(block, base64_size(piece.size()));
+    }
+    out_->push_back('"');
+  }
+  out_->append(begin_ + from, staged - from);
+  pending_.clear();
+}
+
+bool Writer::base64_string(std::string_view bytes, Base64Encode encode) {
+  if (deferred_ && staged_ && bytes.size() >= kDeferFrom) {
+    if (!before_value()) return false;
+    pending_.push_back({static_cast<size_t>(cur_ - begin_), bytes, encode});
+    return true;
+  }
+  const size_t encoded = base64_size(bytes.size());
+  return raw_value_filled(encoded + 2, [&](char* out) {
+    out[0] = '"';
+    encode(bytes, out + 1);
+    out[encoded + 1] = '"';
+  });
 }
 
 bool Writer::put_escaped_staged(std::string_view s) {

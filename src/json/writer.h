@@ -80,6 +80,13 @@ class Writer {
   // append_json use this).
   struct Staged {};
   Writer(std::string& out, Staged);
+  // Staged, and the large values of base64_string are not staged at all:
+  // finish() encodes them straight into `out` (reserved to the exact final
+  // size) through a small cache-resident block, so the bulk of a package
+  // text (its media) is written once instead of staged and copied. The bytes
+  // given to base64_string must stay alive until finish().
+  struct Deferred {};
+  Writer(std::string& out, Deferred);
   ~Writer() { finish(); }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
@@ -184,6 +191,12 @@ class Writer {
     fill(piece.data());
     return put(piece);
   }
+  // The Base64 text of `bytes` as one JSON string (its symbols need no
+  // escape). `encode` is a Base64 encoder: four symbols per three bytes,
+  // padding only after a last group shorter than three bytes, so encoding
+  // in pieces of a multiple of three bytes gives the same text.
+  using Base64Encode = void (*)(std::string_view bytes, char* out);
+  bool base64_string(std::string_view bytes, Base64Encode encode);
 
  private:
   // The decimal digits of v at p (room for 20); returns their end. Digits
@@ -310,6 +323,15 @@ class Writer {
   bool put_escaped(std::string_view s);
 
   bool put_escaped_staged(std::string_view s);
+  void finish_deferred();
+
+  // A Base64 string left for finish(): it goes after the first `at` staged
+  // bytes.
+  struct PendingBase64 {
+    size_t at;
+    std::string_view bytes;
+    Base64Encode encode;
+  };
 
   ByteSink* sink_ = nullptr;
   std::string* out_ = nullptr;
@@ -327,6 +349,8 @@ class Writer {
   uint32_t depth_ = 0;
   uint64_t outer_bits_ = 0;
   std::vector<bool> outer_deep_;
+  bool deferred_ = false;
+  std::vector<PendingBase64> pending_;
 };
 
 }  // namespace vmq::json

@@ -98,12 +98,7 @@ struct Codec<vmq::opc::SharedBytes> {
 
   // Base64 never needs escaping: the quoted text goes to the writer whole.
   static bool write(Writer& writer, const vmq::opc::SharedBytes& bytes) {
-    const size_t encoded = px::base64_encoded_size(bytes.size());
-    return writer.raw_value_filled(encoded + 2, [&](char* out) {
-      out[0] = '"';
-      px::base64_encode_into(bytes.view(), out + 1);
-      out[encoded + 1] = '"';
-    });
+    return writer.base64_string(bytes.view(), px::base64_encode_into);
   }
 };
 

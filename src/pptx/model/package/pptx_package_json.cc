@@ -58,8 +58,18 @@ json::Result<PptxPackage> package_from_json(std::span<const uint8_t> bytes) {
   return package_from_json(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-void write_pptx_package(const PptxPackage& package, std::string& out) { json::append_json(out, package); }
+// The media, most of a package's text, are encoded straight into `out`
+// (the package outlives the writer, as the deferring writer needs).
+void write_pptx_package(const PptxPackage& package, std::string& out) {
+  json::Writer writer(out, json::Writer::Deferred{});
+  json::Codec<PptxPackage>::write(writer, package);
+  writer.finish();
+}
 
-std::string package_to_json(const PptxPackage& package) { return json::to_json(package); }
+std::string package_to_json(const PptxPackage& package) {
+  std::string out;
+  write_pptx_package(package, out);
+  return out;
+}
 
 }  // namespace vmq::pptx
