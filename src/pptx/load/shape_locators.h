@@ -1,5 +1,6 @@
 // Where the shapes of a slide stand in its XML: the source index of the
-// "spTree" inside the root's "cSld", connectors included.
+// "spTree" inside the root's "cSld", connectors included; and, from the same
+// walk, whether any element below the root is a connector.
 #pragma once
 
 #include "pptx/load/part_access.h"
@@ -8,7 +9,12 @@
 
 namespace vmq::pptx::load {
 
+struct SlideShapeScan {
+  ShapeSourceIndex locator;
+  bool with_connectors = false;  // holds_connector(root)
+};
+
 // Empty lists when the root has no "cSld" or it no "spTree". Cannot fail.
-ShapeSourceIndex locate_shapes(const XmlElement& root, const Relationships& relationships);
+SlideShapeScan locate_shapes(const XmlElement& root, const Relationships& relationships);
 
 }  // namespace vmq::pptx::load

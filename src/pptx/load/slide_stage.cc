@@ -1,5 +1,7 @@
 #include "pptx/load/slide_stage.h"
 
+#include <utility>
+
 #include "pptx/load/color_map.h"
 #include "pptx/load/common_content.h"
 #include "pptx/load/part_access.h"
@@ -86,7 +88,6 @@ opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const 
   const XmlElement& root = std::get<XmlElement>(parsed);
   const Relationships& own = relationships_of(relationships, reference.part_path);
   SlideRead read;
-  read.with_connectors = holds_connector(root);
 
   Slide& slide = read.slide;
   slide.part_path = reference.part_path;
@@ -107,7 +108,9 @@ opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const 
     break;
   }
 
-  read.locator = locate_shapes(root, own);
+  SlideShapeScan scan = locate_shapes(root, own);
+  read.locator = std::move(scan.locator);
+  read.with_connectors = scan.with_connectors;
 
   if (const Relationship* layout = first_relationship_ending(own, "/slideLayout"))
     slide.layout_part_path = layout->resolved_target;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pptx/load/part_access.h"
 #include "pptx/model/tree/shape_node.h"
 #include "pptx/read/relationship.h"
 #include "pptx/read/source_index/shape_source_indexer.h"
@@ -174,6 +175,64 @@ TEST(SourceIndexGroups, AlternateContentCountsAsALevel) {
   EXPECT_TRUE(entry->children.empty());
   ASSERT_EQ(entry->foreign_elements.size(), 1u);
   EXPECT_EQ(entry->foreign_elements[0].element, "p:grpSp");
+}
+
+TEST(SourceIndexPartScan, ConnectorAnywhereBelowTheRootIsNoted) {
+  // The scan tells connectors apart in one walk; it must agree with a plain
+  // search of the whole part wherever the connector hides.
+  const char* parts[] = {
+      "<p:sld/>",
+      "<p:sld><p:cSld><p:spTree><p:sp/><p:pic/></p:spTree></p:cSld></p:sld>",
+      "<p:sld><p:cSld><p:spTree><p:cxnSp/></p:spTree></p:cSld></p:sld>",
+      "<p:sld><p:cSld><p:spTree><p:sp><p:txBody><a:p><x:cxnSp/></a:p></p:txBody></p:sp></p:spTree></p:cSld></p:sld>",
+      "<p:sld><p:cSld><p:spTree><p:grpSp><p:grpSpPr><p:cxnSp/></p:grpSpPr></p:grpSp></p:spTree></p:cSld></p:sld>",
+      "<p:sld><p:cSld><p:spTree><p:grpSp><p:grpSp><p:cxnSp/></p:grpSp></p:grpSp></p:spTree></p:cSld></p:sld>",
+      "<p:sld><p:cSld><p:spTree><p:extLst><p:cxnSp/></p:extLst></p:spTree></p:cSld></p:sld>",
+      "<p:sld><p:cSld><p:spTree><p:nvGrpSpPr><p:cxnSp/></p:nvGrpSpPr></p:spTree></p:cSld></p:sld>",
+      "<p:sld><p:cSld><p:spTree><foo><p:cxnSp/></foo></p:spTree></p:cSld></p:sld>",
+      // Read and unread branches of alternate content, and the block itself.
+      "<p:sld><p:cSld><p:spTree><mc:AlternateContent><mc:Choice Requires=\"p14\"><p:cxnSp/></mc:Choice>"
+      "<mc:Fallback><p:sp/></mc:Fallback></mc:AlternateContent></p:spTree></p:cSld></p:sld>",
+      "<p:sld><p:cSld><p:spTree><mc:AlternateContent><mc:Choice Requires=\"p14\"><p:sp/></mc:Choice>"
+      "<mc:Fallback><p:cxnSp/></mc:Fallback></mc:AlternateContent></p:spTree></p:cSld></p:sld>",
+      "<p:sld><p:cSld><p:spTree><mc:AlternateContent><mc:Choice Requires=\"p14\"><p:sp/></mc:Choice>"
+      "<mc:Fallback><p:sp/></mc:Fallback><p:cxnSp/></mc:AlternateContent></p:spTree></p:cSld></p:sld>",
+      "<p:sld><p:cSld><p:spTree><mc:AlternateContent><p:cxnSp/></mc:AlternateContent></p:spTree></p:cSld></p:sld>",
+      // Outside the indexed tree: beside it, beside "cSld", in a second tree.
+      "<p:sld><p:cSld><p:bg><p:cxnSp/></p:bg><p:spTree/></p:cSld></p:sld>",
+      "<p:sld><p:cSld><p:spTree/><p:spTree><p:cxnSp/></p:spTree></p:cSld></p:sld>",
+      "<p:sld><p:cSld><p:spTree/></p:cSld><p:cSld><p:spTree><p:cxnSp/></p:spTree></p:cSld></p:sld>",
+      "<p:sld><p:cSld/><p:extLst><p:ext><p:cxnSp/></p:ext></p:extLst></p:sld>",
+      "<p:sld><p:cxnSp/></p:sld>",
+      "<p:cxnSp/>",  // the root itself does not count
+      "<p:sld><p:cSld><p:cxnSp/></p:cSld></p:sld>",
+      "<p:sld><p:cSld><p:spTree><p:cxnSpPr/><cxnSpx/></p:spTree></p:cSld></p:sld>",
+  };
+  read::Relationships none;
+  for (const char* part : parts) {
+    SCOPED_TRACE(part);
+    XmlElement root = xml(part);
+    read::PartShapeTreeScan scan = read::scan_part_shape_tree(root, read::PartRelationshipIds(none));
+    EXPECT_EQ(scan.holds_connector, load::holds_connector(root));
+    EXPECT_EQ(scan.index, read::index_part_shape_tree(root, read::PartRelationshipIds(none)));
+  }
+}
+
+TEST(SourceIndexPartScan, EachShapeListsItsOwnIds) {
+  // Ids met by one shape are listed again by the next; repeats within a
+  // shape, and repeated ids in the relationship list, count once.
+  read::Relationships relationships = relationships_with({"rId2", "rId1", "rId2", ""});
+  XmlElement root = xml(
+      "<p:sld><p:cSld><p:spTree><p:pic r:embed=\"rId1\"><a:x r:link=\"rId2\" r:id=\"rId1\"/></p:pic>"
+      "<p:pic><a:x r:embed=\"rId1\"/><a:y r:embed=\"rId2\"/><a:y r:embed=\"rId2\"/><a:z r:x=\"\"/></p:pic>"
+      "<foo r:id=\"rId2\"/></p:spTree></p:cSld></p:sld>");
+  read::PartShapeTreeScan scan = read::scan_part_shape_tree(root, read::PartRelationshipIds(relationships));
+  ASSERT_EQ(scan.index.shapes.size(), 2u);
+  EXPECT_EQ(scan.index.shapes[0].relationship_ids, (std::vector<std::string>{"rId1", "rId2"}));
+  EXPECT_EQ(scan.index.shapes[1].relationship_ids, (std::vector<std::string>{"rId1", "rId2", ""}));
+  ASSERT_EQ(scan.index.foreign_elements.size(), 1u);
+  EXPECT_EQ(scan.index.foreign_elements[0].relationship_ids, (std::vector<std::string>{"rId2"}));
+  EXPECT_FALSE(scan.holds_connector);
 }
 
 TEST(SourceIndexPaths, JoinAppendsInOrder) {

@@ -31,11 +31,10 @@ std::optional<double> read_finite_float_attribute(const XmlAttributes& attribute
   return parse_finite_number(*value);
 }
 
-std::optional<std::vector<PathPoint>> collect_path_points(const XmlElement& command, double width, double height,
-                                                          size_t max_points) {
-  std::vector<PathPoint> points;
+std::optional<PathPoints> collect_path_points(const XmlElement& command, double width, double height) {
+  PathPoints points;
   for (const XmlNode& node : command.children) {
-    if (points.size() == max_points) break;
+    if (points.size() == PathPoints::kCapacity) break;
     const XmlElement* child = node.as_element();
     if (!child) continue;
     if (local_part(child->name) != "pt") return std::nullopt;

@@ -3,6 +3,8 @@
 // colours of a chart gradient.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,11 +26,25 @@ struct PathPoint {
   double y = 0;
 };
 
-// The points of one path command in unit coordinates: at most `max_points`
-// child elements are looked at, each must be a "pt" with finite "x" and
-// "y" whose quotients by the extent are finite. None on any flaw.
-std::optional<std::vector<PathPoint>> collect_path_points(const XmlElement& command, double width, double height,
-                                                          size_t max_points = 4);
+// Up to four points, held in place: a custom path reads one set per command.
+class PathPoints {
+ public:
+  static constexpr size_t kCapacity = 4;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const PathPoint& operator[](size_t i) const { return points_[i]; }
+  void push_back(PathPoint point) { points_[size_++] = point; }
+
+ private:
+  std::array<PathPoint, kCapacity> points_{};
+  size_t size_ = 0;
+};
+
+// The points of one path command in unit coordinates: at most four child
+// elements are looked at, each must be a "pt" with finite "x" and "y" whose
+// quotients by the extent are finite. None on any flaw.
+std::optional<PathPoints> collect_path_points(const XmlElement& command, double width, double height);
 
 // The first child of `children` that reads as a colour, as "#RRGGBB", or
 // "#RRGGBBAA" when its alpha is finite and below 1.

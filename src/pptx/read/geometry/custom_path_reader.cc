@@ -1,5 +1,6 @@
 #include "pptx/read/geometry/custom_path_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -151,6 +152,10 @@ std::vector<CustomGeometryPath> read_custom_geometry_paths(const XmlElement& cus
     if (!w || !h) return {};
     PathState state;
     CustomGeometryPath out;
+    // One command per child element, but for arcs: reserved once, not grown.
+    size_t commands = 0;
+    for (const XmlNode& command_node : path->children) commands += command_node.is_element() ? 1 : 0;
+    out.commands.reserve(std::min(commands, budget));
     for (const XmlNode& command_node : path->children) {
       const XmlElement* command = command_node.as_element();
       if (!command) continue;

@@ -3,6 +3,7 @@
 
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/source_index/shape_source_indexer.h"
+#include "pptx/read/source_index/subtree_scanner.h"
 #include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
@@ -49,8 +50,8 @@ std::string recorded_element_name(const XmlElement& element) {
   return element.name;
 }
 
-ForeignElementEntry index_foreign_element(const XmlElement& element, const ElementPath& path,
-                                          const PartRelationshipIds& relationships, uint64_t preceding_shapes) {
+ForeignElementEntry index_foreign_element(const XmlElement& element, const ElementPath& path, SubtreeScanner& scanner,
+                                          uint64_t preceding_shapes) {
   ForeignElementEntry entry;
   entry.path = path;
   entry.element = recorded_element_name(element);
@@ -59,7 +60,7 @@ ForeignElementEntry index_foreign_element(const XmlElement& element, const Eleme
     entry.description = copy_attribute(*properties, "descr");
     entry.hidden = flag_attribute_or_false(*properties, "hidden");
   }
-  entry.relationship_ids = collect_referenced_relationship_ids(element, relationships);
+  entry.relationship_ids = scanner.referenced_ids(element);
   entry.preceding_shapes = preceding_shapes;
   return entry;
 }

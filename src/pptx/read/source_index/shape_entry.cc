@@ -2,6 +2,7 @@
 
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/source_index/child_positions.h"
+#include "pptx/read/source_index/subtree_scanner.h"
 #include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
 
@@ -81,8 +82,7 @@ bool is_shape_element(std::string_view local) {
   return local == "sp" || local == "cxnSp" || local == "pic" || local == "graphicFrame" || local == "grpSp";
 }
 
-ShapeSourceEntry describe_shape_element(const XmlElement& shape, const ElementPath& path,
-                                        const PartRelationshipIds& relationships) {
+ShapeSourceEntry describe_shape_element(const XmlElement& shape, const ElementPath& path, SubtreeScanner& scanner) {
   ShapeSourceEntry entry;
   entry.path = path;
   entry.element = shape.name;
@@ -104,7 +104,7 @@ ShapeSourceEntry describe_shape_element(const XmlElement& shape, const ElementPa
   } else if (kind == "graphicFrame") {
     describe_graphic_frame(shape, path, entry);
   }
-  entry.relationship_ids = collect_referenced_relationship_ids(shape, relationships);
+  entry.relationship_ids = scanner.referenced_ids(shape);
   return entry;
 }
 

@@ -9,7 +9,7 @@ namespace vmq::pptx::read {
 // Shape elements by local name: "sp", "cxnSp", "pic", "graphicFrame", "grpSp".
 bool is_shape_element(std::string_view local);
 
-ShapeSourceEntry describe_shape_element(const XmlElement& shape, const ElementPath& path,
-                                        const PartRelationshipIds& relationships);
+// The scanner gathers the shape's relationship ids (none for a group).
+ShapeSourceEntry describe_shape_element(const XmlElement& shape, const ElementPath& path, SubtreeScanner& scanner);
 
 }  // namespace vmq::pptx::read

@@ -28,11 +28,41 @@ class PartRelationshipIds {
     sorted_.reserve(relationships.size());
     for (const Relationship& relationship : relationships) sorted_.emplace_back(relationship.id);
     std::sort(sorted_.begin(), sorted_.end());
+    for (std::string_view id : sorted_) note_shape(id);
   }
-  bool contains(std::string_view id) const { return std::binary_search(sorted_.begin(), sorted_.end(), id); }
+  bool contains(std::string_view id) const { return position(id) != kAbsent; }
+  // The sorted position of the first id equal to `id`, or kAbsent. Most
+  // attribute values are numbers or keywords, so length and first byte turn
+  // them away before any search.
+  size_t position(std::string_view id) const {
+    if (id.size() < min_size_ || id.size() > max_size_) return kAbsent;
+    if (id.empty() ? !has_empty_ : !first_byte_taken(static_cast<unsigned char>(id[0]))) return kAbsent;
+    auto found = std::lower_bound(sorted_.begin(), sorted_.end(), id);
+    if (found == sorted_.end() || *found != id) return kAbsent;
+    return static_cast<size_t>(found - sorted_.begin());
+  }
+  size_t size() const { return sorted_.size(); }
+
+  static constexpr size_t kAbsent = static_cast<size_t>(-1);
 
  private:
+  void note_shape(std::string_view id) {
+    min_size_ = std::min(min_size_, id.size());
+    max_size_ = std::max(max_size_, id.size());
+    if (id.empty()) {
+      has_empty_ = true;
+    } else {
+      const auto byte = static_cast<unsigned char>(id[0]);
+      first_bytes_[byte / 64] |= uint64_t{1} << (byte % 64);
+    }
+  }
+  bool first_byte_taken(unsigned char byte) const { return (first_bytes_[byte / 64] >> (byte % 64)) & 1; }
+
   std::vector<std::string_view> sorted_;
+  size_t min_size_ = static_cast<size_t>(-1);
+  size_t max_size_ = 0;
+  bool has_empty_ = false;
+  uint64_t first_bytes_[4] = {};
 };
 
 // The given path followed by the extra indices.
@@ -50,10 +80,12 @@ void index_shape_sources(const XmlElement& tree, const ElementPath& tree_path, c
 void index_paragraph_inline_elements(const XmlNodes& body_children, const ElementPath& body_path,
                                      const StorySource& story, std::vector<InlineElementEntry>& out);
 
+class SubtreeScanner;
+
 // A shape-tree child that is no shape; `preceding_shapes` is the length of
-// the shape list it was met beside.
-ForeignElementEntry index_foreign_element(const XmlElement& element, const ElementPath& path,
-                                          const PartRelationshipIds& relationships, uint64_t preceding_shapes);
+// the shape list it was met beside. The scanner gathers its ids.
+ForeignElementEntry index_foreign_element(const XmlElement& element, const ElementPath& path, SubtreeScanner& scanner,
+                                          uint64_t preceding_shapes);
 
 // Attribute values in the subtree (prefixed names, namespace declarations
 // passed over) that are ids of the part's relationships; each once, in the
@@ -68,5 +100,13 @@ std::string recorded_element_name(const XmlElement& element);
 // What the loader keeps per slide: the index of "spTree" inside "cSld" of the
 // part's root element; empty lists when either is missing.
 ShapeSourceIndex index_part_shape_tree(const XmlElement& root, const PartRelationshipIds& relationships);
+
+// The index of a slide part together with whether any element below its
+// root is a connector ("cxnSp"): one walk over the part gives both.
+struct PartShapeTreeScan {
+  ShapeSourceIndex index;
+  bool holds_connector = false;
+};
+PartShapeTreeScan scan_part_shape_tree(const XmlElement& root, const PartRelationshipIds& relationships);
 
 }  // namespace vmq::pptx::read

@@ -5,6 +5,7 @@
 #include "pptx/read/source_index/child_positions.h"
 #include "pptx/read/source_index/shape_entry.h"
 #include "pptx/read/source_index/shape_source_indexer.h"
+#include "pptx/read/source_index/subtree_scanner.h"
 #include "pptx/xml/alternate_content.h"
 #include "pptx/read/xml_lookup.h"
 #include "pptx/xml/queries.h"
@@ -48,8 +49,14 @@ std::optional<IndexedChild> chosen_branch(const XmlElement& alternate_content) {
 
 }  // namespace
 
-void index_shape_sources(const XmlElement& tree, const ElementPath& tree_path, const PartRelationshipIds& relationships,
-                         std::vector<ShapeSourceEntry>& shapes, std::vector<ForeignElementEntry>& foreign) {
+namespace {
+
+// The walk itself. Besides the index, every element of the tree's subtree
+// passes through `scanner` once (the indexed ones while their ids are
+// gathered, the rest only for connectors), so the scanner can tell whether
+// the subtree holds a connector.
+void index_tree_sources(const XmlElement& tree, const ElementPath& tree_path, SubtreeScanner& scanner,
+                        std::vector<ShapeSourceEntry>& shapes, std::vector<ForeignElementEntry>& foreign) {
   std::vector<Frame> stack;
   stack.push_back(Frame{&tree, tree_path, &shapes, &foreign});
   while (!stack.empty()) {
@@ -69,11 +76,11 @@ void index_shape_sources(const XmlElement& tree, const ElementPath& tree_path, c
     const bool nests = local == "grpSp" || local == "AlternateContent";
     if (nests && frame.depth >= kMaxGroupNesting) {
       frame.foreign->push_back(
-          index_foreign_element(*child, join_element_path(frame.path, {index}), relationships, frame.shapes->size()));
+          index_foreign_element(*child, join_element_path(frame.path, {index}), scanner, frame.shapes->size()));
       continue;
     }
     if (is_shape_element(local)) {
-      frame.shapes->push_back(describe_shape_element(*child, join_element_path(frame.path, {index}), relationships));
+      frame.shapes->push_back(describe_shape_element(*child, join_element_path(frame.path, {index}), scanner));
       ShapeSourceEntry& entry = frame.shapes->back();
       if (local == "grpSp") {
         // Copy before push_back: it may move the frame we hold.
@@ -82,9 +89,21 @@ void index_shape_sources(const XmlElement& tree, const ElementPath& tree_path, c
       }
       continue;
     }
-    if (is_skipped_tree_child(local)) continue;
+    if (is_skipped_tree_child(local)) {
+      scanner.note_connectors(*child);
+      continue;
+    }
     if (local == "AlternateContent") {
       if (const std::optional<IndexedChild> branch = chosen_branch(*child)) {
+        // The branches not read are looked at for connectors only.
+        scanner.note_connector_at(*child);
+        for_each_indexed_child(*child, [&](const XmlElement& other, uint32_t) {
+          if (&other == branch->element) {
+            scanner.note_connector_at(other);
+          } else {
+            scanner.note_connectors(other);
+          }
+        });
         Frame inner{branch->element, join_element_path(frame.path, {index, branch->index}), frame.shapes,
                     frame.foreign, frame.depth + 1};
         stack.push_back(std::move(inner));
@@ -92,19 +111,49 @@ void index_shape_sources(const XmlElement& tree, const ElementPath& tree_path, c
       }
     }
     frame.foreign->push_back(
-        index_foreign_element(*child, join_element_path(frame.path, {index}), relationships, frame.shapes->size()));
+        index_foreign_element(*child, join_element_path(frame.path, {index}), scanner, frame.shapes->size()));
   }
 }
 
-ShapeSourceIndex index_part_shape_tree(const XmlElement& root, const PartRelationshipIds& relationships) {
-  ShapeSourceIndex index;
+}  // namespace
+
+void index_shape_sources(const XmlElement& tree, const ElementPath& tree_path, const PartRelationshipIds& relationships,
+                         std::vector<ShapeSourceEntry>& shapes, std::vector<ForeignElementEntry>& foreign) {
+  SubtreeScanner scanner(relationships);
+  index_tree_sources(tree, tree_path, scanner, shapes, foreign);
+}
+
+PartShapeTreeScan scan_part_shape_tree(const XmlElement& root, const PartRelationshipIds& relationships) {
+  PartShapeTreeScan scan;
+  SubtreeScanner scanner(relationships);
+  // Everything below the root but the indexed tree is looked at for
+  // connectors only.
   const IndexedChild common = find_child_indexed(root, "cSld");
-  if (!common) return index;
-  const IndexedChild tree = find_child_indexed(*common.element, "spTree");
-  if (!tree) return index;
-  index_shape_sources(*tree.element, ElementPath{common.index, tree.index}, relationships, index.shapes,
-                      index.foreign_elements);
-  return index;
+  const IndexedChild tree = common ? find_child_indexed(*common.element, "spTree") : IndexedChild{};
+  for (const XmlNode& node : root.children) {
+    const XmlElement* child = node.as_element();
+    if (!child) continue;
+    if (child != common.element) {
+      scanner.note_connectors(*child);
+      continue;
+    }
+    scanner.note_connector_at(*child);
+    for (const XmlNode& inner_node : child->children) {
+      const XmlElement* inner = inner_node.as_element();
+      if (inner && inner != tree.element) scanner.note_connectors(*inner);
+    }
+  }
+  if (tree) {
+    scanner.note_connector_at(*tree.element);
+    index_tree_sources(*tree.element, ElementPath{common.index, tree.index}, scanner, scan.index.shapes,
+                       scan.index.foreign_elements);
+  }
+  scan.holds_connector = scanner.saw_connector();
+  return scan;
+}
+
+ShapeSourceIndex index_part_shape_tree(const XmlElement& root, const PartRelationshipIds& relationships) {
+  return scan_part_shape_tree(root, relationships).index;
 }
 
 }  // namespace vmq::pptx::read
