@@ -15,7 +15,11 @@ EditResult<ShapeRowRead> read_shape_row(const crdt::MapRef& shapes, std::string_
   if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Map) {
     return EditError::deck_state("missing shape " + std::string(shape_id));
   }
-  crdt::MapRef row(shapes.doc(), value->branch);
+  return read_found_shape_row(crdt::MapRef(shapes.doc(), value->branch), shape_id, theme);
+}
+
+EditResult<ShapeRowRead> read_found_shape_row(const crdt::MapRef& row, std::string_view shape_id,
+                                              const pptx::Theme& theme) {
   ShapeRowRead out;
   ShapeRecord& r = out.record;
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "crdt/types/types.h"
@@ -86,6 +87,9 @@ struct ShapeRowRead {
 // Reads the row stored under `shape_id`; colours resolve against `theme`.
 EditResult<ShapeRowRead> read_shape_row(const crdt::MapRef& shapes, std::string_view shape_id,
                                         const pptx::Theme& theme);
+// The same read of a row already found: `row` is the map stored under `shape_id`.
+EditResult<ShapeRowRead> read_found_shape_row(const crdt::MapRef& row, std::string_view shape_id,
+                                              const pptx::Theme& theme);
 
 // Records one read may build in all. Rows come from peers, and a row listed
 // as a child of several groups is read once per listing, so a small
@@ -111,10 +115,16 @@ class ShapeReadBudget {
 // current one: the caller starts an empty chain per top-level shape.
 using ShapeChain = std::set<std::string, std::less<>>;
 
+// The stories a read has already checked and read, by their text's branch:
+// a later check of every story of the document can pass over them.
+using CheckedStories = std::unordered_set<const crdt::Branch*>;
+
 // The row with its stories, its children (recursively, at most 128 levels
-// deep, no cycles), its graphic-frame payload and its pending media.
+// deep, no cycles), its graphic-frame payload and its pending media. Each
+// story read is added to `checked` when given.
 EditResult<ShapeRecord> read_shape_record_tree(const crdt::MapRef& shapes, const crdt::MapRef& stories,
                                                std::string_view shape_id, ShapeChain& chain,
-                                               const pptx::Theme& theme, ShapeReadBudget& budget);
+                                               const pptx::Theme& theme, ShapeReadBudget& budget,
+                                               CheckedStories* checked = nullptr);
 
 }  // namespace vmq::edit

@@ -13,13 +13,14 @@ std::optional<crdt::TextRef> story_entry(const crdt::MapRef& stories, std::strin
   return crdt::TextRef(stories.doc(), value->branch);
 }
 
+std::optional<crdt::MapRef> shape_row(const crdt::MapRef& shapes, std::string_view id) {
+  auto value = shapes.valid() ? shapes.get(id) : std::nullopt;
+  if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Map) return std::nullopt;
+  return crdt::MapRef(shapes.doc(), value->branch);
+}
+
 // The parts only a tree read adds, from the row itself.
-EditStatus read_row_payload(const crdt::MapRef& shapes, std::string_view id, ShapeRecord& record) {
-  auto value = shapes.get(id);
-  if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Map) {
-    return EditError::with_text(EditErrorKind::ShapeNotFound, std::string(id));
-  }
-  crdt::MapRef row(shapes.doc(), value->branch);
+EditStatus read_row_payload(const crdt::MapRef& row, ShapeRecord& record) {
   auto graphic = get_graphic_json(row);
   if (!graphic) return graphic.error();
   record.graphic = std::move(*graphic);
@@ -33,7 +34,8 @@ EditStatus read_row_payload(const crdt::MapRef& shapes, std::string_view id, Sha
 
 EditResult<ShapeRecord> read_shape_record_tree(const crdt::MapRef& shapes, const crdt::MapRef& stories,
                                                std::string_view shape_id, ShapeChain& chain,
-                                               const pptx::Theme& theme, ShapeReadBudget& budget) {
+                                               const pptx::Theme& theme, ShapeReadBudget& budget,
+                                               CheckedStories* checked) {
   // The chain bounds the recursion: a top-level shape and 127 levels below.
   if (chain.size() >= kMaxChainDepth) {
     return EditError::deck_state("shape nesting exceeds " + std::to_string(kMaxChainDepth) + " levels");
@@ -42,23 +44,29 @@ EditResult<ShapeRecord> read_shape_record_tree(const crdt::MapRef& shapes, const
   if (!budget.take()) {
     return EditError::deck_state("shape reads exceed " + std::to_string(budget.limit()) + " records");
   }
-  auto row = read_shape_row(shapes, shape_id, theme);
+  // The row is found once: nothing writes while a tree is read.
+  auto found = shape_row(shapes, shape_id);
+  if (!found) return EditError::deck_state("missing shape " + std::string(shape_id));
+  auto row = read_found_shape_row(*found, shape_id, theme);
   if (!row) return row.error();
   ShapeRecord record = std::move(row->record);
+  record.textStories.reserve(row->storyIds.size());
   for (const auto& story_id : row->storyIds) {
     auto story = story_entry(stories, story_id);
     if (!story) return EditError::deck_state("missing story " + story_id);
     auto view = read_story_runs(*story, story_id);
     if (!view) return view.error();
+    if (checked != nullptr) checked->insert(story->branch());
     record.textStories.push_back(std::move(*view));
   }
+  record.children.reserve(row->childIds.size());
   for (const auto& child_id : row->childIds) {
-    auto child = read_shape_record_tree(shapes, stories, child_id, chain, theme, budget);
+    auto child = read_shape_record_tree(shapes, stories, child_id, chain, theme, budget, checked);
     if (!child) return child.error();
     record.children.push_back(std::move(*child));
   }
   chain.erase(chain.find(shape_id));
-  if (auto failed = read_row_payload(shapes, shape_id, record)) return *failed;
+  if (auto failed = read_row_payload(*found, record)) return *failed;
   return record;
 }
 

@@ -58,8 +58,10 @@ struct SlideAtPosition {
 };
 
 // The whole deck. `package` is the session's package model: it supplies
-// themes, layouts and the notes of slides whose rows carry none.
-EditResult<DeckSnapshot> snapshot_deck(crdt::Doc& doc, const pptx::PptxPackage& package);
+// themes, layouts and the notes of slides whose rows carry none. The
+// stories read are added to `checked` when given.
+EditResult<DeckSnapshot> snapshot_deck(crdt::Doc& doc, const pptx::PptxPackage& package,
+                                       CheckedStories* checked = nullptr);
 
 // The slide at a 0-based position among the distinct slide ids, without
 // comments; IndexOutOfRange past the end.
@@ -77,10 +79,11 @@ EditResult<SlideShapes> read_slide_shapes(const crdt::MapRef& slides, const crdt
                                           const pptx::PptxPackage& package, std::string_view slide_id);
 
 // One slide with its notes and shape records. `budget` bounds the records
-// read across the caller's whole snapshot.
+// read across the caller's whole snapshot; `checked` as for snapshot_deck.
 EditResult<SlideRecord> read_slide_record(const crdt::MapRef& slides, const crdt::MapRef& shapes,
                                           const crdt::MapRef& stories, const pptx::PptxPackage& package,
-                                          std::string_view slide_id, ShapeReadBudget& budget);
+                                          std::string_view slide_id, ShapeReadBudget& budget,
+                                          CheckedStories* checked = nullptr);
 
 // The row's "notes"; else the notes of the package slide whose part path is
 // the row's "sourcePartPath"; else empty.

@@ -21,13 +21,16 @@ bool supported_schema_version(const crdt::MapRef& meta) {
   return version == 2.2 || version == 2.1 || version == 1.0 || version == 2.0;
 }
 
-EditStatus check_stories(crdt::Doc& doc) {
+// Every story, in key order. The snapshot read (and so checked) most of
+// them already and nothing changed since; those pass again unread.
+EditStatus check_stories(crdt::Doc& doc, const CheckedStories& checked) {
   auto stories = existing_root_map(doc, kStoriesRoot);
   if (!stories) return stories.error();
   for (const auto& [id, value] : stories->entries()) {
     if (!value.is_shared() || value.branch->ref != crdt::TypeRef::Text) {
       return EditError::deck_state("story " + id + " is not text");
     }
+    if (checked.contains(value.branch)) continue;
     if (auto failed = check_story_marks(crdt::TextRef(&doc, value.branch), id)) return failed;
   }
   return std::nullopt;
@@ -50,12 +53,13 @@ EditResult<MetaPackage> package_from_meta(crdt::Doc& doc, const pptx::PptxPackag
     out.package = std::move(decoded.value());
     package = &*out.package;
   }
-  auto snapshot = snapshot_deck(doc, *package);
+  CheckedStories checked;
+  auto snapshot = snapshot_deck(doc, *package, &checked);
   if (!snapshot) return snapshot.error();
   if (snapshot->widthEmu <= 0 || snapshot->heightEmu <= 0) {
     return EditError::deck_state("slide dimensions must be positive");
   }
-  if (auto failed = check_stories(doc)) return *failed;
+  if (auto failed = check_stories(doc, checked)) return *failed;
   out.snapshot = std::move(*snapshot);
   return out;
 }

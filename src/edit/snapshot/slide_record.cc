@@ -54,16 +54,18 @@ std::string read_slide_notes(const crdt::MapRef& slide_row, const std::vector<pp
 
 EditResult<SlideRecord> read_slide_record(const crdt::MapRef& slides, const crdt::MapRef& shapes,
                                           const crdt::MapRef& stories, const pptx::PptxPackage& package,
-                                          std::string_view slide_id, ShapeReadBudget& budget) {
+                                          std::string_view slide_id, ShapeReadBudget& budget,
+                                          CheckedStories* checked) {
   auto listed = read_slide_shapes(slides, shapes, package, slide_id);
   if (!listed) return listed.error();
   SlideRecord record = std::move(listed->slide);
   auto row = slide_row_of(slides, slide_id);
   if (!row) return EditError::with_text(EditErrorKind::SlideNotFound, std::string(slide_id));
   record.notes = read_slide_notes(*row, package.slides);
+  record.shapes.reserve(listed->shapeIds.size());
   for (const auto& shape_id : listed->shapeIds) {
     ShapeChain chain;
-    auto shape = read_shape_record_tree(shapes, stories, shape_id, chain, listed->theme, budget);
+    auto shape = read_shape_record_tree(shapes, stories, shape_id, chain, listed->theme, budget, checked);
     if (!shape) return shape.error();
     record.shapes.push_back(std::move(*shape));
   }

@@ -21,13 +21,15 @@ std::vector<std::string> distinct_slide_ids(const crdt::ArrayRef& order) {
 
 }  // namespace
 
-EditResult<DeckSnapshot> snapshot_deck(crdt::Doc& doc, const pptx::PptxPackage& package) {
+EditResult<DeckSnapshot> snapshot_deck(crdt::Doc& doc, const pptx::PptxPackage& package, CheckedStories* checked) {
   auto roots = snapshot_roots(doc);
   if (!roots) return roots.error();
   DeckSnapshot snapshot;
   auto budget = ShapeReadBudget::for_rows(roots->shapes.size());
-  for (const auto& id : distinct_slide_ids(roots->order)) {
-    auto slide = read_slide_record(roots->slides, roots->shapes, roots->stories, package, id, budget);
+  const auto slide_ids = distinct_slide_ids(roots->order);
+  snapshot.slides.reserve(slide_ids.size());
+  for (const auto& id : slide_ids) {
+    auto slide = read_slide_record(roots->slides, roots->shapes, roots->stories, package, id, budget, checked);
     if (!slide) return slide.error();
     snapshot.slides.push_back(std::move(*slide));
   }

@@ -172,6 +172,17 @@ TEST_F(Snapshot, MetaGateChecksEveryStory) {
     story.insert(txn, 0, "no mark");
   });
   EXPECT_EQ(meta_failure(), "invalid deck state: story story:y has no final pilcrow");
+  // A story a shape lists is checked by the snapshot read; a broken one
+  // fails the gate just the same.
+  doc = bootstrapped(package);
+  std::string listed;
+  edit([&](crdt::Transaction& txn) {
+    auto stories = doc->get_or_create_map(kStoriesRoot);
+    listed = stories.entries().front().first;
+    crdt::TextRef story(doc.get(), stories.get(listed)->branch);
+    story.insert(txn, story.length(), "after the mark");
+  });
+  EXPECT_EQ(meta_failure(), "invalid deck state: story " + listed + " has no final pilcrow");
 }
 
 TEST_F(Snapshot, MetaGateNeedsTheRoots) {
