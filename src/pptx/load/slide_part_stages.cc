@@ -58,7 +58,7 @@ opc::PackageResult<SlidePartStagesResult> read_slide_part_stages(const std::vect
   };
   auto read = [&](size_t index, ParseBudget& part_budget) -> opc::PackageResult<PartOutcome> {
     if (index < masters_from)
-      return as_outcome(read_slide(slides[index], entries.lookup, relationships, part_budget));
+      return as_outcome(read_slide(slides[index], entries.lookup, relationships, part_budget, pool));
     if (index < layouts_from)
       return as_outcome(read_master(path_of(index), entries, relationships, part_budget));
     if (index < themes_from)

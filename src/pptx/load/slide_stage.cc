@@ -7,6 +7,7 @@
 #include "pptx/load/part_access.h"
 #include "pptx/load/parts_in_order.h"
 #include "pptx/load/shape_locators.h"
+#include "pptx/load/tree_disposal.h"
 #include "pptx/xml/parser.h"
 #include "pptx/xml/queries.h"
 
@@ -82,10 +83,12 @@ uint64_t count_extra_notes_text_shapes(const XmlElement& notes_root) {
 }
 
 opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const opc::PartLookup& lookup,
-                                         const RelationshipMap& relationships, ParseBudget& budget) {
+                                         const RelationshipMap& relationships, ParseBudget& budget,
+                                         LoadPool* pool) {
   opc::PackageResult<XmlElement> parsed = parse_part(lookup, reference.part_path, budget);
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-  const XmlElement& root = std::get<XmlElement>(parsed);
+  XmlElement& tree = std::get<XmlElement>(parsed);
+  const XmlElement& root = tree;
   const Relationships& own = relationships_of(relationships, reference.part_path);
   SlideRead read;
 
@@ -117,6 +120,7 @@ opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const 
   slide.show_master_shapes = attribute_is_on(root, "showMasterSp");
   slide.color_map_override = read_color_map_override(root);
   slide.hidden = !attribute_is_on(root, "show");
+  dispose_parsed_tree(tree, part_size(lookup, reference.part_path), pool);
   return read;
 }
 

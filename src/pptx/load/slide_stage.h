@@ -32,9 +32,11 @@ struct SlideRead {
   bool with_connectors = false;
 };
 
-// One slide part and its notes slide, charged to `budget`.
+// One slide part and its notes slide, charged to `budget`. A big slide's
+// tree is torn down on `pool` when one is given.
 opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const opc::PartLookup& lookup,
-                                         const RelationshipMap& relationships, ParseBudget& budget);
+                                         const RelationshipMap& relationships, ParseBudget& budget,
+                                         LoadPool* pool = nullptr);
 // The stage's result from the reads of every slide in slide-list order.
 SlideStageResult take_slide_reads(std::vector<SlideRead>& reads);
 

@@ -167,6 +167,25 @@ TEST(LoadThreads, MastersLayoutsAndThemesReadAlongsideSlidesMatchTheLoadInTurn) 
   }
 }
 
+TEST(LoadThreads, BigSlidesTornDownOnTheThreadsMatchTheLoadInTurn) {
+  // Big enough (a few hundred kilobytes, thousands of shapes) for the tree
+  // to go down on several threads once it is read.
+  auto builder = family_deck(4);
+  std::string tree;
+  for (int shape = 0; shape < 2500; ++shape) tree += text_shape(2 + shape, 1 + shape % 3);
+  builder.set("ppt/slides/slide2.xml", slide_xml("", tree));
+  builder.set("ppt/slides/slide3.xml", slide_xml("", tree + "<p:sp>"));  // and one that does not parse
+  const std::vector<uint8_t> broken = builder.build();
+  builder.set("ppt/slides/slide3.xml", slide_xml("", tree));
+  const std::vector<uint8_t> deck = builder.build();
+  for (const auto* bytes : {&deck, &broken}) {
+    const std::string in_turn = outcome(parse_package(*bytes, ParseLimits{}, kInTurn));
+    ASSERT_EQ(in_turn.starts_with("error"), bytes == &broken) << in_turn.substr(0, 200);
+    for (unsigned threads : {2u, 8u})
+      EXPECT_EQ(outcome(parse_package(*bytes, ParseLimits{}, LoadOptions{.max_threads = threads})), in_turn);
+  }
+}
+
 TEST(LoadThreads, LimitBreachesAndBrokenPartsMatchTheLoadInTurn) {
   const std::vector<uint8_t> deck = family_deck(20).build();
   const LoadOptions threaded{.max_threads = 3};
