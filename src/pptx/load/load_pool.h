@@ -34,6 +34,19 @@ class LoadPool {
   unsigned threads_;
 };
 
+// A load's threads lent to work below the loader (a big part parsed in
+// pieces), which asks only whether there is more than one.
+class PoolRunner final : public opc::TaskRunner {
+ public:
+  explicit PoolRunner(LoadPool& pool) : pool_(pool) {}
+
+  bool worth_threads(size_t tasks, uint64_t cost) const override { return tasks > 1 && pool_.threads() > 1; }
+  void run(size_t count, const std::function<void(size_t)>& task) override { pool_.run(count, task); }
+
+ private:
+  LoadPool& pool_;
+};
+
 // How many threads one load of these parts should use under `options`, or 0
 // when reading in turn is the better choice.
 unsigned threads_for(const LoadOptions& options, const std::vector<opc::PackagePart>& parts);

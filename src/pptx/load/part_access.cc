@@ -5,15 +5,22 @@
 
 #include "pptx/read/xml_lookup.h"
 #include "pptx/xml/parser.h"
+#include "pptx/xml/split_parse.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::load {
 
 opc::PackageResult<XmlElement> parse_part(const opc::PartLookup& lookup, std::string_view name,
                                           ParseBudget& budget) {
+  return parse_part(lookup, name, budget, nullptr);
+}
+
+opc::PackageResult<XmlElement> parse_part(const opc::PartLookup& lookup, std::string_view name,
+                                          ParseBudget& budget, opc::TaskRunner* runner) {
   const opc::PackagePart* part = lookup.find(name);
   if (!part) return opc::PackageError::missing_part(std::string(name));
   std::string_view bytes(reinterpret_cast<const char*>(part->bytes.data()), part->bytes.size());
+  if (runner) return parse_xml_part_in_pieces(bytes, name, budget, *runner);
   return parse_xml_part(bytes, name, budget);
 }
 

@@ -13,6 +13,7 @@
 #include "opc/package_error.h"
 #include "pptx/model/package/package_parts.h"
 #include "pptx/xml/element.h"
+#include "opc/package/task_runner.h"
 #include "pptx/xml/parse_budget.h"
 
 namespace vmq::pptx::load {
@@ -24,6 +25,9 @@ using Relationships = std::vector<Relationship>;
 // the missing-part error naming it when the package lacks it.
 opc::PackageResult<XmlElement> parse_part(const opc::PartLookup& lookup, std::string_view name,
                                           ParseBudget& budget);
+// The same, with a big part parsed in pieces on `runner` when one is given.
+opc::PackageResult<XmlElement> parse_part(const opc::PartLookup& lookup, std::string_view name,
+                                          ParseBudget& budget, opc::TaskRunner* runner);
 
 // `listed` in order without repeats, then every entry name (archive order)
 // that starts with `prefix`, ends with ".xml" and is not taken yet.

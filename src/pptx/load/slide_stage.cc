@@ -1,5 +1,6 @@
 #include "pptx/load/slide_stage.h"
 
+#include <optional>
 #include <utility>
 
 #include "pptx/load/color_map.h"
@@ -14,6 +15,10 @@
 namespace vmq::pptx::load {
 
 namespace {
+
+// From this size on, a slide's content and its source index are read side
+// by side: each takes milliseconds.
+constexpr uint64_t kSideBySideBytes = 256 * 1024;
 
 constexpr std::string_view kNotesSlideType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesSlide";
@@ -85,7 +90,9 @@ uint64_t count_extra_notes_text_shapes(const XmlElement& notes_root) {
 opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const opc::PartLookup& lookup,
                                          const RelationshipMap& relationships, ParseBudget& budget,
                                          LoadPool* pool) {
-  opc::PackageResult<XmlElement> parsed = parse_part(lookup, reference.part_path, budget);
+  std::optional<PoolRunner> runner;
+  if (pool) runner.emplace(*pool);
+  opc::PackageResult<XmlElement> parsed = parse_part(lookup, reference.part_path, budget, runner ? &*runner : nullptr);
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
   XmlElement& tree = std::get<XmlElement>(parsed);
   const XmlElement& root = tree;
@@ -94,7 +101,22 @@ opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const 
 
   Slide& slide = read.slide;
   slide.part_path = reference.part_path;
-  if (auto error = read_common_content(root, own, reference.part_path, budget, slide)) return std::move(*error);
+  // The source index is a walk of its own over the same tree: a big slide
+  // has it made beside the content read.
+  const size_t bytes = part_size(lookup, reference.part_path);
+  std::optional<SlideShapeScan> scan;
+  PackageStatus content_error;
+  if (pool && pool->threads() > 1 && bytes >= kSideBySideBytes) {
+    pool->run(2, [&](size_t task) {
+      if (task == 0)
+        content_error = read_common_content(root, own, reference.part_path, budget, slide);
+      else
+        scan = locate_shapes(root, own);
+    });
+  } else {
+    content_error = read_common_content(root, own, reference.part_path, budget, slide);
+  }
+  if (content_error) return std::move(*content_error);
 
   // Notes: a missing or external relationship, or an absent part, means none.
   for (const Relationship& relationship : own) {
@@ -111,16 +133,16 @@ opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const 
     break;
   }
 
-  SlideShapeScan scan = locate_shapes(root, own);
-  read.locator = std::move(scan.locator);
-  read.with_connectors = scan.with_connectors;
+  if (!scan) scan = locate_shapes(root, own);
+  read.locator = std::move(scan->locator);
+  read.with_connectors = scan->with_connectors;
 
   if (const Relationship* layout = first_relationship_ending(own, "/slideLayout"))
     slide.layout_part_path = layout->resolved_target;
   slide.show_master_shapes = attribute_is_on(root, "showMasterSp");
   slide.color_map_override = read_color_map_override(root);
   slide.hidden = !attribute_is_on(root, "show");
-  dispose_parsed_tree(tree, part_size(lookup, reference.part_path), pool);
+  dispose_parsed_tree(tree, bytes, pool);
   return read;
 }
 

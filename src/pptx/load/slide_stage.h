@@ -32,8 +32,8 @@ struct SlideRead {
   bool with_connectors = false;
 };
 
-// One slide part and its notes slide, charged to `budget`. A big slide's
-// tree is torn down on `pool` when one is given.
+// One slide part and its notes slide, charged to `budget`. A big slide is
+// parsed and torn down on `pool` when one is given.
 opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const opc::PartLookup& lookup,
                                          const RelationshipMap& relationships, ParseBudget& budget,
                                          LoadPool* pool = nullptr);

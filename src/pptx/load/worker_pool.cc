@@ -16,6 +16,7 @@ namespace vmq::pptx::load {
 struct WorkerPool::Batch {
   const std::function<void(size_t)>* task = nullptr;
   size_t count = 0;
+  uint64_t serial = 0;  // order of beginning among all batches
   std::atomic<size_t> next{0};
   // Guarded by the pool mutex.
   unsigned helpers_wanted = 0;
@@ -59,6 +60,7 @@ void WorkerPool::close(Batch& batch) {
 }
 
 void WorkerPool::drain(Batch& batch) {
+  uint64_t begun = begun_.load(std::memory_order_relaxed);
   while (true) {
     const size_t index = batch.next.fetch_add(1, std::memory_order_relaxed);
     if (index >= batch.count) return;
@@ -68,7 +70,35 @@ void WorkerPool::drain(Batch& batch) {
       std::lock_guard lock(mutex_);
       if (!batch.failure) batch.failure = std::current_exception();
     }
+    // A batch begun meanwhile is usually the pieces of one of this batch's
+    // tasks (a big part cut up): its caller waits on it, so it goes first.
+    const uint64_t now = begun_.load(std::memory_order_relaxed);
+    if (now != begun) {
+      begun = now;
+      while (help_newer(batch)) {
+      }
+    }
   }
+}
+
+bool WorkerPool::help_newer(const Batch& current) {
+  std::unique_lock lock(mutex_);
+  Batch* newer = nullptr;
+  for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+    if ((*it)->serial > current.serial) {
+      newer = *it;
+      break;
+    }
+  }
+  if (!newer) return false;
+  ++newer->active_helpers;
+  if (--newer->helpers_wanted == 0) close(*newer);
+  lock.unlock();
+  drain(*newer);
+  lock.lock();
+  close(*newer);
+  if (--newer->active_helpers == 0) newer->helpers_left.notify_all();
+  return true;
 }
 
 void WorkerPool::work_loop() {
@@ -96,6 +126,7 @@ void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(si
   batch.count = count;
   {
     std::lock_guard lock(mutex_);
+    batch.serial = begun_.fetch_add(1, std::memory_order_relaxed) + 1;
     helpers = std::min<size_t>({helpers, workers_, count - 1});
     batch.helpers_wanted = helpers;
     if (helpers > 0) open_.push_back(&batch);

@@ -6,7 +6,9 @@
 // elsewhere (or none could be started), so a busy pool never deadlocks.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -38,6 +40,9 @@ class WorkerPool {
   explicit WorkerPool(unsigned workers);
   void work_loop();
   void drain(Batch& batch);
+  // Helps the newest open batch begun after `current` (one a task of
+  // `current` may be waiting on), if any; false when there is none.
+  bool help_newer(const Batch& current);
   void close(Batch& batch);  // with mutex_ held
 
   static void before_fork();
@@ -49,6 +54,9 @@ class WorkerPool {
   std::condition_variable wake_;
   // Batches that still take helpers, oldest first.
   std::vector<Batch*> open_;
+  // Batches begun so far; also read without the mutex, as a hint that a
+  // newer batch may be waiting for help.
+  std::atomic<uint64_t> begun_{0};
   unsigned workers_ = 0;
 };
 

@@ -69,6 +69,7 @@ namespace xml_detail {
 // Selects the constructors that move an element shallowly within its tree.
 struct Relocate {};
 struct TreeBuilder;
+struct TreeSplicer;
 }  // namespace xml_detail
 
 class XmlElement {
@@ -97,6 +98,7 @@ class XmlElement {
 
  private:
   friend struct xml_detail::TreeBuilder;
+  friend struct xml_detail::TreeSplicer;
   void take(XmlElement& other) noexcept;  // shallow: every member changes hands
   void clear_contents() noexcept;         // what a move leaves behind
   void release_children() noexcept;       // iterative; out of line

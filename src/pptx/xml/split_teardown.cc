@@ -3,31 +3,34 @@
 namespace vmq::pptx {
 
 namespace {
-// Parts keep their bulk a few levels down (a slide's shapes sit in
-// sld/cSld/spTree); deeper than this is not worth the search.
+// The bulk of a part sits a few levels down (a slide's shapes and their
+// parts at sld/cSld/spTree/sp/...); deeper than this is not worth the walk.
 constexpr int kMaxLevels = 8;
 }  // namespace
 
-XmlNodes* splittable_siblings(XmlElement& root, size_t at_least) {
-  XmlElement* element = &root;
-  for (int level = 0; level < kMaxLevels; ++level) {
-    if (element->children.size() >= at_least) return &element->children;
-    XmlElement* widest = nullptr;
-    for (XmlNode& node : element->children) {
-      XmlElement* child = node.as_element();
-      if (child && (!widest || child->children.size() > widest->children.size())) widest = child;
+std::vector<XmlElement*> teardown_frontier(XmlElement& root, size_t at_least) {
+  std::vector<XmlElement*> level{&root};
+  for (int depth = 0; depth < kMaxLevels; ++depth) {
+    std::vector<XmlElement*> next;
+    for (XmlElement* element : level) {
+      for (XmlNode& node : element->children) {
+        if (XmlElement* child = node.as_element()) next.push_back(child);
+      }
     }
-    if (!widest || widest->children.empty()) return nullptr;
-    element = widest;
+    if (next.empty()) return {};
+    if (next.size() >= at_least) return next;
+    level = std::move(next);
   }
-  return nullptr;
+  return {};
 }
 
-void destroy_nodes(XmlNodes& list, size_t from, size_t to) noexcept {
-  // Each node's destructor tears its own subtree down without recursion.
-  for (size_t i = from; i < to; ++i) list[i].~XmlNode();
+void drop_children(XmlElement* const* elements, size_t count) noexcept {
+  for (size_t i = 0; i < count; ++i) {
+    XmlNodes& children = elements[i]->children;
+    // Each node's destructor tears its own subtree down without recursion.
+    for (XmlNode& node : children) node.~XmlNode();
+    children.forget_tail(0);
+  }
 }
-
-void forget_destroyed(XmlNodes& list) noexcept { list.forget_tail(0); }
 
 }  // namespace vmq::pptx

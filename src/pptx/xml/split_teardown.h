@@ -1,25 +1,24 @@
-// Tearing a big element tree down on several threads. Sibling subtrees share
-// nothing but arena storage, which only the tree's root frees, so disjoint
-// ranges of one sibling list can be destroyed side by side; the rest of the
-// tree then goes down as usual.
+// Tearing a big element tree down on several threads. Subtrees that do not
+// contain one another share nothing but arena storage, which only the tree's
+// root frees, so they can be destroyed side by side; the few elements above
+// them then go down as usual.
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "pptx/xml/element.h"
 
 namespace vmq::pptx {
 
-// The sibling list worth splitting: follows the longest child list down from
-// `root` until one holds at least `at_least` nodes. nullptr when none does
-// within a few levels (the tree is then better torn down in one go).
-XmlNodes* splittable_siblings(XmlElement& root, size_t at_least);
+// The elements of the shallowest level of `root`'s tree that holds at least
+// `at_least` elements (looking a few levels down at most), or nothing when
+// the tree is too small or too thin for that. Their child lists are disjoint.
+std::vector<XmlElement*> teardown_frontier(XmlElement& root, size_t at_least);
 
-// Ends the lifetime of the nodes [from, to) of `list` in place. Calls on
-// disjoint ranges may run at once; nothing else may use the list meanwhile.
-void destroy_nodes(XmlNodes& list, size_t from, size_t to) noexcept;
-
-// Empties `list` once every one of its nodes was destroyed by destroy_nodes.
-void forget_destroyed(XmlNodes& list) noexcept;
+// Destroys the children of each of `elements` in place, leaving them
+// childless. Calls on disjoint sets of elements may run at once; nothing
+// else may use the tree meanwhile.
+void drop_children(XmlElement* const* elements, size_t count) noexcept;
 
 }  // namespace vmq::pptx

@@ -176,6 +176,12 @@ class XmlList {
     for (size_t i = 0; i < count; ++i) relocate_item(items[i], data_ + i);
     size_ = static_cast<uint32_t>(count);
   }
+  // Relocates `count` items from `items` onto the end, into capacity the
+  // list already has (borrow_storage gives it).
+  void append_relocated(T* items, size_t count) noexcept {
+    for (size_t i = 0; i < count; ++i) relocate_item(items[i], data_ + size_ + i);
+    size_ += static_cast<uint32_t>(count);
+  }
   // Forgets the items from `new_size` on, whose lifetime already ended.
   void forget_tail(size_t new_size) { size_ = static_cast<uint32_t>(new_size); }
   // Takes `other`'s storage as it is, borrowed or not.
