@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -57,6 +58,25 @@ unsigned WorkerPool::workers() const {
 void WorkerPool::close(Batch& batch) {
   auto found = std::find(open_.begin(), open_.end(), &batch);
   if (found != open_.end()) open_.erase(found);
+  open_count_.store(open_.size(), std::memory_order_relaxed);
+}
+
+// A load runs a few batches in quick succession (entries, parts, the pieces
+// of a big part): a worker that finds no work stays awake this long before
+// it sleeps, so the next batch needs no wake-up through the kernel.
+constexpr auto kIdleSpin = std::chrono::microseconds(200);
+
+void WorkerPool::wait_for_batch(std::unique_lock<std::mutex>& lock) {
+  if (!open_.empty()) return;
+  lock.unlock();
+  const auto until = std::chrono::steady_clock::now() + kIdleSpin;
+  while (open_count_.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  lock.lock();
+  wake_.wait(lock, [&] { return !open_.empty(); });
 }
 
 void WorkerPool::drain(Batch& batch) {
@@ -104,7 +124,7 @@ bool WorkerPool::help_newer(const Batch& current) {
 void WorkerPool::work_loop() {
   std::unique_lock lock(mutex_);
   while (true) {
-    wake_.wait(lock, [&] { return !open_.empty(); });
+    wait_for_batch(lock);
     Batch& batch = *open_.front();
     ++batch.active_helpers;
     if (--batch.helpers_wanted == 0) close(batch);
@@ -129,7 +149,10 @@ void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(si
     batch.serial = begun_.fetch_add(1, std::memory_order_relaxed) + 1;
     helpers = std::min<size_t>({helpers, workers_, count - 1});
     batch.helpers_wanted = helpers;
-    if (helpers > 0) open_.push_back(&batch);
+    if (helpers > 0) {
+      open_.push_back(&batch);
+      open_count_.store(open_.size(), std::memory_order_relaxed);
+    }
   }
   for (unsigned i = 0; i < helpers; ++i) wake_.notify_one();
   drain(batch);
@@ -155,6 +178,7 @@ void WorkerPool::after_fork_in_child() {
   // with them.
   pool.workers_ = 0;
   pool.open_.clear();
+  pool.open_count_.store(0, std::memory_order_relaxed);
   pool.mutex_.unlock();
 }
 

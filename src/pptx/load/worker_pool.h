@@ -44,6 +44,8 @@ class WorkerPool {
   // `current` may be waiting on), if any; false when there is none.
   bool help_newer(const Batch& current);
   void close(Batch& batch);  // with mutex_ held
+  // Returns with `lock` held once a batch is open; spins a little first.
+  void wait_for_batch(std::unique_lock<std::mutex>& lock);
 
   static void before_fork();
   static void after_fork_in_parent();
@@ -57,6 +59,8 @@ class WorkerPool {
   // Batches begun so far; also read without the mutex, as a hint that a
   // newer batch may be waiting for help.
   std::atomic<uint64_t> begun_{0};
+  // How many batches are open; read without the mutex by idle workers.
+  std::atomic<size_t> open_count_{0};
   unsigned workers_ = 0;
 };
 
