@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +108,33 @@ TEST(XmlSplitParse, LimitsAndErrorsAreThoseOfTheWholeParse) {
     EXPECT_TRUE(expected.result.starts_with("error")) << expected.result.substr(0, 200);
     EXPECT_EQ(in_pieces(broken, ParseLimits{}), expected);
   }
+}
+
+TEST(XmlSplitParse, MutatedPartsGiveWhatTheWholeParseGives) {
+  // Markup fragments dropped anywhere, so that the scan which plans the cut
+  // meets every way of being wrong about where elements begin and end.
+  const std::vector<std::string> fragments = {"<", ">", "\"", "'", "<!--", "-->", "<![CDATA[", "]]>", "<?", "?>",
+                                              "</p:sp>", "<p:sp>", "<p:sp/>", "&", "/", "\xC3", "<!DOCTYPE x>"};
+  const std::string base = big_slide(2600);
+  std::mt19937 random(20261215);
+  size_t failures = 0, cut = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::string xml = base;
+    for (int edit = 0; edit < 1 + round % 3; ++edit) {
+      const size_t at = std::uniform_int_distribution<size_t>(0, xml.size() - 1)(random);
+      if (round % 5 == 4)
+        xml.erase(at, 1);
+      else
+        xml.insert(at, fragments[std::uniform_int_distribution<size_t>(0, fragments.size() - 1)(random)]);
+    }
+    const Outcome expected = whole(xml, ParseLimits{});
+    failures += expected.result.starts_with("error");
+    size_t pieces = 0;
+    ASSERT_EQ(in_pieces(xml, ParseLimits{}, &pieces), expected) << "round " << round;
+    cut += pieces > 0;
+  }
+  EXPECT_GT(failures, 10u);
+  EXPECT_GT(cut, 10u);  // and many were parsed in pieces, not declined by the plan
 }
 
 TEST(XmlSplitParse, PlanFindsTheRunOfSiblingsOrDeclines) {
