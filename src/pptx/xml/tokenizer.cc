@@ -1,5 +1,6 @@
 #include "pptx/xml/tokenizer.h"
 
+#include <bit>
 #include <cstring>
 
 namespace vmq::pptx::xml {
@@ -28,9 +29,70 @@ bool starts_with_ascii_nocase(std::string_view text, std::string_view upper_pref
   return true;
 }
 
+// Whether `at` starts with `name`; both lie in `input`. Names up to eight
+// bytes are compared in one word when the input has room.
+inline bool same_bytes(const char* at, std::string_view name, std::string_view input) {
+  const char* const end = input.data() + input.size();
+  const size_t n = name.size();
+  if (n <= 8 && end - at >= 8 && end - name.data() >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, at, 8);
+    std::memcpy(&b, name.data(), 8);
+    const uint64_t diff = a ^ b;
+    // Little-endian or not, the first `n` bytes of memory are the same bits
+    // once shifted into place.
+    if constexpr (std::endian::native == std::endian::little) return n == 0 || (diff << (64 - 8 * n)) == 0;
+    else return n == 0 || (diff >> (64 - 8 * n)) == 0;
+  }
+  return std::memcmp(at, name.data(), n) == 0;
+}
+
+inline unsigned char byte_at(const char* p) { return static_cast<unsigned char>(*p); }
+
+// The scans below run four bytes a step while the input has room, so most
+// bytes cost one table lookup and no bounds check.
+
+// Advances over name bytes, OR-ing them into `bits`.
+[[gnu::always_inline]] inline const char* skip_name_bytes(const char* p, const char* end, unsigned char& bits) {
+  while (end - p >= 4) {
+    for (int i = 0; i < 4; ++i) {
+      const unsigned char c = byte_at(p + i);
+      if (!is_name_byte(c)) return p + i;
+      bits |= c;
+    }
+    p += 4;
+  }
+  while (p < end && is_name_byte(byte_at(p))) bits |= byte_at(p++);
+  return p;
+}
+
+[[gnu::always_inline]] inline const char* skip_spaces(const char* p, const char* end) {
+  while (p < end && is_space_byte(byte_at(p))) ++p;
+  return p;
+}
+
+// The first quote, '<' or the end from `p`, with the kinds of the plain and
+// special bytes before it OR-ed into `kinds`.
+[[gnu::always_inline]] inline const char* find_value_stop(const char* p, const char* end, uint8_t& kinds) {
+  while (end - p >= 4) {
+    for (int i = 0; i < 4; ++i) {
+      const uint8_t kind = kValueBytes.kind[byte_at(p + i)];
+      if (kind == kValueStopBytes) return p + i;
+      kinds |= kind;
+    }
+    p += 4;
+  }
+  for (; p < end; ++p) {
+    const uint8_t kind = kValueBytes.kind[byte_at(p)];
+    if (kind == kValueStopBytes) return p;
+    kinds |= kind;
+  }
+  return p;
+}
+
 }  // namespace
 
-bool Tokenizer::next(Event& event, std::string& error) {
+bool Tokenizer::read_other(Event& event, std::string& error) {
   const size_t n = input_.size();
   if (pos_ >= n) {
     event = {EventKind::EndOfInput, {}, {}};
@@ -86,23 +148,87 @@ bool Tokenizer::read_markup(Event& event, std::string& error) {
 }
 
 bool Tokenizer::read_start_tag(Event& event, std::string& error) {
-  const size_t n = input_.size();
-  const size_t name_begin = pos_ + 1;
-  size_t i = name_begin;
+  const char* const data = input_.data();
+  const char* const end = data + input_.size();
+  const char* const name_begin = data + pos_ + 1;
   unsigned char name_bits = 0;
-  while (i < n && is_name_byte(static_cast<unsigned char>(input_[i]))) name_bits |= static_cast<unsigned char>(input_[i++]);
-  if (i == name_begin) {
-    pos_ = name_begin;
+  const char* const name_end = skip_name_bytes(name_begin, end, name_bits);
+  if (name_end == name_begin) {
+    pos_ += 1;
     error = "invalid character after '<'";
     return false;
   }
-  const std::string_view name = input_.substr(name_begin, i - name_begin);
-  const size_t area_begin = i;
-  event.name = name;
-  if (split_start_tag(area_begin, event)) {
+  event.name = std::string_view(name_begin, static_cast<size_t>(name_end - name_begin));
+  if (split_start_tag(name_end, event)) {
     event.ascii_name = name_bits < 0x80;
     return true;
   }
+  return scan_start_tag(static_cast<size_t>(name_end - data), event, error);
+}
+
+// The common case in one pass: a tag that is a well-formed list of
+// name="value" pairs. Anything else (and very long lists) gives up, leaving
+// the tag to the general scan and AttributeScanner, which report the faults.
+[[gnu::always_inline]] inline bool Tokenizer::split_start_tag(const char* const area_begin, Event& event) {
+  const char* const data = input_.data();
+  const char* const end = data + input_.size();
+  const char* p = area_begin;
+  size_t count = 0;
+  unsigned char all_name_bits = 0;
+  uint8_t all_kinds = 0;
+  for (;;) {
+    const char* const before = p;
+    p = skip_spaces(p, end);
+    if (p >= end) return false;
+    if (*p == '>' || *p == '/') {
+      const bool empty = *p == '/';
+      if (empty && (p + 1 >= end || p[1] != '>')) return false;
+      event.kind = empty ? EventKind::EmptyTag : EventKind::StartTag;
+      event.body = std::string_view(area_begin, static_cast<size_t>(p - area_begin));
+      event.split = true;
+      event.plain_attributes = all_name_bits < 0x80 && all_kinds == 0;
+      event.attributes = attributes_;
+      event.attribute_count = count;
+      pos_ = static_cast<size_t>(p - data) + (empty ? 2 : 1);
+      if (!empty) open_names_.push_back(event.name);
+      return true;
+    }
+    if (p == before || count == kMaxSplit) return false;
+    const char* const name_begin = p;
+    unsigned char name_bits = 0;
+    p = skip_name_bytes(p, end, name_bits);
+    if (p == name_begin) return false;
+    const std::string_view name(name_begin, static_cast<size_t>(p - name_begin));
+    if (p < end && *p != '=') p = skip_spaces(p, end);
+    if (p >= end || *p != '=') return false;
+    ++p;
+    if (p < end && *p != '"') p = skip_spaces(p, end);
+    if (p >= end || (*p != '"' && *p != '\'')) return false;
+    // One table lookup a byte finds the closing quote, any '<', and what
+    // kinds of bytes the value holds; the other quote is a plain byte here.
+    const char quote = *p;
+    const char* const value_begin = p + 1;
+    uint8_t kinds = 0;
+    const char* close = value_begin;
+    for (;;) {
+      close = find_value_stop(close, end, kinds);
+      if (close >= end || *close == '<') return false;
+      if (*close == quote) break;
+      ++close;
+    }
+    attributes_[count++] = {name, std::string_view(value_begin, static_cast<size_t>(close - value_begin)),
+                            name_bits < 0x80, kinds};
+    all_name_bits |= name_bits;
+    all_kinds |= kinds;
+    p = close + 1;
+  }
+}
+
+// Any start tag, faults included; `area_begin` is just after the name.
+bool Tokenizer::scan_start_tag(size_t area_begin, Event& event, std::string& error) {
+  const size_t n = input_.size();
+  const std::string_view name = event.name;
+  size_t i = area_begin;
   // Find the closing '>' outside quoted values.
   while (i < n) {
     const char c = input_[i];
@@ -137,64 +263,6 @@ bool Tokenizer::read_start_tag(Event& event, std::string& error) {
   return true;
 }
 
-// The common case in one pass: a tag that is a well-formed list of
-// name="value" pairs. Anything else (and very long lists) gives up, leaving
-// the tag to the general scan and AttributeScanner, which report the faults.
-bool Tokenizer::split_start_tag(size_t area_begin, Event& event) {
-  constexpr size_t kMaxSplit = 64;
-  const char* const data = input_.data();
-  const char* const end = data + input_.size();
-  const char* p = data + area_begin;
-  attributes_.clear();
-  for (;;) {
-    const char* const before = p;
-    while (p < end && is_space_byte(static_cast<unsigned char>(*p))) ++p;
-    if (p >= end) return false;
-    if (*p == '>' || *p == '/') {
-      const bool empty = *p == '/';
-      if (empty && (p + 1 >= end || p[1] != '>')) return false;
-      event.kind = empty ? EventKind::EmptyTag : EventKind::StartTag;
-      event.body = std::string_view(data + area_begin, static_cast<size_t>(p - (data + area_begin)));
-      event.split = true;
-      event.attributes = attributes_.data();
-      event.attribute_count = attributes_.size();
-      pos_ = static_cast<size_t>(p - data) + (empty ? 2 : 1);
-      if (!empty) open_names_.push_back(event.name);
-      return true;
-    }
-    if (p == before || attributes_.size() == kMaxSplit) return false;
-    const char* const name_begin = p;
-    unsigned char name_bits = 0;
-    while (p < end && is_name_byte(static_cast<unsigned char>(*p))) name_bits |= static_cast<unsigned char>(*p++);
-    if (p == name_begin) return false;
-    const std::string_view name(name_begin, static_cast<size_t>(p - name_begin));
-    while (p < end && is_space_byte(static_cast<unsigned char>(*p))) ++p;
-    if (p >= end || *p != '=') return false;
-    ++p;
-    while (p < end && is_space_byte(static_cast<unsigned char>(*p))) ++p;
-    if (p >= end || (*p != '"' && *p != '\'')) return false;
-    // Values are short: one table lookup a byte finds the closing quote, any
-    // '<', and what kinds of bytes the value holds.
-    const char quote = *p;
-    const char* const value_begin = p + 1;
-    const char* close = value_begin;
-    uint8_t kinds = 0;
-    for (; close < end; ++close) {
-      const uint8_t kind = kValueBytes.kind[static_cast<unsigned char>(*close)];
-      if (kind == kValueStopBytes) {
-        if (*close == quote) break;
-        if (*close == '<') return false;
-        continue;  // the other quote is a plain byte here
-      }
-      kinds |= kind;
-    }
-    if (close >= end) return false;
-    attributes_.push_back(
-        {name, std::string_view(value_begin, static_cast<size_t>(close - value_begin)), name_bits < 0x80, kinds});
-    p = close + 1;
-  }
-}
-
 bool Tokenizer::read_end_tag(Event& event, std::string& error) {
   const size_t n = input_.size();
   const size_t name_begin = pos_ + 2;
@@ -202,7 +270,7 @@ bool Tokenizer::read_end_tag(Event& event, std::string& error) {
   if (!open_names_.empty()) {
     const std::string_view expected = open_names_.back();
     const size_t close = name_begin + expected.size();
-    if (close < n && input_[close] == '>' && input_.compare(name_begin, expected.size(), expected) == 0) {
+    if (close < n && input_[close] == '>' && same_bytes(input_.data() + name_begin, expected, input_)) {
       open_names_.pop_back();
       event = {EventKind::EndTag, input_.substr(name_begin, expected.size()), {}};
       pos_ = close + 1;

@@ -61,6 +61,9 @@ struct Event {
   // exactly as AttributeScanner would yield them, with no syntax error among
   // them. Valid until the next call of Tokenizer::next.
   bool split = false;
+  // With `split`: every attribute name is ASCII and no value holds a byte
+  // that decoding or normalisation would change.
+  bool plain_attributes = false;
   const RawAttribute* attributes = nullptr;
   size_t attribute_count = 0;
 };
@@ -71,16 +74,27 @@ class Tokenizer {
 
   // Reads the next event. On a markup fault returns false and sets `error`;
   // the tokenizer must not be used after that.
-  bool next(Event& event, std::string& error);
+  bool next(Event& event, std::string& error) {
+    // Tags are most events: they are told apart here, without a call.
+    const size_t n = input_.size();
+    if (pos_ + 1 < n && input_[pos_] == '<') {
+      const char second = input_[pos_ + 1];
+      if (second == '/') return read_end_tag(event, error);
+      if (second != '!' && second != '?') return read_start_tag(event, error);
+    }
+    return read_other(event, error);
+  }
 
   // Bytes consumed so far: the offset just after the last event, or where a
   // fault was found.
   uint64_t offset() const { return pos_; }
 
  private:
+  bool read_other(Event& event, std::string& error);
   bool read_markup(Event& event, std::string& error);
   bool read_start_tag(Event& event, std::string& error);
-  bool split_start_tag(size_t area_begin, Event& event);
+  bool split_start_tag(const char* area_begin, Event& event);
+  bool scan_start_tag(size_t area_begin, Event& event, std::string& error);
   bool read_end_tag(Event& event, std::string& error);
   bool read_bang(Event& event, std::string& error);
   bool read_question(Event& event, std::string& error);
@@ -89,7 +103,8 @@ class Tokenizer {
   std::string_view input_;
   size_t pos_ = 0;
   std::vector<std::string_view> open_names_;  // for end-tag matching
-  std::vector<RawAttribute> attributes_;      // of the last start tag split
+  static constexpr size_t kMaxSplit = 64;    // longer lists take the general scan
+  RawAttribute attributes_[kMaxSplit];        // of the last start tag split
 };
 
 // Splits the attribute area of a start tag into (name, raw value) items.

@@ -1,0 +1,69 @@
+// Reading one start or empty-element tag into a staged tree: its name and
+// attributes decoded, checked and charged to the budget exactly as the built
+// element will hold them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "pptx/xml/parse_budget.h"
+#include "pptx/xml/staged_tree.h"
+#include "pptx/xml/text_decoding.h"
+#include "pptx/xml/tokenizer.h"
+
+namespace vmq::pptx::xml {
+
+// Reused between the tags of one parse, so a tag allocates nothing of its own.
+struct AttributeScratch {
+  std::vector<RawAttribute> raw;
+  std::unordered_set<std::string_view> seen;  // used once a tag has many attributes
+  std::string message;
+};
+
+// Stages the element of `tag` as the record `node` (name and attribute run;
+// no children yet), its attributes appended to `tree` in name order.
+// `position` is the tokenizer offset after the tag. On failure the budget
+// keeps what was charged and `tree` may hold attributes of no record.
+PackageStatus stage_start_tag(const Event& tag, const TextDecoder& decoder, uint64_t position,
+                              std::string_view part, ParseBudget& budget, AttributeScratch& scratch,
+                              StagedTree& tree, StagedNode& node);
+
+// The same for the usual tag, attribute by attribute no different from
+// stage_start_tag but charged at once: ASCII names, plain values, names
+// already in strictly ascending order (so none repeats) and every limit
+// kept. Returns false, having changed nothing, for any other tag.
+[[gnu::always_inline]] inline bool stage_plain_start_tag(const Event& tag, ParseBudget& budget, StagedTree& tree,
+                                                         StagedNode& node) {
+  const ParseLimits& limits = *budget.limits;
+  const size_t count = tag.attribute_count;
+  if (!tag.split || !tag.plain_attributes || !tag.ascii_name || count > limits.max_attributes_per_element)
+    return false;
+  const RawAttribute* const items = tag.attributes;
+  uint64_t bytes = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view name = items[i].name;
+    bytes += name.size() + items[i].value.size();
+    if (i == 0) continue;
+    // Names are never empty; most differ in their first byte.
+    const std::string_view previous = items[i - 1].name;
+    const auto a = static_cast<unsigned char>(previous[0]);
+    const auto b = static_cast<unsigned char>(name[0]);
+    if (a > b || (a == b && !(previous < name))) return false;
+  }
+  uint64_t total = 0;
+  if (bytes > limits.max_attribute_bytes || __builtin_add_overflow(budget.xml_text_bytes, bytes, &total) ||
+      total > limits.max_xml_text_bytes)
+    return false;
+  budget.xml_text_bytes = total;
+  node.is_element = true;
+  node.text = tag.name;
+  node.first_attribute = tree.attributes.size();
+  node.attribute_count = static_cast<uint32_t>(count);
+  for (size_t i = 0; i < count; ++i) tree.attributes.push_back({items[i].name, items[i].value});
+  return true;
+}
+
+}  // namespace vmq::pptx::xml
