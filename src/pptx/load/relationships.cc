@@ -1,5 +1,6 @@
 #include "pptx/load/relationships.h"
 
+#include "pptx/load/parts_in_order.h"
 #include "pptx/read/xml_lookup.h"
 #include "pptx/xml/parser.h"
 #include "pptx/xml/queries.h"
@@ -78,39 +79,61 @@ bool leaves_package(std::string_view target) {
 
 }  // namespace
 
+namespace {
+
+// One relationships part into its list, charged to `budget`.
+opc::PackageResult<Relationships> read_relationship_part(const opc::PackagePart& entry, const std::string& source,
+                                                        ParseBudget& budget) {
+  std::string_view bytes(reinterpret_cast<const char*>(entry.bytes.data()), entry.bytes.size());
+  opc::PackageResult<XmlElement> parsed = parse_xml_part(bytes, entry.path, budget);
+  if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
+  const XmlElement& root = std::get<XmlElement>(parsed);
+
+  Relationships list;
+  for (const XmlNode& node : root.children) {
+    const XmlElement* element = node.as_element();
+    if (!element || read::local_part(element->name) != "Relationship") continue;
+    if (PackageStatus limit = count_relationship(budget, entry.path)) return std::move(*limit);
+    Relationship relationship;
+    relationship.id = attribute_or_empty(*element, "Id");
+    relationship.relationship_type = attribute_or_empty(*element, "Type");
+    relationship.target = attribute_or_empty(*element, "Target");
+    const std::string* mode = read::attribute_named(*element, "TargetMode");
+    relationship.target_mode = mode && *mode == "External" ? TargetMode::External : TargetMode::Internal;
+    if (relationship.target_mode == TargetMode::Internal) {
+      if (leaves_package(relationship.target))
+        return opc::PackageError::invalid_relationship_target(source, relationship.target);
+      opc::PackageResult<std::string> resolved = resolve_relationship_target(source, relationship.target);
+      if (auto* error = std::get_if<opc::PackageError>(&resolved)) return std::move(*error);
+      relationship.resolved_target = std::move(std::get<std::string>(resolved));
+    }
+    list.push_back(std::move(relationship));
+  }
+  return list;
+}
+
+}  // namespace
+
 opc::PackageResult<RelationshipMap> read_relationships(const std::vector<opc::PackagePart>& entries,
-                                                       ParseBudget& budget) {
-  RelationshipMap map;
+                                                       ParseBudget& budget, LoadPool* pool) {
+  std::vector<const opc::PackagePart*> parts;
+  std::vector<std::string> sources;
   for (const opc::PackagePart& entry : entries) {
     std::optional<std::string> source = relationship_source_part(entry.path);
     if (!source) continue;
-    std::string_view bytes(reinterpret_cast<const char*>(entry.bytes.data()), entry.bytes.size());
-    opc::PackageResult<XmlElement> parsed = parse_xml_part(bytes, entry.path, budget);
-    if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-    const XmlElement& root = std::get<XmlElement>(parsed);
-
-    Relationships list;
-    for (const XmlNode& node : root.children) {
-      const XmlElement* element = node.as_element();
-      if (!element || read::local_part(element->name) != "Relationship") continue;
-      if (PackageStatus limit = count_relationship(budget, entry.path)) return std::move(*limit);
-      Relationship relationship;
-      relationship.id = attribute_or_empty(*element, "Id");
-      relationship.relationship_type = attribute_or_empty(*element, "Type");
-      relationship.target = attribute_or_empty(*element, "Target");
-      const std::string* mode = read::attribute_named(*element, "TargetMode");
-      relationship.target_mode = mode && *mode == "External" ? TargetMode::External : TargetMode::Internal;
-      if (relationship.target_mode == TargetMode::Internal) {
-        if (leaves_package(relationship.target))
-          return opc::PackageError::invalid_relationship_target(*source, relationship.target);
-        opc::PackageResult<std::string> resolved = resolve_relationship_target(*source, relationship.target);
-        if (auto* error = std::get_if<opc::PackageError>(&resolved)) return std::move(*error);
-        relationship.resolved_target = std::move(std::get<std::string>(resolved));
-      }
-      list.push_back(std::move(relationship));
-    }
-    map[*source] = std::move(list);
+    parts.push_back(&entry);
+    sources.push_back(std::move(*source));
   }
+  auto lists = read_parts_in_order<Relationships>(
+      pool, parts.size(), budget,
+      [&](size_t index, ParseBudget& part_budget) {
+        return read_relationship_part(*parts[index], sources[index], part_budget);
+      },
+      [&](size_t index) { return parts[index]->bytes.size(); });
+  if (auto* error = std::get_if<opc::PackageError>(&lists)) return std::move(*error);
+  RelationshipMap map;
+  std::vector<Relationships>& read = std::get<std::vector<Relationships>>(lists);
+  for (size_t index = 0; index < read.size(); ++index) map[sources[index]] = std::move(read[index]);
   return map;
 }
 

@@ -198,6 +198,16 @@ TEST(LoadThreads, LimitBreachesAndBrokenPartsMatchTheLoadInTurn) {
     ASSERT_EQ(outcome(parse_package(deck, limits, threaded)), in_turn) << "xmlBytes = " << value;
   }
   EXPECT_GT(failures, 3u);
+  // Relationship parts are read side by side too.
+  failures = 0;
+  for (uint64_t value = 0; value <= 80; value += 7) {
+    ParseLimits limits;
+    limits.max_relationships = value;
+    const std::string in_turn = outcome(parse_package(deck, limits, kInTurn));
+    failures += in_turn.starts_with("error");
+    ASSERT_EQ(outcome(parse_package(deck, limits, threaded)), in_turn) << "relationships = " << value;
+  }
+  EXPECT_GT(failures, 3u);
 
   struct Broken {
     const char* part;
@@ -205,7 +215,11 @@ TEST(LoadThreads, LimitBreachesAndBrokenPartsMatchTheLoadInTurn) {
   };
   for (const Broken& broken : {Broken{"ppt/theme/theme2.xml", "<a:theme"}, Broken{"ppt/slideLayouts/slideLayout4.xml", nullptr},
                                Broken{"ppt/slideMasters/slideMaster2.xml", "<p:sldMaster xmlns:p=\"p\"><p:cSld>"},
-                               Broken{"ppt/slides/slide20.xml", "<p:sld"}}) {
+                               Broken{"ppt/slides/slide20.xml", "<p:sld"},
+                               Broken{"ppt/slides/_rels/slide7.xml.rels", "<Relationships"},
+                               Broken{"ppt/slides/_rels/slide9.xml.rels",
+                                      "<Relationships><Relationship Id=\"rId1\" Type=\"t\" "
+                                      "Target=\"../../../x.xml\"/></Relationships>"}}) {
     auto builder = family_deck(20);
     if (broken.content)
       builder.set(broken.part, broken.content);
