@@ -92,13 +92,25 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
 
   xml::Tokenizer tokenizer(bytes);
   tokenizer_ = &tokenizer;
+  // Markup takes a few dozen bytes a node: room for most parts' records at
+  // once. Pages never written to cost nothing.
+  tree_.nodes.reserve(bytes.size() / 32);
+  tree_.attributes.reserve(bytes.size() / 32);
+  // Events are counted in a register and the count stored on every way out.
+  struct EventCount {
+    uint64_t& counter;
+    uint64_t value;
+    ~EventCount() { counter = value; }
+  } events{budget_.xml_events, budget_.xml_events};
+  const uint64_t max_events = budget_.limits->max_xml_events;
   bool first_event = true;
   std::string message;
   while (!done_) {
     Event event;
     if (!tokenizer.next(event, message)) return malformed(tokenizer.offset(), std::move(message));
-    if (auto error = charge(budget_.xml_events, 1, budget_.limits->max_xml_events, limit_name::kXmlEvents, part_))
-      return *std::move(error);
+    // As charge() does: a count that would overflow stays as it is.
+    if (events.value == UINT64_MAX || ++events.value > max_events) [[unlikely]]
+      return PackageError::resource_limit(part_, limit_name::kXmlEvents);
     if (first_event && event.kind == EventKind::Declaration && !encoding_fixed) {
       if (auto label = declared_encoding(event.body)) {
         auto decoder = xml::TextDecoder::for_label(*label);
@@ -176,7 +188,7 @@ void PartParser::add_child() {
   if (open_.size() >= budget_.limits->max_xml_depth)
     return PackageError::resource_limit(part_, limit_name::kXmlDepth);
   xml::StagedNode node;
-  if (!xml::stage_plain_start_tag(event, budget_, tree_, node)) {
+  if (!xml::stage_plain_start_tag(event, budget_, scratch_, tree_, node)) {
     if (auto error = xml::stage_start_tag(event, decoder_, tokenizer_->offset(), part_, budget_, scratch_, tree_, node))
       return error;
   }
@@ -187,7 +199,7 @@ void PartParser::add_child() {
   return std::nullopt;
 }
 
-PackageStatus PartParser::finish_element() {
+[[gnu::always_inline]] inline PackageStatus PartParser::finish_element() {
   open_.pop_back();
   if (!open_.empty()) return std::nullopt;
   if (have_root_) return malformed(0, std::string(kMultipleRoots));

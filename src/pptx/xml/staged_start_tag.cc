@@ -109,6 +109,12 @@ bool name_less(const StagedAttribute& a, const StagedAttribute& b) {
   return a.name < b.name;
 }
 
+}  // namespace
+
+bool has_repeated_name(const RawAttribute* items, size_t count, AttributeScratch& scratch) {
+  return first_duplicate(items, count, scratch) != count;
+}
+
 // Names are unique, so any sort gives the one order.
 void sort_by_name(StagedAttribute* first, StagedAttribute* last) {
   if (std::is_sorted(first, last, name_less)) return;
@@ -125,13 +131,11 @@ void sort_by_name(StagedAttribute* first, StagedAttribute* last) {
   }
 }
 
-}  // namespace
-
 PackageStatus stage_start_tag(const Event& tag, const TextDecoder& decoder, uint64_t position,
                               std::string_view part, ParseBudget& budget, AttributeScratch& scratch,
                               StagedTree& tree, StagedNode& node) {
   const ParseLimits& limits = *budget.limits;
-  node.is_element = true;
+  node.first_attribute = tree.attributes.size();
   if (!stage_name(tag.name, tag.ascii_name, decoder, tree, node.text, scratch.message))
     return PackageError::malformed_xml(part, position, std::move(scratch.message));
 
@@ -198,7 +202,6 @@ PackageStatus stage_start_tag(const Event& tag, const TextDecoder& decoder, uint
   }
   StagedAttribute* const staged = tree.attributes.data() + first;
   sort_by_name(staged, staged + count);
-  node.first_attribute = first;
   node.attribute_count = static_cast<uint32_t>(count);
   return std::nullopt;
 }

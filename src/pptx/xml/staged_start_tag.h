@@ -31,11 +31,17 @@ PackageStatus stage_start_tag(const Event& tag, const TextDecoder& decoder, uint
                               std::string_view part, ParseBudget& budget, AttributeScratch& scratch,
                               StagedTree& tree, StagedNode& node);
 
+// Whether two raw names of one tag are the same.
+bool has_repeated_name(const RawAttribute* items, size_t count, AttributeScratch& scratch);
+// Puts a run of staged attributes with unique names in name order.
+void sort_by_name(StagedAttribute* first, StagedAttribute* last);
+
 // The same for the usual tag, attribute by attribute no different from
-// stage_start_tag but charged at once: ASCII names, plain values, names
-// already in strictly ascending order (so none repeats) and every limit
-// kept. Returns false, having changed nothing, for any other tag.
-[[gnu::always_inline]] inline bool stage_plain_start_tag(const Event& tag, ParseBudget& budget, StagedTree& tree,
+// stage_start_tag but charged at once: ASCII names, plain values, no name
+// repeated and every limit kept. Returns false, having changed nothing, for
+// any other tag.
+[[gnu::always_inline]] inline bool stage_plain_start_tag(const Event& tag, ParseBudget& budget,
+                                                         AttributeScratch& scratch, StagedTree& tree,
                                                          StagedNode& node) {
   const ParseLimits& limits = *budget.limits;
   const size_t count = tag.attribute_count;
@@ -43,6 +49,7 @@ PackageStatus stage_start_tag(const Event& tag, const TextDecoder& decoder, uint
     return false;
   const RawAttribute* const items = tag.attributes;
   uint64_t bytes = 0;
+  bool ascending = true;  // strictly: then no name repeats
   for (size_t i = 0; i < count; ++i) {
     const std::string_view name = items[i].name;
     bytes += name.size() + items[i].value.size();
@@ -51,18 +58,19 @@ PackageStatus stage_start_tag(const Event& tag, const TextDecoder& decoder, uint
     const std::string_view previous = items[i - 1].name;
     const auto a = static_cast<unsigned char>(previous[0]);
     const auto b = static_cast<unsigned char>(name[0]);
-    if (a > b || (a == b && !(previous < name))) return false;
+    if (a > b || (a == b && !(previous < name))) ascending = false;
   }
+  if (!ascending && has_repeated_name(items, count, scratch)) return false;
   uint64_t total = 0;
   if (bytes > limits.max_attribute_bytes || __builtin_add_overflow(budget.xml_text_bytes, bytes, &total) ||
       total > limits.max_xml_text_bytes)
     return false;
   budget.xml_text_bytes = total;
-  node.is_element = true;
   node.text = tag.name;
   node.first_attribute = tree.attributes.size();
   node.attribute_count = static_cast<uint32_t>(count);
   for (size_t i = 0; i < count; ++i) tree.attributes.push_back({items[i].name, items[i].value});
+  if (!ascending) sort_by_name(tree.attributes.data() + node.first_attribute, tree.attributes.data() + tree.attributes.size());
   return true;
 }
 

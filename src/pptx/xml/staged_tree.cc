@@ -85,7 +85,7 @@ XmlElement StagedTree::build(std::unique_ptr<XmlArena> arena_owner) const {
     const StagedNode& node = nodes[i];
     Filling& into = filling.back();
     --into.missing;
-    if (!node.is_element) {
+    if (!node.is_element()) {
       into.list->emplace_back(std::in_place_type<std::string>, node.text);
     } else {
       XmlElement& element = *into.list->emplace_back(std::in_place_type<XmlElement>).as_element();

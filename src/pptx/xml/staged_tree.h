@@ -26,11 +26,14 @@ struct StagedAttribute {
 // An element (with its attributes and the count of its children) or a text.
 // The children of an element are the nodes that follow it in document order.
 struct StagedNode {
+  static constexpr size_t kText = SIZE_MAX;  // the first attribute of a text
+
   std::string_view text;  // the element's name or the text
-  size_t first_attribute = 0;
+  size_t first_attribute = kText;
   uint32_t attribute_count = 0;
   uint32_t child_count = 0;
-  bool is_element = false;
+
+  bool is_element() const { return first_attribute != kText; }
 };
 
 // Arrays of the tree are at most this long; a longer one fails as the tree's

@@ -29,6 +29,8 @@ bool starts_with_ascii_nocase(std::string_view text, std::string_view upper_pref
   return true;
 }
 
+inline unsigned char byte_at(const char* p) { return static_cast<unsigned char>(*p); }
+
 // Whether `at` starts with `name`; both lie in `input`. Names up to eight
 // bytes are compared in one word when the input has room.
 inline bool same_bytes(const char* at, std::string_view name, std::string_view input) {
@@ -46,8 +48,6 @@ inline bool same_bytes(const char* at, std::string_view name, std::string_view i
   }
   return std::memcmp(at, name.data(), n) == 0;
 }
-
-inline unsigned char byte_at(const char* p) { return static_cast<unsigned char>(*p); }
 
 // The scans below run four bytes a step while the input has room, so most
 // bytes cost one table lookup and no bounds check.
