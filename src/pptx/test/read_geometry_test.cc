@@ -145,6 +145,49 @@ TEST(ReadGeometry, PathCommandsAndExtents) {
   EXPECT_FALSE(flags[1].no_fill || flags[1].no_stroke);
 }
 
+TEST(ReadGeometry, EachCommandTakesExactlyItsPoints) {
+  const std::string move = R"(<a:moveTo><a:pt x="0" y="0"/></a:moveTo>)";
+  struct Case {
+    std::string commands;  // after a first move
+    size_t expected;       // commands read; 0 when the whole result is dropped
+  };
+  const Case cases[] = {
+      {R"(<a:lnTo><a:pt x="1" y="1"/></a:lnTo>)", 2},
+      {R"(<lnTo><pt x="1" y="1"/></lnTo>)", 2},  // unprefixed names read the same
+      {R"(<b:lnTo><c:pt x="1" y="1"/></b:lnTo>)", 2},
+      {R"(<a:lnTo><a:pt x="1" y="1"/>text</a:lnTo>)", 2},
+      {R"(<a:lnTo/>)", 0},
+      {R"(<a:lnTo><a:pt x="1" y="1"/><a:pt x="1" y="1"/></a:lnTo>)", 0},
+      {R"(<a:lnTo><a:pt x="1" y="1"/><a:other/></a:lnTo>)", 0},
+      {R"(<a:lnTo><a:pt x="1"/></a:lnTo>)", 0},
+      {R"(<a:lnTo><a:pt x="1" y="1" a:x="5"/></a:lnTo>)", 2},
+      {R"(<a:lnTo><a:pt X="1" y="1"/></a:lnTo>)", 0},
+      {R"(<a:lnto><a:pt x="1" y="1"/></a:lnto>)", 0},
+      {R"(<a:quadBezTo><a:pt x="1" y="1"/><a:pt x="2" y="2"/></a:quadBezTo>)", 2},
+      {R"(<a:quadBezTo><a:pt x="1" y="1"/></a:quadBezTo>)", 0},
+      {R"(<a:cubicBezTo><a:pt x="1" y="1"/><a:pt x="2" y="2"/><a:pt x="3" y="3"/></a:cubicBezTo>)", 2},
+      {R"(<a:cubicBezTo><a:pt x="1" y="1"/><a:pt x="2" y="2"/></a:cubicBezTo>)", 0},
+      {R"(<a:close/>)", 2},
+      {R"(<a:close><a:pt x="1" y="1"/></a:close>)", 0},
+      {R"(<a:arcTo wR="1" hR="1" stAng="0" swAng="0"><a:pt x="1" y="1"/></a:arcTo>)", 0},
+      {R"(<a:moveTo><a:pt x="1" y="1"/></a:moveTo><a:moveTo/>)", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commands);
+    auto read = paths("<a:path w=\"4\" h=\"4\">" + move + c.commands + "</a:path>");
+    if (c.expected == 0) {
+      EXPECT_TRUE(read.empty());
+      continue;
+    }
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].commands.size(), c.expected);
+  }
+  auto cubic = paths(R"(<a:path w="4" h="2"><a:moveTo><a:pt x="0" y="0"/></a:moveTo><a:cubicBezTo>)"
+                     R"(<a:pt x="1" y="1"/><a:pt x="2" y="-2"/><a:pt x="-4" y="2"/></a:cubicBezTo></a:path>)");
+  ASSERT_EQ(cubic.size(), 1u);
+  EXPECT_EQ(cubic[0].commands[1], (GeometryPathCommand{drawingml::PathCubic{0.25, 0.5, 0.5, -1, -1, 1}}));
+}
+
 TEST(ReadGeometry, ArcsBecomeCubicSegments) {
   auto arc = [](std::string_view sweep) {
     return paths(R"(<a:path w="100" h="100"><a:moveTo><a:pt x="100" y="50"/></a:moveTo><a:arcTo wR="50" hR="50" stAng="0" swAng=")" +

@@ -70,5 +70,22 @@ TEST(ReadLookup, IntegerNumberTextEqualsTheGeneralParse) {
   for (const char* text : {"", "-", "+", "--1", "+-1", "++1", "1-", "1 ", "1a"}) EXPECT_FALSE(parse_number_text(text)) << text;
 }
 
+// The inline number read must give what the general one gives, value, sign
+// of zero and refusals alike, for integer text and for everything it hands on.
+TEST(ReadLookup, InlineFiniteNumberEqualsTheGeneralRead) {
+  const char* texts[] = {"0",    "-0",   "7",    "-7",   "007",  "+12", "999999999999999", "-999999999999999",
+                         "1000000000000000", "-1000000000000000", "1.5", "-.5", "1e3", "1e400", "-1e400",
+                         "1e-400", "inf",   "nan",  "",     "-",    "+",  "--1", "+-1", "1-", " 1", "1 ", "1a",
+                         "\xd9\xa1"};
+  for (const char* text : texts) {
+    const std::optional<double> general = parse_finite_number(text);
+    const std::optional<double> inline_read = parse_finite_number_inline(text);
+    ASSERT_EQ(inline_read.has_value(), general.has_value()) << text;
+    if (!general) continue;
+    EXPECT_EQ(*inline_read, *general) << text;
+    EXPECT_EQ(std::signbit(*inline_read), std::signbit(*general)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace vmq::pptx::read

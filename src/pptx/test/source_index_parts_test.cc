@@ -2,6 +2,7 @@
 // relationship ids, alternate-content naming and deep group nesting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,43 @@ TEST(SourceIndexRelationships, ReferencedIdsOnceInFirstMetOrder) {
     SCOPED_TRACE(c.element);
     XmlElement element = xml(c.element);
     EXPECT_EQ(read::collect_referenced_relationship_ids(element, ids), c.expected);
+  }
+}
+
+// The ids of a plain recursive pre-order walk, the order the scan promises.
+void gather_ids_recursively(const XmlElement& element, const read::PartRelationshipIds& ids,
+                            std::vector<std::string>& found) {
+  for (const XmlAttribute& attribute : element.attributes) {
+    const bool prefixed = attribute.name.find(':') != std::string::npos && !attribute.name.starts_with("xmlns");
+    if (prefixed && ids.contains(attribute.value) &&
+        std::find(found.begin(), found.end(), attribute.value) == found.end())
+      found.push_back(attribute.value);
+  }
+  for (const XmlNode& node : element.children) {
+    if (const XmlElement* child = node.as_element()) gather_ids_recursively(*child, ids, found);
+  }
+}
+
+TEST(SourceIndexRelationships, DeepAndWideSubtreesKeepPreOrder) {
+  read::Relationships relationships = relationships_with({"rId1", "rId2", "rId3", "rId4", "rId5", "rId6"});
+  read::PartRelationshipIds ids(relationships);
+  const char* subtrees[] = {
+      "<x r:id=\"rId6\"/>",
+      "<x><a>text<b r:id=\"rId5\">more</b></a></x>",
+      // Siblings after a deep descent, leaves before and after a nested run.
+      "<x><a r:a=\"rId1\"/><b><c><d><e r:a=\"rId2\"/></d></c><f r:a=\"rId3\"/></b><g r:a=\"rId4\"/>"
+      "<h><i/></h><j r:a=\"rId5\"/></x>",
+      // Last children with children of their own, and repeats.
+      "<x><a><b><c r:a=\"rId3\"/></b></a><a><b><c r:a=\"rId1\"/><c r:a=\"rId3\"/></b></a></x>",
+      "<x><a/><a/><a><b/><b/></a><a r:b=\"rId2\" r:a=\"rId6\"/></x>",
+  };
+  for (const char* subtree : subtrees) {
+    SCOPED_TRACE(subtree);
+    XmlElement element = xml(subtree);
+    std::vector<std::string> expected;
+    gather_ids_recursively(element, ids, expected);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(read::collect_referenced_relationship_ids(element, ids), expected);
   }
 }
 

@@ -39,6 +39,9 @@ std::vector<std::string_view> split_unicode_space(std::string_view text);
 std::optional<double> parse_number_text(std::string_view text);
 // parse_number_text, accepting only finite results.
 std::optional<double> parse_finite_number(std::string_view text);
+// The same, with integer text ("-" and at most 15 digits, exact in a
+// double) read inline: path coordinates are nearly all such texts.
+std::optional<double> parse_finite_number_inline(std::string_view text);
 
 // The boolean attribute rule: true exactly for "1", "on" and "true".
 bool is_on_value(std::string_view text);
@@ -65,6 +68,22 @@ std::optional<double> read_fraction_attribute(const XmlElement& element, std::st
 // Values of every attribute named "r:..." in the map's order (byte order
 // of the qualified names, not file order).
 std::vector<std::string> collect_relationship_attribute_values(const XmlElement& element);
+
+inline std::optional<double> parse_finite_number_inline(std::string_view text) {
+  const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  const size_t digits = text.size() - sign;
+  if (digits >= 1 && digits <= 15) {
+    int64_t value = 0;
+    size_t i = sign;
+    for (; i < text.size(); ++i) {
+      const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      if (digit > 9) break;
+      value = value * 10 + digit;
+    }
+    if (i == text.size()) return sign ? -static_cast<double>(value) : static_cast<double>(value);
+  }
+  return parse_finite_number(text);
+}
 
 // Children of an element that are elements, in document order.
 template <typename Fn>

@@ -37,14 +37,9 @@ std::optional<PathPoints> collect_path_points(const XmlElement& command, double 
     if (points.size() == PathPoints::kCapacity) break;
     const XmlElement* child = node.as_element();
     if (!child) continue;
-    if (local_part(child->name) != "pt") return std::nullopt;
-    auto x = read_finite_float_attribute(child->attributes, "x");
-    auto y = read_finite_float_attribute(child->attributes, "y");
-    if (!x || !y) return std::nullopt;
-    double ux = *x / width;
-    double uy = *y / height;
-    if (!std::isfinite(ux) || !std::isfinite(uy)) return std::nullopt;
-    points.push_back(PathPoint{ux, uy});
+    PathPoint point;
+    if (!has_local_name(child->name, "pt") || !read_path_point(*child, width, height, point)) return std::nullopt;
+    points.push_back(point);
   }
   return points;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "drawingml/theme_defaults/default_scheme.h"
+#include "pptx/read/attr/attribute_readers.h"
 #include "pptx/xml/element.h"
 
 namespace vmq::pptx::read {
@@ -41,9 +43,14 @@ class PathPoints {
   size_t size_ = 0;
 };
 
+// The point of one "pt" element in unit coordinates (its name is not
+// looked at): finite "x" and "y" whose quotients by the extent are finite.
+// False on any flaw. Inline: custom paths read it for every command.
+bool read_path_point(const XmlElement& pt, double width, double height, PathPoint& point);
+
 // The points of one path command in unit coordinates: at most four child
-// elements are looked at, each must be a "pt" with finite "x" and "y" whose
-// quotients by the extent are finite. None on any flaw.
+// elements are looked at, each must be a "pt" read by read_path_point.
+// None on any flaw.
 std::optional<PathPoints> collect_path_points(const XmlElement& command, double width, double height);
 
 // The first child of `children` that reads as a colour, as "#RRGGBB", or
@@ -55,5 +62,24 @@ std::optional<std::string> chart_color_hex(const XmlNodes& children,
 std::optional<std::vector<std::string>> read_gradient_stop_colors(const XmlElement* stop_list,
                                                                   const drawingml::ThemeColorsView* theme,
                                                                   size_t max_stops = 10);
+
+inline bool read_path_point(const XmlElement& pt, double width, double height, PathPoint& point) {
+  // Attribute names are unique, so one pass finds both.
+  const std::string* x = nullptr;
+  const std::string* y = nullptr;
+  for (const XmlAttribute& attribute : pt.attributes) {
+    if (attribute.name.size() != 1) continue;
+    if (attribute.name[0] == 'x') x = &attribute.value;
+    if (attribute.name[0] == 'y') y = &attribute.value;
+  }
+  if (!x || !y) return false;
+  const std::optional<double> x_value = parse_finite_number_inline(*x);
+  if (!x_value) return false;
+  const std::optional<double> y_value = parse_finite_number_inline(*y);
+  if (!y_value) return false;
+  point.x = *x_value / width;
+  point.y = *y_value / height;
+  return std::isfinite(point.x) && std::isfinite(point.y);
+}
 
 }  // namespace vmq::pptx::read

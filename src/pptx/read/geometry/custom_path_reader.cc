@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "pptx/read/attr/attribute_readers.h"
@@ -98,38 +99,104 @@ bool convert_arc(const XmlElement& arc, double w, double h, size_t budget, PathS
   return true;
 }
 
+enum class CommandKind { Move, Line, Quad, Cubic, Close, Arc, Unknown };
+
+template <size_t N>
+bool equals_literal(std::string_view text, const char (&literal)[N]) {
+  return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+}
+
+// The command an element names, its local name compared once.
+CommandKind command_kind(std::string_view qualified) {
+  const std::string_view local = local_part(qualified);
+  switch (local.size()) {
+    case 4:
+      return equals_literal(local, "lnTo") ? CommandKind::Line : CommandKind::Unknown;
+    case 5:
+      if (equals_literal(local, "close")) return CommandKind::Close;
+      return equals_literal(local, "arcTo") ? CommandKind::Arc : CommandKind::Unknown;
+    case 6:
+      return equals_literal(local, "moveTo") ? CommandKind::Move : CommandKind::Unknown;
+    case 9:
+      return equals_literal(local, "quadBezTo") ? CommandKind::Quad : CommandKind::Unknown;
+    case 10:
+      return equals_literal(local, "cubicBezTo") ? CommandKind::Cubic : CommandKind::Unknown;
+    default:
+      return CommandKind::Unknown;
+  }
+}
+
+size_t point_count(CommandKind kind) {
+  switch (kind) {
+    case CommandKind::Move:
+    case CommandKind::Line:
+      return 1;
+    case CommandKind::Quad:
+      return 2;
+    case CommandKind::Cubic:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+// Exactly `count` (at most 3) child elements, each a "pt" that reads; the
+// same points collect_path_points gives, and false whenever its points would
+// not suit the command.
+bool read_command_points(const XmlElement& command, size_t count, double w, double h, PathPoint* points) {
+  size_t found = 0;
+  for (const XmlNode& node : command.children) {
+    const XmlElement* child = node.as_element();
+    if (!child) continue;
+    if (found == count || !has_local_name(child->name, "pt")) return false;
+    if (!read_path_point(*child, w, h, points[found])) return false;
+    ++found;
+  }
+  return found == count;
+}
+
 // Reads one command into `out`; false discards the whole result.
 bool read_command(const XmlElement& command, double w, double h, size_t& budget, PathState& state,
                   std::vector<GeometryPathCommand>& out) {
   if (budget == 0) return false;
-  auto points = collect_path_points(command, w, h);
-  if (!points) return false;
-  std::string_view name = local_part(command.name);
-  const auto& p = *points;
+  const CommandKind kind = command_kind(command.name);
+  if (kind == CommandKind::Unknown) return false;
+  if (kind != CommandKind::Move && kind != CommandKind::Close && state.first) return false;
+  PathPoint p[3];
+  if (!read_command_points(command, point_count(kind), w, h, p)) return false;
   size_t used = 1;
-  if (name == "moveTo" && p.size() == 1) {
-    out.push_back(GeometryPathCommand{drawingml::PathMove{p[0].x, p[0].y}});
-    state.current = state.start = p[0];
-    state.has_start = true;
-  } else if (name == "lnTo" && !state.first && p.size() == 1) {
-    out.push_back(GeometryPathCommand{drawingml::PathLine{p[0].x, p[0].y}});
-    state.current = p[0];
-  } else if (name == "quadBezTo" && !state.first && p.size() == 2) {
-    out.push_back(GeometryPathCommand{drawingml::PathQuad{p[0].x, p[0].y, p[1].x, p[1].y}});
-    state.current = p[1];
-  } else if (name == "cubicBezTo" && !state.first && p.size() == 3) {
-    out.push_back(GeometryPathCommand{drawingml::PathCubic{p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y}});
-    state.current = p[2];
-  } else if (name == "close" && p.empty() && state.has_start) {
-    out.push_back(GeometryPathCommand{drawingml::PathClose{}});
-    state.current = state.start;
-  } else if (name == "arcTo" && !state.first && p.empty()) {
-    size_t emitted = 0;
-    if (!convert_arc(command, w, h, budget, state, out, emitted)) return false;
-    // A zero sweep emits nothing yet still spends the command.
-    used = emitted == 0 ? 1 : emitted;
-  } else {
-    return false;
+  switch (kind) {
+    case CommandKind::Move:
+      out.push_back(GeometryPathCommand{drawingml::PathMove{p[0].x, p[0].y}});
+      state.current = state.start = p[0];
+      state.has_start = true;
+      break;
+    case CommandKind::Line:
+      out.push_back(GeometryPathCommand{drawingml::PathLine{p[0].x, p[0].y}});
+      state.current = p[0];
+      break;
+    case CommandKind::Quad:
+      out.push_back(GeometryPathCommand{drawingml::PathQuad{p[0].x, p[0].y, p[1].x, p[1].y}});
+      state.current = p[1];
+      break;
+    case CommandKind::Cubic:
+      out.push_back(GeometryPathCommand{drawingml::PathCubic{p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y}});
+      state.current = p[2];
+      break;
+    case CommandKind::Close:
+      if (!state.has_start) return false;
+      out.push_back(GeometryPathCommand{drawingml::PathClose{}});
+      state.current = state.start;
+      break;
+    case CommandKind::Arc: {
+      size_t emitted = 0;
+      if (!convert_arc(command, w, h, budget, state, out, emitted)) return false;
+      // A zero sweep emits nothing yet still spends the command.
+      used = emitted == 0 ? 1 : emitted;
+      break;
+    }
+    case CommandKind::Unknown:
+      return false;
   }
   if (used > budget) return false;
   budget -= used;

@@ -1,5 +1,5 @@
+#include <algorithm>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "pptx/read/source_index/shape_source_indexer.h"
@@ -17,67 +17,74 @@ bool may_hold_relationship_id(std::string_view qualified_name) {
 
 }  // namespace
 
-void SubtreeScanner::note_connector_at(const XmlElement& element) {
-  if (!saw_connector_ && has_local_name(element.name, "cxnSp")) saw_connector_ = true;
+template <typename Visit>
+void SubtreeScanner::walk_below(const XmlElement& root, Visit&& visit) {
+  stack_.clear();
+  // The range being walked stays in locals; the stack holds only the rest
+  // of the ranges above it.
+  const XmlNode* node = root.children.begin();
+  const XmlNode* end = root.children.end();
+  for (;;) {
+    while (node != end) {
+      const XmlElement* child = (node++)->as_element();
+      if (!child) continue;
+      if (!visit(*child)) return;
+      if (child->children.empty()) continue;
+      // Down into the child's children: the siblings after it wait on the
+      // stack unless there are none.
+      if (node != end) stack_.push_back(Cursor{node, end});
+      node = child->children.begin();
+      end = child->children.end();
+    }
+    if (stack_.empty()) return;
+    node = stack_.back().next;
+    end = stack_.back().end;
+    stack_.pop_back();
+  }
 }
 
-void SubtreeScanner::consider(const XmlElement& element, std::vector<std::string>& found) {
+// Inline, as it runs for every element of a slide; the rare match is not.
+inline void SubtreeScanner::consider(const XmlElement& element, std::vector<std::string>& found) {
   note_connector_at(element);
   for (const XmlAttribute& attribute : element.attributes) {
     // The id test first: it turns nearly every value away at a glance.
     const size_t position = relationships_.position(attribute.value);
-    if (position == PartRelationshipIds::kAbsent || !may_hold_relationship_id(attribute.name)) continue;
-    if (mark_[position] == round_) continue;
-    mark_[position] = round_;
-    found.push_back(attribute.value);
+    if (position != PartRelationshipIds::kAbsent) note_id(attribute, position, found);
   }
+}
+
+void SubtreeScanner::note_id(const XmlAttribute& attribute, size_t position, std::vector<std::string>& found) {
+  if (!may_hold_relationship_id(attribute.name) || mark_[position] == round_) return;
+  mark_[position] = round_;
+  found.push_back(attribute.value);
 }
 
 std::vector<std::string> SubtreeScanner::referenced_ids(const XmlElement& element) {
   std::vector<std::string> found;
+  if (relationships_.size() == 0) {  // nothing to find: connectors only
+    note_connectors(element);
+    return found;
+  }
   if (mark_.size() != relationships_.size()) mark_.assign(relationships_.size(), 0);
   if (++round_ == 0) {  // wrapped: forget every old mark
     std::fill(mark_.begin(), mark_.end(), 0);
     round_ = 1;
   }
-  // Pre-order: an element before its children.
   consider(element, found);
-  stack_.clear();
-  stack_.emplace_back(&element, 0);
-  while (!stack_.empty()) {
-    auto& [parent, next] = stack_.back();
-    if (next == parent->children.size()) {
-      stack_.pop_back();
-      continue;
-    }
-    const XmlElement* child = parent->children[next++].as_element();
-    if (!child) continue;
-    consider(*child, found);
-    if (!child->children.empty()) stack_.emplace_back(child, 0);
-  }
+  walk_below(element, [&](const XmlElement& child) {
+    consider(child, found);
+    return true;
+  });
   return found;
 }
 
 void SubtreeScanner::note_connectors(const XmlElement& element) {
   note_connector_at(element);
-  if (saw_connector_ || element.children.empty()) return;
-  // Leaf elements (most of a part) are checked without being pushed.
-  stack_.clear();
-  stack_.emplace_back(&element, 0);
-  while (!stack_.empty()) {
-    auto& [parent, next] = stack_.back();
-    if (next == parent->children.size()) {
-      stack_.pop_back();
-      continue;
-    }
-    const XmlElement* child = parent->children[next++].as_element();
-    if (!child) continue;
-    if (has_local_name(child->name, "cxnSp")) {
-      saw_connector_ = true;
-      return;
-    }
-    if (!child->children.empty()) stack_.emplace_back(child, 0);
-  }
+  if (saw_connector_) return;
+  walk_below(element, [&](const XmlElement& child) {
+    note_connector_at(child);
+    return !saw_connector_;
+  });
 }
 
 std::vector<std::string> collect_referenced_relationship_ids(const XmlElement& element,

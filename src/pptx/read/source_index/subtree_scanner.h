@@ -5,12 +5,13 @@
 // a whole part and keeps its buffers between subtrees.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "pptx/read/source_index/shape_source_indexer.h"
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/element.h"
 
 namespace vmq::pptx::read {
@@ -25,17 +26,32 @@ class SubtreeScanner {
   // Notes connectors in the element and below, unless one was seen already.
   void note_connectors(const XmlElement& element);
   // Notes a connector at this single element.
-  void note_connector_at(const XmlElement& element);
+  void note_connector_at(const XmlElement& element) {
+    if (!saw_connector_ && has_local_name(element.name, "cxnSp")) saw_connector_ = true;
+  }
 
   bool saw_connector() const { return saw_connector_; }
 
  private:
+  // Where the walk stands among one element's children.
+  struct Cursor {
+    const XmlNode* next;
+    const XmlNode* end;
+  };
+
+  // Calls visit(child) for every element below `root` in pre-order (an
+  // element before its children) until a call returns false.
+  template <typename Visit>
+  void walk_below(const XmlElement& root, Visit&& visit);
   void consider(const XmlElement& element, std::vector<std::string>& found);
+  // Records the id at sorted `position` that `attribute` holds, unless the
+  // attribute cannot name a relationship or the subtree met the id already.
+  void note_id(const XmlAttribute& attribute, size_t position, std::vector<std::string>& found);
 
   const PartRelationshipIds& relationships_;
   bool saw_connector_ = false;
   // Pre-order with an explicit stack, kept between subtrees; input controls the depth.
-  std::vector<std::pair<const XmlElement*, size_t>> stack_;
+  std::vector<Cursor> stack_;
   // Which relationship ids the current subtree met: mark_[i] == round_ for
   // the id at sorted position i.
   std::vector<uint32_t> mark_;
