@@ -217,6 +217,38 @@ TEST(ReadShapeTree, GroupNestingIsCapped) {
   EXPECT_EQ(fixture.budget->shapes, static_cast<uint64_t>(kMaxGroupNesting));
 }
 
+TEST(ReadShapeTree, SplicedAlternateContentKeepsDocumentOrder) {
+  auto shape = [](uint32_t id) {
+    return "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\"/></p:nvSpPr></p:sp>";
+  };
+  auto fallback = [](const std::string& inner) {
+    return "<mc:AlternateContent><mc:Fallback>" + inner + "</mc:Fallback></mc:AlternateContent>";
+  };
+  // Many blocks between shapes, blocks inside blocks and inside a group.
+  std::string tree = "<p:spTree>";
+  uint32_t next = 1;
+  for (int i = 0; i < 300; ++i) {
+    tree += shape(next);
+    tree += fallback(shape(next + 1) + shape(next + 2));
+    next += 3;
+  }
+  tree += fallback(shape(next) + fallback(shape(next + 1)) + shape(next + 2));
+  next += 3;
+  tree += "<p:grpSp>" + fallback(shape(next + 1)) + shape(next + 2) + "</p:grpSp>";
+  tree += "</p:spTree>";
+  ReadFixture fixture;
+  auto nodes = testing::value_or_fail(read_shape_tree(testing::xml(tree), fixture.context()));
+  std::vector<uint32_t> ids;
+  for (const ShapeNode& node : nodes) ids.push_back(node.header().id);
+  ASSERT_EQ(ids.size(), next);
+  for (uint32_t i = 0; i + 1 < next; ++i) EXPECT_EQ(ids[i], i + 1);
+  const auto& members = std::get<GroupShape>(nodes.back()).children;
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0].header().id, next + 1);
+  EXPECT_EQ(members[1].header().id, next + 2);
+  EXPECT_EQ(fixture.budget->shapes, static_cast<uint64_t>(next + 2));
+}
+
 TEST(ReadShapeTree, TopLevelGrpFillInsideUnfilledGroupIsDropped) {
   ReadFixture fixture;
   XmlElement tree = testing::xml(R"(<p:spTree><p:grpSp><p:grpSpPr/><p:sp><p:spPr><a:grpFill/></p:spPr></p:sp></p:grpSp></p:spTree>)");

@@ -12,7 +12,12 @@ using namespace drawingml;
 
 ShapeOutline read_line(const XmlElement& ln) {
   ShapeOutline outline;
-  if (child_named(ln, "noFill")) return outline;
+  read_line_into(ln, outline);
+  return outline;
+}
+
+void read_line_into(const XmlElement& ln, ShapeOutline& outline) {
+  if (child_named(ln, "noFill")) return;
   if (const std::string* width = attribute_named(ln, "w")) outline.width = parse_number_text(*width);
   if (const XmlElement* solid = child_named(ln, "solidFill")) outline.color = first_child_color(*solid);
   outline.gradient = read_line_gradient(ln);
@@ -29,7 +34,6 @@ ShapeOutline read_line(const XmlElement& ln) {
   outline.cap = copy_attribute(ln, "cap");
   if (const XmlElement* head = child_named(ln, "headEnd")) outline.head_end = read_line_end(*head);
   if (const XmlElement* tail = child_named(ln, "tailEnd")) outline.tail_end = read_line_end(*tail);
-  return outline;
 }
 
 LineEnd read_line_end(const XmlElement& end) {
@@ -44,7 +48,9 @@ std::optional<ShapeOutline> read_frame_outline(const XmlElement* sp_pr) {
   if (!sp_pr) return std::nullopt;
   const XmlElement* ln = child_named(*sp_pr, "ln");
   if (!ln || child_named(*ln, "noFill")) return std::nullopt;
-  return read_line(*ln);
+  std::optional<ShapeOutline> outline;
+  read_line_into(*ln, outline.emplace());
+  return outline;
 }
 
 }  // namespace vmq::pptx::read

@@ -9,6 +9,8 @@ namespace vmq::pptx::read {
 
 // An outline with nothing set when the line holds "noFill".
 drawingml::ShapeOutline read_line(const XmlElement& ln);
+// read_line into a default outline the caller holds where it belongs.
+void read_line_into(const XmlElement& ln, drawingml::ShapeOutline& outline);
 drawingml::LineEnd read_line_end(const XmlElement& end);
 
 // A shape's or picture's own outline: none without "ln" or when "ln"

@@ -63,9 +63,9 @@ std::optional<std::string> resolve_diagram_drawing_path(const Relationships& rel
   return std::nullopt;
 }
 
-opc::PackageResult<ShapeNode> read_graphic_frame(const XmlElement& frame, PartContext context) {
-  if (auto error = count_shape(context.budget, context.part_path)) return std::move(*error);
-  GraphicFrame out;
+std::optional<opc::PackageError> read_graphic_frame_into(const XmlElement& frame, PartContext context,
+                                                         GraphicFrame& out) {
+  if (auto error = count_shape(context.budget, context.part_path)) return error;
   out.data = UnknownGraphic{};
   const XmlElement* graphic = child_named(frame, "graphic");
   const XmlElement* graphic_data = graphic ? child_named(*graphic, "graphicData") : nullptr;
@@ -98,7 +98,13 @@ opc::PackageResult<ShapeNode> read_graphic_frame(const XmlElement& frame, PartCo
     }
   }
   out.header = read_shape_header(child_named(frame, "nvGraphicFramePr"), child_named(frame, "xfrm"));
-  return ShapeNode{std::move(out)};
+  return std::nullopt;
+}
+
+opc::PackageResult<ShapeNode> read_graphic_frame(const XmlElement& frame, PartContext context) {
+  ShapeNode node(std::in_place_type<GraphicFrame>);
+  if (auto error = read_graphic_frame_into(frame, context, std::get<GraphicFrame>(node))) return std::move(*error);
+  return node;
 }
 
 }  // namespace vmq::pptx::read

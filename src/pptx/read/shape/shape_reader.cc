@@ -26,15 +26,14 @@ std::optional<PictureFill> first_picture_fill(const XmlElement& sp_pr, const Rel
 
 }  // namespace
 
-opc::PackageResult<ShapeNode> read_sp(const XmlElement& sp, PartContext context) {
-  if (auto error = count_shape(context.budget, context.part_path)) return std::move(*error);
+std::optional<opc::PackageError> read_sp_into(const XmlElement& sp, PartContext context, Shape& shape) {
+  if (auto error = count_shape(context.budget, context.part_path)) return error;
   const XmlElement* sp_pr = child_named(sp, "spPr");
   const XmlElement* xfrm = sp_pr ? child_named(*sp_pr, "xfrm") : nullptr;
   const XmlElement* preset = sp_pr ? child_named(*sp_pr, "prstGeom") : nullptr;
   const XmlElement* custom = sp_pr ? child_named(*sp_pr, "custGeom") : nullptr;
   std::optional<ShapeSize> size = read_shape_size(sp_pr);
 
-  Shape shape;
   if (custom && !preset) shape.paths = read_custom_geometry_paths(*custom, size);
   const XmlElement* non_visual = child_named(sp, "nvSpPr");
   if (!non_visual) non_visual = child_named(sp, "nvCxnSpPr");
@@ -54,12 +53,17 @@ opc::PackageResult<ShapeNode> read_sp(const XmlElement& sp, PartContext context)
     if (auto* error = std::get_if<opc::PackageError>(&body)) return std::move(*error);
     shape.text = std::move(std::get<TextBody>(body));
   }
-  return ShapeNode{std::move(shape)};
+  return std::nullopt;
 }
 
-opc::PackageResult<ShapeNode> read_pic(const XmlElement& pic, PartContext context) {
-  if (auto error = count_shape(context.budget, context.part_path)) return std::move(*error);
-  Picture picture;
+opc::PackageResult<ShapeNode> read_sp(const XmlElement& sp, PartContext context) {
+  ShapeNode node(std::in_place_type<Shape>);
+  if (auto error = read_sp_into(sp, context, std::get<Shape>(node))) return std::move(*error);
+  return node;
+}
+
+std::optional<opc::PackageError> read_pic_into(const XmlElement& pic, PartContext context, Picture& picture) {
+  if (auto error = count_shape(context.budget, context.part_path)) return error;
   const XmlElement* blip_fill = child_named(pic, "blipFill");
   const XmlElement* blip = blip_fill ? child_named(*blip_fill, "blip") : nullptr;
   if (blip) {
@@ -77,7 +81,13 @@ opc::PackageResult<ShapeNode> read_pic(const XmlElement& pic, PartContext contex
   picture.outline = read_frame_outline(sp_pr);
   picture.shape_effects = read_shape_effects(sp_pr);
   picture.style = read_shape_style(child_named(pic, "style"), sp_pr);
-  return ShapeNode{std::move(picture)};
+  return std::nullopt;
+}
+
+opc::PackageResult<ShapeNode> read_pic(const XmlElement& pic, PartContext context) {
+  ShapeNode node(std::in_place_type<Picture>);
+  if (auto error = read_pic_into(pic, context, std::get<Picture>(node))) return std::move(*error);
+  return node;
 }
 
 }  // namespace vmq::pptx::read

@@ -18,6 +18,13 @@ namespace vmq::pptx::read {
 opc::PackageResult<ShapeNode> read_sp(const XmlElement& sp, PartContext context);
 opc::PackageResult<ShapeNode> read_pic(const XmlElement& pic, PartContext context);
 opc::PackageResult<ShapeNode> read_graphic_frame(const XmlElement& frame, PartContext context);
+// The same readers filling a node already made where it belongs (a shape
+// tree's list), so the large records are never moved; after a failure the
+// node is half read and the caller drops the list.
+std::optional<opc::PackageError> read_sp_into(const XmlElement& sp, PartContext context, Shape& shape);
+std::optional<opc::PackageError> read_pic_into(const XmlElement& pic, PartContext context, Picture& picture);
+std::optional<opc::PackageError> read_graphic_frame_into(const XmlElement& frame, PartContext context,
+                                                         GraphicFrame& out);
 opc::PackageResult<Table> read_table(const XmlElement& tbl, PartContext context);
 
 // A span attribute ("gridSpan", "rowSpan"): an unsigned 32-bit count, 1

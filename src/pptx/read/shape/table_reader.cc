@@ -24,15 +24,17 @@ void apply_cell_properties(const XmlElement& tc_pr, TextBody& body) {
   if (auto bottom = read_i64_attribute(&tc_pr, "marB")) body.inset_bottom = bottom;
 }
 
-std::optional<drawingml::ShapeOutline> border(const XmlElement* tc_pr, std::string_view name) {
-  if (!tc_pr) return std::nullopt;
+// A border line read straight into the cell's slot.
+void read_border(const XmlElement* tc_pr, std::string_view name, std::optional<drawingml::ShapeOutline>& border) {
+  if (!tc_pr) return;
   const XmlElement* ln = child_named(*tc_pr, name);
-  if (!ln) return std::nullopt;
-  return read_line(*ln);
+  if (!ln) return;
+  read_line_into(*ln, border.emplace());
 }
 
-opc::PackageResult<TableCell> read_cell(const XmlElement& tc, PartContext context) {
-  TableCell cell;
+// Fills a freshly made cell in its row: cells are large, and moving each
+// out of a result and again as the row grew cost more than reading it.
+std::optional<opc::PackageError> read_cell_into(const XmlElement& tc, PartContext context, TableCell& cell) {
   const XmlElement* tc_pr = child_named(tc, "tcPr");
   if (const XmlElement* tx_body = child_named(tc, "txBody")) {
     auto body = read_text_body(*tx_body, context.budget, context.part_path);
@@ -44,11 +46,20 @@ opc::PackageResult<TableCell> read_cell(const XmlElement& tc, PartContext contex
   cell.grid_span = read_span_attribute(tc, "gridSpan");
   cell.row_span = read_span_attribute(tc, "rowSpan");
   if (tc_pr) cell.fill = first_child_fill(*tc_pr);
-  cell.borders.left = border(tc_pr, "lnL");
-  cell.borders.top = border(tc_pr, "lnT");
-  cell.borders.right = border(tc_pr, "lnR");
-  cell.borders.bottom = border(tc_pr, "lnB");
-  return cell;
+  read_border(tc_pr, "lnL", cell.borders.left);
+  read_border(tc_pr, "lnT", cell.borders.top);
+  read_border(tc_pr, "lnR", cell.borders.right);
+  read_border(tc_pr, "lnB", cell.borders.bottom);
+  return std::nullopt;
+}
+
+size_t count_children_named(const XmlElement& parent, std::string_view local) {
+  size_t count = 0;
+  for (const XmlNode& node : parent.children) {
+    const XmlElement* child = node.as_element();
+    if (child && has_local_name(child->name, local)) ++count;
+  }
+  return count;
 }
 
 }  // namespace
@@ -60,19 +71,18 @@ uint32_t read_span_attribute(const XmlElement& element, std::string_view name) {
 
 opc::PackageResult<Table> read_table(const XmlElement& tbl, PartContext context) {
   Table table;
+  table.rows.reserve(count_children_named(tbl, "tr"));
   for (const XmlNode& node : tbl.children) {
     const XmlElement* tr = node.as_element();
     if (!tr || local_part(tr->name) != "tr") continue;
-    TableRow row;
+    TableRow& row = table.rows.emplace_back();
+    row.cells.reserve(count_children_named(*tr, "tc"));
     for (const XmlNode& cell_node : tr->children) {
       const XmlElement* tc = cell_node.as_element();
       if (!tc || local_part(tc->name) != "tc") continue;
-      auto cell = read_cell(*tc, context);
-      if (auto* error = std::get_if<opc::PackageError>(&cell)) return std::move(*error);
-      row.cells.push_back(std::move(std::get<TableCell>(cell)));
+      if (auto error = read_cell_into(*tc, context, row.cells.emplace_back())) return std::move(*error);
     }
     row.height = positive_or_zero(*tr, "h");
-    table.rows.push_back(std::move(row));
   }
   if (const XmlElement* grid = child_named(tbl, "tblGrid")) {
     for_each_child_element(*grid, [&](const XmlElement& column) {

@@ -1,5 +1,7 @@
 #include "pptx/read/tree/shape_tree_reader.h"
 
+#include <algorithm>
+
 #include "pptx/read/fill/fill_reader.h"
 #include "pptx/read/shape/shape_header_reader.h"
 #include "pptx/read/shape/shape_readers.h"
@@ -11,67 +13,77 @@ namespace vmq::pptx::read {
 namespace {
 
 using NodesResult = opc::PackageResult<std::vector<ShapeNode>>;
+using Failure = std::optional<opc::PackageError>;
 
-NodesResult read_tree_at(const XmlElement& tree, PartContext context, int depth);
+Failure read_tree_into(const XmlElement& tree, PartContext context, int depth, std::vector<ShapeNode>& nodes);
 
-opc::PackageResult<ShapeNode> read_group_at(const XmlElement& group, PartContext context, int depth) {
-  if (auto error = count_shape(context.budget, context.part_path)) return std::move(*error);
+Failure read_group_into(const XmlElement& group, PartContext context, int depth, GroupShape& out) {
+  if (auto error = count_shape(context.budget, context.part_path)) return error;
   const XmlElement* group_pr = child_named(group, "grpSpPr");
   std::optional<drawingml::ShapeFill> group_fill;
   if (group_pr) group_fill = first_child_fill(*group_pr);
-  auto members = read_tree_at(group, context, depth);
-  if (auto* error = std::get_if<opc::PackageError>(&members)) return std::move(*error);
-  GroupShape out;
-  out.children = std::move(std::get<std::vector<ShapeNode>>(members));
+  if (auto error = read_tree_into(group, context, depth, out.children)) return error;
   if (group_fill && group_fill->type != "group") resolve_group_fills(out.children, group_fill);
   out.header = read_shape_header(child_named(group, "nvGrpSpPr"), group_pr ? child_named(*group_pr, "xfrm") : nullptr);
-  return ShapeNode{std::move(out)};
-}
-
-// Appends one reader's node, or hands back its error.
-std::optional<opc::PackageError> append(opc::PackageResult<ShapeNode> node, std::vector<ShapeNode>& nodes) {
-  if (auto* error = std::get_if<opc::PackageError>(&node)) return std::move(*error);
-  nodes.push_back(std::move(std::get<ShapeNode>(node)));
   return std::nullopt;
 }
 
-// `depth` counts the groups and alternate-content blocks around `tree`.
-NodesResult read_tree_at(const XmlElement& tree, PartContext context, int depth) {
-  std::vector<ShapeNode> nodes;
+// A node of kind T made at the end of `nodes`, for a reader to fill.
+template <typename T>
+T& new_node(std::vector<ShapeNode>& nodes) {
+  return std::get<T>(nodes.emplace_back(std::in_place_type<T>));
+}
+
+// Appends the nodes of the tree's children. `depth` counts the groups and
+// alternate-content blocks around `tree`.
+Failure read_tree_into(const XmlElement& tree, PartContext context, int depth, std::vector<ShapeNode>& nodes) {
+  // Room for one node per child element (a few are not shapes), so the
+  // list does not move its nodes as it grows. Spliced alternate content
+  // asks for more room in the same list: at least doubled, so that many
+  // blocks still move each node only a few times.
+  size_t elements = 0;
+  for (const XmlNode& node : tree.children) elements += node.is_element() ? 1 : 0;
+  if (nodes.capacity() - nodes.size() < elements)
+    nodes.reserve(std::max(nodes.size() + elements, 2 * nodes.capacity()));
   for (const XmlNode& node : tree.children) {
     const XmlElement* child = node.as_element();
     if (!child) continue;
     std::string_view name = local_part(child->name);
-    std::optional<opc::PackageError> error;
+    Failure error;
     if (name == "sp" || name == "cxnSp") {
-      error = append(read_sp(*child, context), nodes);
+      error = read_sp_into(*child, context, new_node<Shape>(nodes));
     } else if (name == "pic") {
-      error = append(read_pic(*child, context), nodes);
+      error = read_pic_into(*child, context, new_node<Picture>(nodes));
     } else if (name == "graphicFrame") {
-      error = append(read_graphic_frame(*child, context), nodes);
+      error = read_graphic_frame_into(*child, context, new_node<GraphicFrame>(nodes));
     } else if (name == "grpSp") {
       if (depth >= kMaxGroupNesting) continue;
-      error = append(read_group_at(*child, context, depth + 1), nodes);
+      error = read_group_into(*child, context, depth + 1, new_node<GroupShape>(nodes));
     } else if (name == "AlternateContent") {
       if (depth >= kMaxGroupNesting) continue;
       auto branch = select_alternate_content(*child);
       const XmlElement* chosen = branch ? child->children[*branch].as_element() : nullptr;
       if (!chosen) continue;
-      auto spliced = read_tree_at(*chosen, context, depth + 1);
-      if (auto* failed = std::get_if<opc::PackageError>(&spliced)) return std::move(*failed);
-      for (ShapeNode& inner : std::get<std::vector<ShapeNode>>(spliced)) nodes.push_back(std::move(inner));
+      // The chosen branch's nodes take the block's place in this list.
+      error = read_tree_into(*chosen, context, depth + 1, nodes);
     }
-    if (error) return std::move(*error);
+    if (error) return error;
   }
-  return nodes;
+  return std::nullopt;
 }
 
 }  // namespace
 
-NodesResult read_shape_tree(const XmlElement& tree, PartContext context) { return read_tree_at(tree, context, 0); }
+NodesResult read_shape_tree(const XmlElement& tree, PartContext context) {
+  std::vector<ShapeNode> nodes;
+  if (auto error = read_tree_into(tree, context, 0, nodes)) return std::move(*error);
+  return nodes;
+}
 
 opc::PackageResult<ShapeNode> read_group_shape(const XmlElement& group, PartContext context) {
-  return read_group_at(group, context, 1);
+  ShapeNode node(std::in_place_type<GroupShape>);
+  if (auto error = read_group_into(group, context, 1, std::get<GroupShape>(node))) return std::move(*error);
+  return node;
 }
 
 void resolve_group_fills(std::vector<ShapeNode>& nodes, const std::optional<drawingml::ShapeFill>& group_fill) {
