@@ -1,7 +1,8 @@
 #include "pptx/xml/parser.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -93,9 +94,10 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
   xml::Tokenizer tokenizer(bytes);
   tokenizer_ = &tokenizer;
   // Markup takes a few dozen bytes a node: room for most parts' records at
-  // once. Pages never written to cost nothing.
-  tree_.nodes.reserve(bytes.size() / 32);
-  tree_.attributes.reserve(bytes.size() / 32);
+  // once, bounded so a huge part of text asks for no huge block up front.
+  constexpr size_t kMaxReserved = size_t{1} << 20;
+  tree_.nodes.reserve(std::min(bytes.size() / 32, kMaxReserved));
+  tree_.attributes.reserve(std::min(bytes.size() / 32, kMaxReserved));
   // Events are counted in a register and the count stored on every way out.
   struct EventCount {
     uint64_t& counter;
