@@ -134,7 +134,12 @@ std::optional<LineSpacing> read_text_spacing(const XmlElement& spacing) {
 
 ParagraphProperties read_paragraph_properties(const XmlElement* element) {
   ParagraphProperties properties;
-  if (!element) return properties;
+  if (element) read_paragraph_properties_into(*element, properties);
+  return properties;
+}
+
+void read_paragraph_properties_into(const XmlElement& paragraph_properties, ParagraphProperties& properties) {
+  const XmlElement* element = &paragraph_properties;
   const Fields fields = children_named(*element, kFieldNames);
   properties.bullet = read_bullet(fields);
   properties.alignment = copy_attribute(*element, "algn");
@@ -152,8 +157,7 @@ ParagraphProperties read_paragraph_properties(const XmlElement* element) {
   if (tab_size && *tab_size > 0) properties.default_tab_size = tab_size;
   if (const XmlElement* tabs = fields[kTabLst]) properties.tab_stops = read_tab_stops(*tabs);
   properties.rtl = read_rtl(*element);
-  if (const XmlElement* run = fields[kDefRPr]) properties.default_run = read_run_properties(run);
-  return properties;
+  if (const XmlElement* run = fields[kDefRPr]) read_run_properties_into(*run, properties.default_run.emplace());
 }
 
 ListStyleLevels read_list_style_levels(const XmlElement* element) {

@@ -12,6 +12,8 @@ namespace vmq::pptx::read {
 
 // Level 0 and every other field absent for a null element.
 ParagraphProperties read_paragraph_properties(const XmlElement* element);
+// read_paragraph_properties into a default record the caller holds where it belongs.
+void read_paragraph_properties_into(const XmlElement& element, ParagraphProperties& properties);
 // Empty when no child is a level element "lvl1pPr" .. "lvl9pPr"; else nine.
 ListStyleLevels read_list_style_levels(const XmlElement* element);
 // "spcPct" or "spcPts" among the children of "lnSpc", "spcBef" or "spcAft".

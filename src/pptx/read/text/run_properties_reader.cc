@@ -48,34 +48,73 @@ std::optional<drawingml::ColorValue> first_gradient_stop_color(const XmlElement&
   return lowest->color;
 }
 
+namespace {
+
+void read_font_size(const std::string& size, RunProperties& properties) {
+  if (auto number = parse_finite_number(size)) properties.font_size_pt = *number / 100;
+}
+
+void read_spacing(const std::string& spacing, RunProperties& properties) {
+  auto value = parse_i32_text(spacing);
+  if (value && *value >= -400000 && *value <= 400000) properties.spacing_pt = static_cast<double>(*value) / 100;
+}
+
+void read_baseline(const std::string& baseline, RunProperties& properties) {
+  if (auto value = parse_i32_text(baseline)) properties.baseline_pct = static_cast<double>(*value) / 1000;
+}
+
+void read_caps(const std::string& cap, RunProperties& properties) {
+  if (cap == "none") properties.caps = TextCaps::None;
+  if (cap == "small") properties.caps = TextCaps::Small;
+  if (cap == "all") properties.caps = TextCaps::All;
+}
+
+// The attributes, each looked at once: names are unique, so the pass finds
+// what a lookup per field would.
+void read_run_attributes(const XmlAttributes& attributes, RunProperties& properties) {
+  for (const XmlAttribute& attribute : attributes) {
+    const std::string& name = attribute.name;
+    const std::string& value = attribute.value;
+    switch (name.size()) {
+      case 1:
+        if (name[0] == 'b') properties.bold = is_on_value(value);
+        if (name[0] == 'i') properties.italic = is_on_value(value);
+        if (name[0] == 'u') properties.underline = value;
+        break;
+      case 2:
+        if (name == "sz") read_font_size(value, properties);
+        break;
+      case 3:
+        if (name == "spc") read_spacing(value, properties);
+        if (name == "cap") read_caps(value, properties);
+        break;
+      case 4:
+        if (name == "lang") properties.language = value;
+        break;
+      case 8:
+        if (name == "baseline") read_baseline(value, properties);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
 RunProperties read_run_properties(const XmlElement* element) {
   RunProperties properties;
-  if (!element) return properties;
-  if (const std::string* size = attribute_named(*element, "sz")) {
-    if (auto number = parse_finite_number(*size)) properties.font_size_pt = *number / 100;
-  }
-  if (const std::string* spacing = attribute_named(*element, "spc")) {
-    auto value = parse_i32_text(*spacing);
-    if (value && *value >= -400000 && *value <= 400000) properties.spacing_pt = static_cast<double>(*value) / 100;
-  }
-  if (const std::string* baseline = attribute_named(*element, "baseline")) {
-    if (auto value = parse_i32_text(*baseline)) properties.baseline_pct = static_cast<double>(*value) / 1000;
-  }
-  properties.bold = read_flag_attribute(*element, "b");
-  properties.italic = read_flag_attribute(*element, "i");
-  properties.underline = copy_attribute(*element, "u");
-  if (const std::string* cap = attribute_named(*element, "cap")) {
-    if (*cap == "none") properties.caps = TextCaps::None;
-    if (*cap == "small") properties.caps = TextCaps::Small;
-    if (*cap == "all") properties.caps = TextCaps::All;
-  }
-  const Fields fields = children_named(*element, kFieldNames);
+  if (element) read_run_properties_into(*element, properties);
+  return properties;
+}
+
+void read_run_properties_into(const XmlElement& element, RunProperties& properties) {
+  read_run_attributes(element.attributes, properties);
+  const Fields fields = children_named(element, kFieldNames);
   if (const XmlElement* latin = fields[kLatin]) properties.font_family = copy_attribute(*latin, "typeface");
   properties.color = run_color(fields);
-  properties.language = copy_attribute(*element, "lang");
   properties.hyperlink_relationship_id = hyperlink_id(fields);
-  properties.effects = read_shape_effects(element);
-  return properties;
+  properties.effects = read_shape_effects(&element);
 }
 
 }  // namespace vmq::pptx::read

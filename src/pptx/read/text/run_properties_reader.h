@@ -12,6 +12,8 @@ namespace vmq::pptx::read {
 
 // Every field absent for a null element.
 RunProperties read_run_properties(const XmlElement* element);
+// read_run_properties into a default record the caller holds where it belongs.
+void read_run_properties_into(const XmlElement& element, RunProperties& properties);
 
 // The colour of the lowest-positioned stop of a "gradFill" (the first
 // written among equal positions).

@@ -42,22 +42,29 @@ void read_body_properties(const XmlElement& body_pr, TextBody& body) {
   body.space_first_last_para = read_flag_attribute(body_pr, "spcFirstLastPara");
 }
 
-TextRun read_text_run(const XmlElement& element, bool is_field) {
-  TextRun run;
+void read_text_run_into(const XmlElement& element, bool is_field, TextRun& run) {
   if (const XmlElement* t = child_named(element, "t")) collect_text(*t, run.text);
-  run.properties = read_run_properties(child_named(element, "rPr"));
+  if (const XmlElement* properties = child_named(element, "rPr")) read_run_properties_into(*properties, run.properties);
   if (is_field) {
     run.field_id = copy_attribute(element, "id");
     run.field_type = copy_attribute(element, "type");
   }
-  return run;
 }
 
-opc::PackageResult<TextParagraph> read_paragraph(const XmlElement& p, ParseBudget& budget, std::string_view part_path) {
-  TextParagraph paragraph;
+bool is_run_name(std::string_view local) { return local == "r" || local == "fld" || local == "br"; }
+
+// Fills a paragraph made in its body's list; runs are made in place too.
+std::optional<opc::PackageError> read_paragraph_into(const XmlElement& p, ParseBudget& budget,
+                                                     std::string_view part_path, TextParagraph& paragraph) {
   // The first of each, noted on the way through the runs.
   const XmlElement* paragraph_properties = nullptr;
   const XmlElement* end_properties = nullptr;
+  size_t runs = 0;
+  for (const XmlNode& node : p.children) {
+    const XmlElement* child = node.as_element();
+    if (child && is_run_name(local_part(child->name))) ++runs;
+  }
+  paragraph.runs.reserve(runs);
   for (const XmlNode& node : p.children) {
     const XmlElement* child = node.as_element();
     if (!child) continue;
@@ -67,20 +74,19 @@ opc::PackageResult<TextParagraph> read_paragraph(const XmlElement& p, ParseBudge
     bool is_run = name == "r" || name == "fld";
     bool is_break = name == "br";
     if (!is_run && !is_break) continue;
-    if (auto error = count_run(budget, part_path)) return std::move(*error);
+    if (auto error = count_run(budget, part_path)) return error;
+    TextRun& run = paragraph.runs.emplace_back();
     if (is_run) {
-      paragraph.runs.push_back(read_text_run(*child, name == "fld"));
+      read_text_run_into(*child, name == "fld", run);
     } else {
-      TextRun line_break;
-      line_break.text.push_back('\n');  // push_back: assigning "\n" trips a false -Wrestrict
-      line_break.properties = read_run_properties(child_named(*child, "rPr"));
-      line_break.line_break = true;
-      paragraph.runs.push_back(std::move(line_break));
+      run.text.push_back('\n');  // push_back: assigning "\n" trips a false -Wrestrict
+      if (const XmlElement* properties = child_named(*child, "rPr")) read_run_properties_into(*properties, run.properties);
+      run.line_break = true;
     }
   }
-  paragraph.properties = read_paragraph_properties(paragraph_properties);
-  if (end_properties) paragraph.end_properties = read_run_properties(end_properties);
-  return paragraph;
+  if (paragraph_properties) read_paragraph_properties_into(*paragraph_properties, paragraph.properties);
+  if (end_properties) read_run_properties_into(*end_properties, paragraph.end_properties.emplace());
+  return std::nullopt;
 }
 
 }  // namespace
@@ -90,6 +96,12 @@ opc::PackageResult<TextBody> read_text_body(const XmlElement& tx_body, ParseBudg
   // The first of each, noted on the way through the paragraphs.
   const XmlElement* body_pr = nullptr;
   const XmlElement* list_style = nullptr;
+  size_t paragraphs = 0;
+  for (const XmlNode& node : tx_body.children) {
+    const XmlElement* child = node.as_element();
+    if (child && has_local_name(child->name, "p")) ++paragraphs;
+  }
+  body.paragraphs.reserve(paragraphs);
   for (const XmlNode& node : tx_body.children) {
     const XmlElement* child = node.as_element();
     if (!child) continue;
@@ -98,9 +110,8 @@ opc::PackageResult<TextBody> read_text_body(const XmlElement& tx_body, ParseBudg
     if (name == "lstStyle" && !list_style) list_style = child;
     if (name != "p") continue;
     if (auto error = count_paragraph(budget, part_path)) return std::move(*error);
-    auto paragraph = read_paragraph(*child, budget, part_path);
-    if (auto* error = std::get_if<opc::PackageError>(&paragraph)) return std::move(*error);
-    body.paragraphs.push_back(std::move(std::get<TextParagraph>(paragraph)));
+    if (auto error = read_paragraph_into(*child, budget, part_path, body.paragraphs.emplace_back()))
+      return std::move(*error);
   }
   if (body_pr) read_body_properties(*body_pr, body);
   body.list_style = read_list_style_levels(list_style);
