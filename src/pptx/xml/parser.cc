@@ -98,6 +98,7 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
   constexpr size_t kMaxReserved = size_t{1} << 20;
   tree_.nodes.reserve(std::min(bytes.size() / 32, kMaxReserved));
   tree_.attributes.reserve(std::min(bytes.size() / 32, kMaxReserved));
+  open_.reserve(xml::kUsualXmlDepth);
   // Events are counted in a register and the count stored on every way out.
   struct EventCount {
     uint64_t& counter;

@@ -115,9 +115,12 @@ bool has_repeated_name(const RawAttribute* items, size_t count, AttributeScratch
   return first_duplicate(items, count, scratch) != count;
 }
 
-// Names are unique, so any sort gives the one order.
 void sort_by_name(StagedAttribute* first, StagedAttribute* last) {
-  if (std::is_sorted(first, last, name_less)) return;
+  if (!std::is_sorted(first, last, name_less)) sort_unordered_by_name(first, last);
+}
+
+// Names are unique, so any sort gives the one order.
+void sort_unordered_by_name(StagedAttribute* first, StagedAttribute* last) {
   constexpr ptrdiff_t kInsertionSort = 16;
   if (last - first > kInsertionSort) {
     std::sort(first, last, name_less);

@@ -35,6 +35,8 @@ PackageStatus stage_start_tag(const Event& tag, const TextDecoder& decoder, uint
 bool has_repeated_name(const RawAttribute* items, size_t count, AttributeScratch& scratch);
 // Puts a run of staged attributes with unique names in name order.
 void sort_by_name(StagedAttribute* first, StagedAttribute* last);
+// The same for a run known not to be in order.
+void sort_unordered_by_name(StagedAttribute* first, StagedAttribute* last);
 
 // The same for the usual tag, attribute by attribute no different from
 // stage_start_tag but charged at once: ASCII names, plain values, no name
@@ -70,7 +72,9 @@ void sort_by_name(StagedAttribute* first, StagedAttribute* last);
   node.first_attribute = tree.attributes.size();
   node.attribute_count = static_cast<uint32_t>(count);
   for (size_t i = 0; i < count; ++i) tree.attributes.push_back({items[i].name, items[i].value});
-  if (!ascending) sort_by_name(tree.attributes.data() + node.first_attribute, tree.attributes.data() + tree.attributes.size());
+  if (!ascending)
+    sort_unordered_by_name(tree.attributes.data() + node.first_attribute,
+                           tree.attributes.data() + tree.attributes.size());
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "pptx/xml/tokenizer.h"
+
 namespace vmq::pptx {
 
 // The parser's access to the arena side of the tree.
@@ -77,6 +79,7 @@ XmlElement StagedTree::build(std::unique_ptr<XmlArena> arena_owner) const {
     uint32_t missing;
   };
   std::vector<Filling> filling;
+  filling.reserve(kUsualXmlDepth);
   if (top.child_count != 0) {
     root.children.borrow_storage(arena, top.child_count);
     filling.push_back({&root.children, top.child_count});

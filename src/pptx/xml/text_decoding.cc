@@ -41,6 +41,8 @@ size_t ascii_prefix_length(std::string_view bytes) {
 std::optional<TextDecoder> TextDecoder::for_label(std::string_view label) {
   while (!label.empty() && is_xml_space(label.front())) label.remove_prefix(1);
   while (!label.empty() && is_xml_space(label.back())) label.remove_suffix(1);
+  // Nearly every part declares UTF-8, spelled so: no table lookup needed.
+  if (label == "UTF-8" || label == "utf-8") return TextDecoder();
   if (label.empty() || label.size() > 64) return std::nullopt;
   std::string lower(label);
   std::transform(lower.begin(), lower.end(), lower.begin(), ascii_lower);

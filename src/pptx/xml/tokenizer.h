@@ -68,9 +68,13 @@ struct Event {
   size_t attribute_count = 0;
 };
 
+// Parts rarely nest deeper: stacks of open elements reserved to this never
+// grow.
+inline constexpr size_t kUsualXmlDepth = 32;
+
 class Tokenizer {
  public:
-  explicit Tokenizer(std::string_view input) : input_(input) {}
+  explicit Tokenizer(std::string_view input) : input_(input) { open_names_.reserve(kUsualXmlDepth); }
 
   // Reads the next event. On a markup fault returns false and sets `error`;
   // the tokenizer must not be used after that.
