@@ -44,6 +44,31 @@ TEST(ReadAttributes, I64AttributeAcceptsIntegerTextWithinTenToTheFifteen) {
   EXPECT_EQ(read_i64_attribute(nullptr, "x"), std::nullopt);
 }
 
+TEST(ReadAttributes, IntegerTextAtTheSixtyFourBitEdges) {
+  struct Case {
+    const char* text;
+    std::optional<int64_t> i64;
+    std::optional<uint32_t> u32;
+  };
+  const Case cases[] = {
+      {"9223372036854775807", INT64_MAX, std::nullopt},
+      {"-9223372036854775808", INT64_MIN, std::nullopt},
+      {"9223372036854775808", std::nullopt, std::nullopt},
+      {"9999999999999999999", std::nullopt, std::nullopt},
+      {"18446744073709551615", std::nullopt, std::nullopt},
+      {"18446744073709551616", std::nullopt, std::nullopt},
+      {"-00000000000000000000012", -12, std::nullopt},  // long texts take the checked path
+      {"+0000000000000000000004294967295", 4294967295, 4294967295u},
+      {"4294967296", 4294967296, std::nullopt},
+      {"0000000000000000004a", std::nullopt, std::nullopt},
+      {"12\xd9\xa1", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_i64_text(c.text), c.i64) << c.text;
+    EXPECT_EQ(parse_u32_text(c.text), c.u32) << c.text;
+  }
+}
+
 TEST(ReadAttributes, EdgeAttributeIsSigned32Bit) {
   EXPECT_EQ(read_i32_edge_attribute(with_value("l", "-25000"), "l"), -25000);
   EXPECT_EQ(read_i32_edge_attribute(with_value("l", "2147483648"), "l"), std::nullopt);

@@ -26,6 +26,15 @@ std::optional<SignedDigits> parse_signed_digits(std::string_view text, bool allo
     i = 1;
   }
   if (i == text.size()) return std::nullopt;
+  if (text.size() - i <= 19) {
+    // Nineteen digits stay below 2^64: no overflow to check for.
+    for (; i < text.size(); ++i) {
+      const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      if (digit > 9) return std::nullopt;
+      out.magnitude = out.magnitude * 10 + digit;
+    }
+    return out;
+  }
   for (; i < text.size(); ++i) {
     if (!is_digit(text[i])) return std::nullopt;
     uint64_t digit = static_cast<uint64_t>(text[i] - '0');

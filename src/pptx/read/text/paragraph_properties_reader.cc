@@ -164,11 +164,16 @@ ListStyleLevels read_list_style_levels(const XmlElement* element) {
   if (!element) return {};
   // Nine levels once any is present, none otherwise.
   ListStyleLevels levels;
+  std::array<bool, 9> read{};
   for_each_child_element(*element, [&](const XmlElement& child) {
     auto level = list_level_of(local_part(child.name));
     if (!level) return;
     if (levels.empty()) levels.resize(9);
-    levels[*level - 1] = read_paragraph_properties(&child);
+    // Read in place; a level given again replaces what the first gave.
+    ParagraphProperties& slot = levels[*level - 1];
+    if (read[*level - 1]) slot = ParagraphProperties{};
+    read[*level - 1] = true;
+    read_paragraph_properties_into(child, slot);
   });
   return levels;
 }
