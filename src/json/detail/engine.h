@@ -221,9 +221,16 @@ bool is_empty_value(const M& v) {
   return v.empty();
 }
 
+// Whether a description names a custom function (a plain test of a pointer
+// that may hold a function's address).
+template <typename Fn>
+bool is_set(Fn* fn) {
+  return fn != nullptr;
+}
+
 template <typename Src, typename Owner, typename M>
 bool read_field(Src& s, Owner& out, const Field<Owner, M>& f) {
-  if (f.reader) {
+  if (is_set(f.reader)) {
     FieldReader reader(s);
     return f.reader(reader, out.*(f.member));
   }
@@ -268,8 +275,9 @@ template <typename T, size_t I>
   if (!(plain ? w.plain_key(f.key) : w.key(f.key))) return false;
   // A plain test: some compilers do not treat a function's address as a
   // constant when sanitizers are on, and the load from the constant
-  // description folds away anyway.
-  if (f.writer) return f.writer(w, m);
+  // description folds away anyway. Through a helper, so that a description
+  // naming a function is not warned about as an always-true test.
+  if (is_set(f.writer)) return f.writer(w, m);
   return Codec<M>::write(w, m);
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <thread>
 
-#include "pptx/load/worker_pool.h"
+#include "pptx/threads/worker_pool.h"
 
 namespace vmq::pptx::load {
 

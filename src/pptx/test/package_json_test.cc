@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "json/describe.h"
 #include "pptx/model/package/pptx_package_json.h"
 #include "pptx/model/package/slide_json.h"
 #include "pptx/testing/sample_package.h"
@@ -104,6 +105,22 @@ TEST(PackageJson, LargePackageReachesItsSize) {
   auto read = package_from_json(text);
   ASSERT_TRUE(read.ok()) << read.error().text();
   EXPECT_TRUE(read->same_content(large));
+}
+
+TEST(PackageJson, SlidesWrittenSideBySideAreTheSlidesWrittenInTurn) {
+  // Enough slides and shapes for the slides to be written on the workers.
+  const PptxPackage large = testing::make_large_package(2 << 20);
+  size_t shapes = 0;
+  for (const Slide& slide : large.slides) shapes += slide.shapes.size();
+  ASSERT_GE(large.slides.size(), 2u);
+  ASSERT_GE(shapes, 64u);
+  std::string in_turn;
+  {
+    json::Writer writer(in_turn, json::Writer::Staged{});
+    json::Codec<std::vector<Slide>>::write(writer, large.slides);
+  }
+  const std::string text = package_to_json(large);
+  EXPECT_NE(text.find(",\"slides\":" + in_turn + ",\"layouts\":"), std::string::npos);
 }
 
 // Damaged texts fail cleanly: every cut of the sample text is refused, and

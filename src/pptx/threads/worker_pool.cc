@@ -1,4 +1,4 @@
-#include "pptx/load/worker_pool.h"
+#include "pptx/threads/worker_pool.h"
 
 #include <pthread.h>
 
@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-namespace vmq::pptx::load {
+namespace vmq::pptx {
 
 // One call of run(). It lives on the caller's stack; a worker touches it only
 // between joining (active_helpers + 1) and leaving (- 1), both under the pool
@@ -182,4 +182,4 @@ void WorkerPool::after_fork_in_child() {
   pool.mutex_.unlock();
 }
 
-}  // namespace vmq::pptx::load
+}  // namespace vmq::pptx

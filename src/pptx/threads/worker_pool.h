@@ -1,7 +1,8 @@
-// The loader's worker threads, shared by every load in the process. They are
-// started the first time a load asks for them and then wait for work; each
-// call to run() is its own batch, so loads on different threads share the
-// workers without waiting for one another's parts. The calling thread works
+// The process's worker threads for work split into independent pieces (the
+// parts of a package load, the slides of a package text). They are started
+// the first time they are asked for and then wait for work; each call to
+// run() is its own batch, so callers on different threads share the workers
+// without waiting for one another's pieces. The calling thread works
 // on its own batch too: a batch finishes even when every worker is busy
 // elsewhere (or none could be started), so a busy pool never deadlocks.
 #pragma once
@@ -14,7 +15,7 @@
 #include <mutex>
 #include <vector>
 
-namespace vmq::pptx::load {
+namespace vmq::pptx {
 
 class WorkerPool {
  public:
@@ -64,4 +65,4 @@ class WorkerPool {
   unsigned workers_ = 0;
 };
 
-}  // namespace vmq::pptx::load
+}  // namespace vmq::pptx
