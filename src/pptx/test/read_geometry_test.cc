@@ -155,6 +155,9 @@ TEST(ReadGeometry, EachCommandTakesExactlyItsPoints) {
       {R"(<a:lnTo><a:pt x="1" y="1"/></a:lnTo>)", 2},
       {R"(<lnTo><pt x="1" y="1"/></lnTo>)", 2},  // unprefixed names read the same
       {R"(<b:lnTo><c:pt x="1" y="1"/></b:lnTo>)", 2},
+      {R"(<ab:lnTo><a:pt x="1" y="1"/></ab:lnTo>)", 2},
+      {R"(<a:x:lnTo><a:pt x="1" y="1"/></a:x:lnTo>)", 2},  // the name after the last ':' counts
+      {R"(<a:lnTo:x><a:pt x="1" y="1"/></a:lnTo:x>)", 0},
       {R"(<a:lnTo><a:pt x="1" y="1"/>text</a:lnTo>)", 2},
       {R"(<a:lnTo/>)", 0},
       {R"(<a:lnTo><a:pt x="1" y="1"/><a:pt x="1" y="1"/></a:lnTo>)", 0},

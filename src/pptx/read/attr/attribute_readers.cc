@@ -201,7 +201,11 @@ std::optional<int64_t> read_i64_attribute(const XmlElement* element, std::string
   if (!element) return std::nullopt;
   const std::string* value = attribute_named(*element, name);
   if (!value) return std::nullopt;
-  auto number = parse_i64_text(*value);
+  return parse_bounded_i64_text(*value);
+}
+
+std::optional<int64_t> parse_bounded_i64_text(std::string_view text) {
+  auto number = parse_i64_text(text);
   if (!number || *number > kMaxAttributeMagnitude || *number < -kMaxAttributeMagnitude) return std::nullopt;
   return number;
 }

@@ -55,6 +55,8 @@ std::optional<std::string> copy_attribute(const XmlElement& element, std::string
 
 // Integer attribute of magnitude at most 10^15; none otherwise.
 std::optional<int64_t> read_i64_attribute(const XmlElement* element, std::string_view name);
+// The value rule of read_i64_attribute, for a reader that found the text itself.
+std::optional<int64_t> parse_bounded_i64_text(std::string_view text);
 // Edge offset ("l", "t", "r", "b") as a signed 32-bit integer.
 std::optional<int32_t> read_i32_edge_attribute(const XmlElement& element, std::string_view name);
 // Unsigned 32-bit attribute by parse_u32_text.

@@ -106,9 +106,7 @@ bool equals_literal(std::string_view text, const char (&literal)[N]) {
   return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
 }
 
-// The command an element names, its local name compared once.
-CommandKind command_kind(std::string_view qualified) {
-  const std::string_view local = local_part(qualified);
+CommandKind kind_of_local(std::string_view local) {
   switch (local.size()) {
     case 4:
       return equals_literal(local, "lnTo") ? CommandKind::Line : CommandKind::Unknown;
@@ -124,6 +122,17 @@ CommandKind command_kind(std::string_view qualified) {
     default:
       return CommandKind::Unknown;
   }
+}
+
+// The command an element names, its local name compared once. Commands
+// nearly always carry a one-letter prefix ("a:lnTo"): what follows it is the
+// local name whenever it names a command, since no command name holds ':'.
+CommandKind command_kind(std::string_view qualified) {
+  if (qualified.size() > 2 && qualified[1] == ':') {
+    const CommandKind kind = kind_of_local(qualified.substr(2));
+    if (kind != CommandKind::Unknown) return kind;
+  }
+  return kind_of_local(local_part(qualified));
 }
 
 size_t point_count(CommandKind kind) {

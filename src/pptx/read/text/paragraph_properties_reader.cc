@@ -76,12 +76,41 @@ std::optional<BulletSize> read_bullet_size(const Fields& fields) {
   return std::nullopt;
 }
 
-std::optional<bool> read_rtl(const XmlElement& element) {
-  const std::string* value = attribute_named(element, "rtl");
-  if (!value) return std::nullopt;
-  if (*value == "1" || *value == "true") return true;
-  if (*value == "0" || *value == "false") return false;
+std::optional<bool> read_rtl(const std::string& value) {
+  if (value == "1" || value == "true") return true;
+  if (value == "0" || value == "false") return false;
   return std::nullopt;
+}
+
+// The attributes, each looked at once: names are unique, so the pass finds
+// what a lookup per field would.
+void read_paragraph_attributes(const XmlAttributes& attributes, ParagraphProperties& properties) {
+  for (const XmlAttribute& attribute : attributes) {
+    const std::string& name = attribute.name;
+    const std::string& value = attribute.value;
+    switch (name.size()) {
+      case 3:
+        if (name == "lvl") properties.level = parse_u32_text(value).value_or(0);
+        if (name == "rtl") properties.rtl = read_rtl(value);
+        break;
+      case 4:
+        if (name == "algn") properties.alignment = value;
+        if (name == "marL") properties.margin_left = parse_bounded_i64_text(value);
+        if (name == "marR") properties.margin_right = parse_bounded_i64_text(value);
+        break;
+      case 6:
+        if (name == "indent") properties.indent = parse_bounded_i64_text(value);
+        break;
+      case 8:
+        if (name == "defTabSz") {
+          auto tab_size = parse_bounded_i64_text(value);
+          if (tab_size && *tab_size > 0) properties.default_tab_size = tab_size;
+        }
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 std::vector<int64_t> read_tab_stops(const XmlElement& tab_list) {
@@ -142,21 +171,14 @@ void read_paragraph_properties_into(const XmlElement& paragraph_properties, Para
   const XmlElement* element = &paragraph_properties;
   const Fields fields = children_named(*element, kFieldNames);
   properties.bullet = read_bullet(fields);
-  properties.alignment = copy_attribute(*element, "algn");
-  properties.level = read_u32_attribute(*element, "lvl").value_or(0);
-  properties.margin_left = read_i64_attribute(element, "marL");
-  properties.margin_right = read_i64_attribute(element, "marR");
-  properties.indent = read_i64_attribute(element, "indent");
+  read_paragraph_attributes(element->attributes, properties);
   if (const XmlElement* line = fields[kLnSpc]) properties.line_spacing = read_text_spacing(*line);
   if (const XmlElement* before = fields[kSpcBef]) properties.space_before = read_text_spacing(*before);
   if (const XmlElement* after = fields[kSpcAft]) properties.space_after = read_text_spacing(*after);
   properties.bullet_font = read_bullet_font(fields);
   properties.bullet_color = read_bullet_color(fields);
   properties.bullet_size = read_bullet_size(fields);
-  auto tab_size = read_i64_attribute(element, "defTabSz");
-  if (tab_size && *tab_size > 0) properties.default_tab_size = tab_size;
   if (const XmlElement* tabs = fields[kTabLst]) properties.tab_stops = read_tab_stops(*tabs);
-  properties.rtl = read_rtl(*element);
   if (const XmlElement* run = fields[kDefRPr]) read_run_properties_into(*run, properties.default_run.emplace());
 }
 
