@@ -165,7 +165,7 @@ class XmlList {
 
   // Gives an empty list `count` slots of storage borrowed from `arena`.
   void borrow_storage(XmlArena& arena, size_t count) {
-    release();
+    if (data_ != nullptr) release();  // a new list (the parser's case) has nothing to free
     data_ = arena.allocate<T>(count);
     capacity_ = checked_capacity(count) | kBorrowedBit;
   }
