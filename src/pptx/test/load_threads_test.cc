@@ -189,25 +189,25 @@ TEST(LoadThreads, BigSlidesTornDownOnTheThreadsMatchTheLoadInTurn) {
 TEST(LoadThreads, LimitBreachesAndBrokenPartsMatchTheLoadInTurn) {
   const std::vector<uint8_t> deck = family_deck(20).build();
   const LoadOptions threaded{.max_threads = 3};
-  size_t failures = 0;
-  for (uint64_t value = 0; value <= 40000; value += 613) {
-    ParseLimits limits;
-    limits.max_xml_bytes = value;
-    const std::string in_turn = outcome(parse_package(deck, limits, kInTurn));
-    failures += in_turn.starts_with("error");
-    ASSERT_EQ(outcome(parse_package(deck, limits, threaded)), in_turn) << "xmlBytes = " << value;
+  // Sweeps of a package-wide limit (relationship parts are read side by
+  // side too): each breach, wherever it falls, is the in-turn one.
+  struct Sweep {
+    const char* name;
+    uint64_t ParseLimits::*limit;
+    uint64_t last, step;
+  };
+  for (const Sweep& sweep : {Sweep{"xmlBytes", &ParseLimits::max_xml_bytes, 40000, 613},
+                             Sweep{"relationships", &ParseLimits::max_relationships, 80, 7}}) {
+    size_t failures = 0;
+    for (uint64_t value = 0; value <= sweep.last; value += sweep.step) {
+      ParseLimits limits;
+      limits.*sweep.limit = value;
+      const std::string in_turn = outcome(parse_package(deck, limits, kInTurn));
+      failures += in_turn.starts_with("error");
+      ASSERT_EQ(outcome(parse_package(deck, limits, threaded)), in_turn) << sweep.name << " = " << value;
+    }
+    EXPECT_GT(failures, 3u) << sweep.name;
   }
-  EXPECT_GT(failures, 3u);
-  // Relationship parts are read side by side too.
-  failures = 0;
-  for (uint64_t value = 0; value <= 80; value += 7) {
-    ParseLimits limits;
-    limits.max_relationships = value;
-    const std::string in_turn = outcome(parse_package(deck, limits, kInTurn));
-    failures += in_turn.starts_with("error");
-    ASSERT_EQ(outcome(parse_package(deck, limits, threaded)), in_turn) << "relationships = " << value;
-  }
-  EXPECT_GT(failures, 3u);
 
   struct Broken {
     const char* part;
