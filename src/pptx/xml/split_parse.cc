@@ -323,7 +323,8 @@ opc::PackageResult<XmlElement> parse_xml_part_in_pieces(std::string_view bytes, 
     if (!result.tree) return in_one_piece();
     uint64_t piece_events = result.spent.xml_events;
     if (task > 0) {
-      if (result.tree->name != "w" || piece_events < wrapper.xml_events) return in_one_piece();
+      if (result.tree->name != kWrapOpen.substr(1, kWrapOpen.size() - 2) || piece_events < wrapper.xml_events)
+        return in_one_piece();
       piece_events -= wrapper.xml_events;
     }
     if (!add(events, piece_events) || !add(text, result.spent.xml_text_bytes)) return in_one_piece();
