@@ -1,7 +1,8 @@
 """Opening a deck: load plus bootstrap of the deck document, per corpus deck.
 
-Ours: bench_open loads each deck and opens its session (bootstrap into a
-scratch document, hydration of the session document, the read-back checks),
+Ours: bench_open loads each deck, opens its session (the checks, worked out
+from the package) and then builds the deck document a session builds when
+first needed (bootstrap, fingerprint),
 best of a few rounds, and reports the size of the opened document's
 full-state update. The peer: python-pptx opening the same deck, the usual
 way to get a deck into memory in Python (it parses lazily, so it does less).
@@ -48,7 +49,7 @@ def rows(ctx):
         record = json.loads(line)
         if record["ok"]:
             ours[record["deck"]] = record["seconds"]
-            halves[record["deck"]] = (record["loadSeconds"], record["sessionSeconds"])
+            halves[record["deck"]] = (record["loadSeconds"], record["sessionSeconds"], record["documentSeconds"])
             sizes[record["deck"]] = (record["updateBytes"], record["sourceBytes"])
         else:
             failed += 1
@@ -65,12 +66,13 @@ def rows(ctx):
     yield {"benchmark": f"open corpus ({len(both)} decks)", "ours": sum(ours[d] for d in both),
            "peer": "python-pptx open", "peer_value": sum(peer[d] for d in both), "unit": "s",
            "note": f"load {sum(halves[d][0] for d in both):.3f} s + session {sum(halves[d][1] for d in both):.3f} s "
-                   f"(best of each); {len(decks) - len(both)} decks left out ({failed} failed here)"}
+                   f"+ document {sum(halves[d][2] for d in both):.3f} s (best of each); "
+                   f"{len(decks) - len(both)} decks left out ({failed} failed here)"}
     largest = max(both, key=lambda d: Path(d).stat().st_size)
     yield {"benchmark": f"open largest deck {Path(largest).name}", "ours": ours[largest],
            "peer": "python-pptx open", "peer_value": peer[largest], "unit": "s",
            "note": f"{Path(largest).stat().st_size} bytes; load {halves[largest][0]:.4f} s + session "
-                   f"{halves[largest][1]:.4f} s"}
+                   f"{halves[largest][1]:.4f} s + document {halves[largest][2]:.4f} s"}
     update_total = sum(sizes[d][0] for d in ours)
     source_total = sum(sizes[d][1] for d in ours)
     yield {"benchmark": f"full-state update, corpus ({len(ours)} decks)", "ours": update_total / 2**20,

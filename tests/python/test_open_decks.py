@@ -129,6 +129,22 @@ def walk_texts(deck):
             for slide in deck.slides]
 
 
+def shape_fields(shape):
+    return (shape.id, shape.name, shape.kind, shape.x, shape.y, shape.width, shape.height, shape.rotation,
+            shape.flip_h, shape.flip_v, shape.geometry, shape.adjustments, shape.fill_color, shape.outline_color,
+            shape.placeholder, shape.media_path, shape.text,
+            [(st.id, st.length, st.text, [(p.id, p.alignment, p.level, [
+                (r.text, r.bold, r.italic, r.font_size, r.color, r.font_family, r.underline) for r in p.runs])
+                for p in st.paragraphs]) for st in shape.stories],
+            [shape_fields(child) for child in shape.children])
+
+
+def deck_fields(deck):
+    return (deck.width_emu, deck.height_emu,
+            [(s.id, s.index, s.name, s.layout, s.part_path, s.text, [shape_fields(x) for x in s.shapes])
+             for s in deck.slides])
+
+
 def test_snapshots_of_one_deck_agree_but_share_no_objects(sample):
     first, second = sample.snapshot(), sample.snapshot()
     assert first is not second and first.slides[0] is not second.slides[0]
@@ -241,6 +257,14 @@ def test_corpus_deck_opens_and_snapshot_lists_slides_and_shapes(path):
             assert shape.kind in ("shape", "picture", "graphicFrame", "group")
             for story in shape.stories:
                 assert story.length >= len(story.paragraphs) >= 1
+    # Reading a story builds the deck document behind the deck; the deck then
+    # reads exactly as it did from the package it was opened from.
+    story_ids = [st.id for slide in snapshot.slides for shape in all_shapes(slide.shapes) for st in shape.stories]
+    if story_ids:
+        assert deck.story(story_ids[0]).text == next(
+            st.text for slide in snapshot.slides for shape in all_shapes(slide.shapes) for st in shape.stories)
+        assert deck_fields(deck.snapshot()) == deck_fields(snapshot)
+        assert [s.id for s in snapshot.slides] == deck.slide_ids
     peer = peer_slides(path)
     if peer is None:
         return

@@ -67,10 +67,7 @@ EditStatus RowWriter::write_shape(crdt::MapRef& row, const std::string& id, cons
   set_text(row, "kind", "shape");
   set_text(row, "geometry", shape.geometry);
   if (!shape.has_preset_geometry) row.set(txn, "hasPresetGeometry", Any::boolean(false));
-  pptx::AdjustValues adjusts;
-  for (const auto& [name, value] : drawingml::preset_default_adjusts(shape.geometry)) adjusts[name] = value;
-  for (const auto& [name, value] : shape.adjust_values) adjusts[name] = value;
-  set_text(row, "adjustValuesJson", json_text(adjusts, pptx::write_adjust_values));
+  set_text(row, "adjustValuesJson", json_text(written_adjust_values(shape), pptx::write_adjust_values));
   if (shape.fill) set_text(row, "fillJson", json_text(*shape.fill, drawingml::write_shape_fill));
   if (shape.outline) set_text(row, "outlineJson", json_text(*shape.outline, drawingml::write_shape_outline));
   if (shape.text) {
@@ -155,6 +152,13 @@ EditResult<std::string> RowWriter::write(std::string_view index_path, const pptx
 }
 
 }  // namespace
+
+pptx::AdjustValues written_adjust_values(const pptx::Shape& shape) {
+  pptx::AdjustValues adjusts;
+  for (const auto& [name, value] : drawingml::preset_default_adjusts(shape.geometry)) adjusts[name] = value;
+  for (const auto& [name, value] : shape.adjust_values) adjusts[name] = value;
+  return adjusts;
+}
 
 EditResult<std::string> write_shape_row(crdt::MapRef& shapes, crdt::MapRef& stories, crdt::Transaction& txn,
                                         std::string_view slide_id, std::string_view index_path,

@@ -27,6 +27,10 @@ EditResult<std::string> write_shape_row(crdt::MapRef& shapes, crdt::MapRef& stor
                                         std::string_view slide_id, std::string_view index_path,
                                         const pptx::ShapeNode& node, const pptx::Theme& theme);
 
+// The "adjustValuesJson" map a shape's row holds: the preset's default
+// adjust values, overridden by the shape's own.
+pptx::AdjustValues written_adjust_values(const pptx::Shape& shape);
+
 // Removes the shapes with all their descendants' rows and every story those
 // rows list. Nothing is removed unless every subtree can be collected.
 EditStatus remove_shape_subtrees(crdt::Transaction& txn, const std::vector<std::string>& shape_ids);

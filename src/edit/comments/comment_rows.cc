@@ -24,22 +24,11 @@ EditError not_a_map(std::string_view id) {
 
 // Effective parent of a row whose parent text is `parent`.
 std::optional<std::string> effective_parent(const crdt::MapRef& comments, const std::optional<std::string>& parent) {
-  if (!parent) return std::nullopt;
-  std::set<std::string, std::less<>> visited;
-  size_t count = 0;
-  std::string current = *parent;
-  while (true) {
-    if (count >= kMaxCommentChain || visited.count(current)) return std::nullopt;
-    visited.insert(current);
-    auto row = map_value(comments, current);
-    if (!row) break;
-    ++count;
-    auto next = map_get_string(*row, "parentId");
-    if (!next) break;
-    current = std::move(*next);
-  }
-  if (count % 2 == 1) return parent;
-  return std::nullopt;
+  return effective_parent_of(parent, [&](std::string_view id) -> std::optional<std::optional<std::string>> {
+    auto row = map_value(comments, id);
+    if (!row) return std::nullopt;
+    return map_get_string(*row, "parentId");
+  });
 }
 
 }  // namespace
@@ -47,7 +36,19 @@ std::optional<std::string> effective_parent(const crdt::MapRef& comments, const 
 int64_t comment_coordinate(const crdt::MapRef& row, std::string_view key) {
   auto value = map_get_number(row, key);
   if (!value) return 0;
-  const double truncated = std::trunc(*value);
+  return comment_coordinate_of(*value);
+}
+
+void sort_comment_listing(std::vector<CommentListing>& entries) {
+  std::stable_sort(entries.begin(), entries.end(), [](const CommentListing& a, const CommentListing& b) {
+    if (a.created != b.created) return a.created < b.created;  // none sorts first
+    if (a.id != b.id) return a.id < b.id;
+    return a.slide < b.slide;
+  });
+}
+
+int64_t comment_coordinate_of(double value) {
+  const double truncated = std::trunc(value);
   if (truncated >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
   if (truncated <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(truncated);
@@ -107,12 +108,7 @@ EditResult<std::vector<std::pair<std::string, std::string>>> collect_slide_comme
   if (!comments) return comments.error();
   auto slides = root_map(doc, kSlidesRoot);
   if (!slides) return slides.error();
-  struct Entry {
-    std::optional<std::string> created;
-    std::string id;
-    std::string slide;
-  };
-  std::vector<Entry> kept;
+  std::vector<CommentListing> kept;
   if (comments->valid()) {
     for (auto& [key, value] : comments->entries()) {
       if (!value.is_shared() || value.branch->ref != crdt::TypeRef::Map) return not_a_map(key);
@@ -122,11 +118,7 @@ EditResult<std::vector<std::pair<std::string, std::string>>> collect_slide_comme
       kept.push_back({map_get_string(row, "created"), key, std::move(slide)});
     }
   }
-  std::stable_sort(kept.begin(), kept.end(), [](const Entry& a, const Entry& b) {
-    if (a.created != b.created) return a.created < b.created;  // none sorts first
-    if (a.id != b.id) return a.id < b.id;
-    return a.slide < b.slide;
-  });
+  sort_comment_listing(kept);
   std::vector<std::pair<std::string, std::string>> out;
   out.reserve(kept.size());
   for (auto& entry : kept) out.emplace_back(std::move(entry.id), std::move(entry.slide));

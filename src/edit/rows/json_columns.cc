@@ -20,8 +20,8 @@ EditResult<std::optional<T>> read_column(const crdt::MapRef& row, std::string_vi
   std::optional<crdt::Any> scratch;
   auto text = map_view_string(row, key, scratch);
   if (!text) return std::optional<T>();
-  auto parsed = read(*text);
-  if (!parsed) return EditError::deck_state(parsed.error().text());
+  auto parsed = parse_column_text(*text, read);
+  if (!parsed) return parsed.error();
   return std::optional<T>(std::move(*parsed));
 }
 

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "crdt/doc/doc.h"
 #include "crdt/types/types.h"
@@ -17,6 +20,17 @@
 #include "pptx/model/shape/placeholder.h"
 
 namespace vmq::edit {
+
+// A column's text parsed as the row readers parse it: a text that does not
+// parse is deck state with the reader's message. `read` is one of the model
+// readers named below (read_shape_fill_json and the like).
+template <typename Reader>
+auto parse_column_text(std::string_view text, Reader read)
+    -> EditResult<std::remove_cvref_t<decltype(read(text).value())>> {
+  auto parsed = read(text);
+  if (!parsed) return EditError::deck_state(parsed.error().text());
+  return std::move(*parsed);
+}
 
 // "adjustValuesJson"; an empty map when absent.
 EditResult<pptx::AdjustValues> get_adjust_values_json(const crdt::MapRef& row);

@@ -69,10 +69,14 @@ std::optional<double> map_get_number(const crdt::MapRef& map, std::string_view k
 EditResult<int64_t> map_get_int(const crdt::MapRef& map, std::string_view key) {
   auto value = finite_number(map, key);
   if (!value) return EditError::deck_state(with_key("missing number ", key));
-  if (std::trunc(*value) != *value || std::fabs(*value) > kMaxWholeMagnitude) {
+  return whole_number(*value, key);
+}
+
+EditResult<int64_t> whole_number(double value, std::string_view key) {
+  if (std::trunc(value) != value || std::fabs(value) > kMaxWholeMagnitude) {
     return EditError::deck_state(with_key("invalid integer ", key));
   }
-  return static_cast<int64_t>(*value);
+  return static_cast<int64_t>(value);
 }
 
 std::optional<bool> map_get_bool(const crdt::MapRef& map, std::string_view key) {

@@ -32,6 +32,9 @@ std::optional<std::string_view> map_view_string(const crdt::MapRef& map, std::st
 EditResult<std::string> map_get_required_string(const crdt::MapRef& map, std::string_view key);
 std::optional<double> map_get_number(const crdt::MapRef& map, std::string_view key);
 EditResult<int64_t> map_get_int(const crdt::MapRef& map, std::string_view key);
+// The check map_get_int makes of a finite number found under `key`: whole
+// and at most 1e15 in magnitude.
+EditResult<int64_t> whole_number(double value, std::string_view key);
 std::optional<bool> map_get_bool(const crdt::MapRef& map, std::string_view key);
 EditResult<std::vector<std::string>> map_get_string_list(const crdt::MapRef& map, std::string_view key);
 EditResult<uint32_t> map_get_source_id(const crdt::MapRef& row);

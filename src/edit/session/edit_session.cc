@@ -3,8 +3,14 @@
 #include <cstdio>
 #include <utility>
 
+#include <stdexcept>
+#include <vector>
+
 #include "crdt/update/update.h"
+#include "edit/bootstrap/bootstrap_document.h"
 #include "edit/schema/deck_schema.h"
+#include "edit/session/document_guid.h"
+#include "edit/session/fingerprint.h"
 
 namespace vmq::edit {
 namespace {
@@ -43,25 +49,60 @@ EditResult<SessionPtr> assemble_session(std::shared_ptr<crdt::Doc> document, uin
   }
 
   SessionPtr session(new EditSession());
-  session->document_ = std::move(document);
   session->package_ = std::move(package);
   session->client_id_ = client_id;
   session->object_counter_.store(object_counter, std::memory_order_relaxed);
   session->session_id_ = session_id;
-
   session->undo_clock_ = std::make_shared<UndoClock>(std::move(base_clock));
-  std::string error;
-  auto undo = make_deck_undo_manager(*session->document_, client_id, session->undo_clock_, &error);
-  if (!undo) return EditError::with_text(EditErrorKind::ObserverFailed, error);
-  *session->undo_.borrow() = std::move(undo);
-
   session->version_ = std::make_shared<std::atomic<uint64_t>>(0);
-  const uint64_t observer = session->document_->observe_after_transaction(
-      [counter = session->version_](const crdt::TransactionEvent& event) { count_version_on_change(*counter, event); },
+  if (auto failed = session->attach_document(std::move(document))) return *failed;
+  return session;
+}
+
+EditResult<SessionPtr> pending_session(SharedPackage package, std::optional<std::string> fingerprint,
+                                       uint64_t client_id, uint64_t session_id) {
+  if (!valid_session_client_id(client_id)) return EditError::invalid_client_id(client_id);
+  if (!package) return EditError::deck_state("missing deck document");
+  SessionPtr session(new EditSession());
+  session->package_ = std::move(package);
+  session->client_id_ = client_id;
+  session->session_id_ = session_id;
+  session->undo_clock_ = std::make_shared<UndoClock>(system_clock_millis);
+  session->version_ = std::make_shared<std::atomic<uint64_t>>(0);
+  session->pending_fingerprint_ = std::move(fingerprint);
+  return session;
+}
+
+EditStatus EditSession::attach_document(std::shared_ptr<crdt::Doc> document) const {
+  std::string error;
+  auto undo = make_deck_undo_manager(*document, client_id_, undo_clock_, &error);
+  if (!undo) return EditError::with_text(EditErrorKind::ObserverFailed, error);
+  auto cell = undo_.borrow();
+  if (!cell) return undo_in_use();
+  *cell = std::move(undo);
+  const uint64_t observer = document->observe_after_transaction(
+      [counter = version_](const crdt::TransactionEvent& event) { count_version_on_change(*counter, event); },
       &error);
   if (observer == 0) return EditError::with_text(EditErrorKind::ObserverFailed, error);
-  session->version_observer_ = ObserverSubscription(session->document_, observer);
-  return session;
+  version_observer_ = ObserverSubscription(document, observer);
+  document_ = std::move(document);
+  return std::nullopt;
+}
+
+void EditSession::build_document() const {
+  auto fault = [](std::string_view what) {
+    throw std::runtime_error("the deck document could not be built: " + std::string(what));
+  };
+  auto document = std::make_shared<crdt::Doc>(kBootstrapClientId, fresh_document_guid());
+  std::string hashed;
+  if (!pending_fingerprint_) {
+    static const std::vector<uint8_t> kNoBytes;
+    hashed = source_fingerprint(package_->source_bytes ? *package_->source_bytes : kNoBytes);
+  }
+  const std::string& fingerprint = pending_fingerprint_ ? *pending_fingerprint_ : hashed;
+  if (auto failed = bootstrap_document(*document, *package_, fingerprint)) fault(fmt_edit_error(*failed));
+  if (!document->set_client_id(client_id_)) fault("the client id was refused");
+  if (auto failed = attach_document(std::move(document))) fault(fmt_edit_error(*failed));
 }
 
 EditResult<std::unique_ptr<crdt::Transaction>> begin_origin_transaction(EditSession& session, OriginKind kind) {

@@ -43,8 +43,17 @@ class EditSession {
   EditSession(const EditSession&) = delete;
   EditSession& operator=(const EditSession&) = delete;
 
-  crdt::Doc& doc() const { return *document_; }
-  const std::shared_ptr<crdt::Doc>& document() const { return document_; }
+  // A session opened from a package builds its document when first asked
+  // for it (see open_session); the document is then what opening would
+  // have built at once.
+  crdt::Doc& doc() const { return *document(); }
+  const std::shared_ptr<crdt::Doc>& document() const {
+    if (!document_) build_document();
+    return document_;
+  }
+  // Whether the document exists yet. Until it does, the deck is exactly the
+  // package it was opened from, and readers may read the package instead.
+  bool has_document() const { return document_ != nullptr; }
   const pptx::PptxPackage& package() const { return *package_; }
   const SharedPackage& shared_package() const { return package_; }
   uint64_t version() const { return version_->load(std::memory_order_acquire); }
@@ -58,7 +67,10 @@ class EditSession {
   uint64_t object_counter() const { return object_counter_.load(std::memory_order_relaxed); }
 
   // One borrower at a time; an empty guard while another holds it.
-  BorrowCell<std::unique_ptr<crdt::UndoManager>>::Guard borrow_undo() { return undo_.borrow(); }
+  BorrowCell<std::unique_ptr<crdt::UndoManager>>::Guard borrow_undo() {
+    document();
+    return undo_.borrow();
+  }
   const std::shared_ptr<UndoClock>& undo_clock() const { return undo_clock_; }
 
  private:
@@ -68,15 +80,27 @@ class EditSession {
   friend void seed_full_update(EditSession& session, SharedBytes bytes);
   friend void seed_opening_snapshot(EditSession& session, DeckSnapshot snapshot);
   friend std::optional<DeckSnapshot> take_opening_snapshot(EditSession& session);
+  friend EditResult<std::unique_ptr<EditSession>> pending_session(SharedPackage, std::optional<std::string>, uint64_t,
+                                                                  uint64_t);
   EditSession() = default;
 
-  std::shared_ptr<crdt::Doc> document_;
+  // Bootstraps the package into a new document under the reserved client,
+  // hands it to the session's client and attaches the undo history and the
+  // version observer. Opening checked that this succeeds; a failure anyway
+  // is an internal fault, thrown.
+  void build_document() const;
+  EditStatus attach_document(std::shared_ptr<crdt::Doc> document) const;
+
+  mutable std::shared_ptr<crdt::Doc> document_;
   SharedPackage package_;
   VersionCounter version_;
-  ObserverSubscription version_observer_;
+  mutable ObserverSubscription version_observer_;
+  // What build_document stores as the deck's fingerprint; none: the SHA-256
+  // of the package's source bytes, hashed then.
+  std::optional<std::string> pending_fingerprint_;
   uint64_t client_id_ = 0;
   std::atomic<uint64_t> object_counter_{0};
-  BorrowCell<std::unique_ptr<crdt::UndoManager>> undo_;
+  mutable BorrowCell<std::unique_ptr<crdt::UndoManager>> undo_;
   std::shared_ptr<UndoClock> undo_clock_;
   uint64_t session_id_ = 0;
   BorrowCell<FullUpdateCache> full_update_;
@@ -98,6 +122,11 @@ bool valid_session_client_id(uint64_t client_id);
 EditResult<SessionPtr> assemble_session(std::shared_ptr<crdt::Doc> document, uint64_t client_id,
                                         uint64_t object_counter, SharedPackage package, uint64_t session_id,
                                         UndoClock::BaseClock base_clock = system_clock_millis);
+
+// A session for `package` whose document is built on first use
+// (open_session's). `fingerprint` as for pending_fingerprint_.
+EditResult<SessionPtr> pending_session(SharedPackage package, std::optional<std::string> fingerprint,
+                                       uint64_t client_id, uint64_t session_id);
 
 // A write transaction with the origin of the kind. InvalidDeckState with the
 // library's busy text while another transaction is open.

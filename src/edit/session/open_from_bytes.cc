@@ -3,7 +3,6 @@
 #include <utility>
 #include <variant>
 
-#include "edit/session/fingerprint.h"
 #include "edit/session/open_session.h"
 #include "pptx/load/package_loader.h"
 
@@ -16,7 +15,7 @@ EditResult<SessionPtr> open_session_from_bytes(std::span<const uint8_t> bytes, c
   if (auto* failed = std::get_if<opc::PackageError>(&loaded)) {
     return EditError::with_text(EditErrorKind::Parse, failed->display());
   }
-  return open_session(std::move(std::get<pptx::PptxPackage>(loaded)), source_fingerprint(bytes), client_id);
+  return open_session(std::move(std::get<pptx::PptxPackage>(loaded)), client_id);
 }
 
 }  // namespace vmq::edit

@@ -9,6 +9,7 @@
 #include "edit/session/document_guid.h"
 #include "edit/session/session_id.h"
 #include "edit/snapshot/deck_snapshot.h"
+#include "edit/snapshot/package_snapshot.h"
 #include "edit/snapshot/session_snapshot.h"
 
 namespace vmq::edit {
@@ -19,29 +20,32 @@ EditResult<std::string> bootstrap_update(const pptx::PptxPackage& package, std::
   return crdt::encode_state_as_update(scratch);
 }
 
-EditResult<SessionPtr> open_session(pptx::PptxPackage package, std::string_view fingerprint, uint64_t client_id) {
-  if (!valid_session_client_id(client_id)) return EditError::invalid_client_id(client_id);
-  // The bootstrap items carry the reserved client id on every replica; the
-  // document they were written into goes on as the session's, with the
-  // session's id for what it writes next. It holds exactly what hydrating
-  // a fresh document from the bootstrap update would, so no copy is made.
-  auto document = std::make_shared<crdt::Doc>(kBootstrapClientId, fresh_document_guid());
-  if (auto failed = bootstrap_document(*document, package, fingerprint)) return *failed;
-  if (!document->set_client_id(client_id)) return EditError::deck_state("missing deck document");
-  // The document must pass the readers' checks. The stored package text
-  // was just written from `package`, so the checks read that model instead
-  // of decoding the text back; the session keeps the given package.
-  auto checked = package_from_meta(*document, &package);
-  if (!checked) return checked.error();
+namespace {
 
+// The readers' checks of the document bootstrap would write, worked out from
+// the package (snapshot_of_package gives what package_from_meta would), so
+// the document itself waits until something needs it. Most opened decks are
+// only read, and a read needs the snapshot alone.
+EditResult<SessionPtr> open_pending(pptx::PptxPackage package, std::optional<std::string> fingerprint,
+                                    uint64_t client_id) {
+  if (!valid_session_client_id(client_id)) return EditError::invalid_client_id(client_id);
+  auto checked = snapshot_of_package(package);
+  if (!checked) return checked.error();
   auto shared = std::make_shared<const pptx::PptxPackage>(std::move(package));
-  auto session = assemble_session(std::move(document), client_id, 0, std::move(shared), next_session_id(client_id));
+  auto session = pending_session(std::move(shared), std::move(fingerprint), client_id, next_session_id(client_id));
   if (!session) return session.error();
-  // The full-state update is encoded when first asked for
-  // (cached_full_update): the bootstrap update's bytes, as nothing else was
-  // written yet.
-  seed_opening_snapshot(**session, std::move(checked->snapshot));
+  seed_opening_snapshot(**session, std::move(*checked));
   return session;
+}
+
+}  // namespace
+
+EditResult<SessionPtr> open_session(pptx::PptxPackage package, std::string_view fingerprint, uint64_t client_id) {
+  return open_pending(std::move(package), std::string(fingerprint), client_id);
+}
+
+EditResult<SessionPtr> open_session(pptx::PptxPackage package, uint64_t client_id) {
+  return open_pending(std::move(package), std::nullopt, client_id);
 }
 
 }  // namespace vmq::edit

@@ -1,12 +1,30 @@
 #include "edit/snapshot/session_snapshot.h"
 
 #include <memory>
+#include <set>
 #include <utility>
+
+#include "edit/rows/root_access.h"
+#include "edit/snapshot/package_snapshot.h"
 
 namespace vmq::edit {
 
 EditResult<DeckSnapshot> snapshot_deck(const EditSession& session) {
+  // Before the document exists the deck is the package as opened.
+  if (!session.has_document()) return snapshot_of_package(session.package());
   return snapshot_deck(session.doc(), session.package());
+}
+
+EditResult<std::vector<std::string>> session_slide_ids(const EditSession& session) {
+  if (!session.has_document()) return package_slide_ids(session.package());
+  auto order = slide_order(session.doc());
+  if (!order) return order.error();
+  std::vector<std::string> ids;
+  std::set<std::string, std::less<>> seen;
+  for (std::string& id : array_strings(*order)) {
+    if (seen.insert(id).second) ids.push_back(std::move(id));
+  }
+  return ids;
 }
 
 EditResult<SlideAtPosition> snapshot_slides(const EditSession& session, uint64_t index) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "edit/session/edit_session.h"
 #include "edit/snapshot/deck_snapshot.h"
@@ -11,6 +13,8 @@ namespace vmq::edit {
 
 EditResult<DeckSnapshot> snapshot_deck(const EditSession& session);
 EditResult<SlideAtPosition> snapshot_slides(const EditSession& session, uint64_t index);
+// The distinct ids of the slide order, in order.
+EditResult<std::vector<std::string>> session_slide_ids(const EditSession& session);
 
 // Opening snapshot: open_session checks the new document by snapshotting
 // it, and keeps that snapshot so the first reader need not walk the

@@ -169,6 +169,54 @@ TEST(OpenSession, OpeningSnapshotOnceAndOnlyUnchanged) {
   EXPECT_FALSE(take_opening_snapshot(**copy).has_value());
 }
 
+// The document waits until something asks for it; reading the deck does
+// not, and what is finally built is what opening would have built at once.
+TEST(OpenSession, DocumentIsBuiltWhenFirstNeeded) {
+  const pptx::PptxPackage package = pptx::testing::make_sample_package();
+  auto session = open_session(package, kFingerprint, 7);
+  ASSERT_TRUE(session.ok()) << fmt_edit_error(session.error());
+  EditSession& s = **session;
+  EXPECT_FALSE(s.has_document());
+  auto before = snapshot_deck(s);
+  ASSERT_TRUE(before.ok());
+  auto ids = session_slide_ids(s);
+  ASSERT_TRUE(ids.ok());
+  EXPECT_EQ(ids->size(), package.slides.size());
+  EXPECT_EQ(version_token(s).substr(16), "-0");
+  EXPECT_FALSE(s.has_document());
+
+  EXPECT_EQ(*cached_full_update(s), *bootstrap_update(package, kFingerprint));
+  EXPECT_TRUE(s.has_document());
+  EXPECT_EQ(s.doc().client_id(), 7u);
+  EXPECT_EQ(s.version(), 0u);
+  auto after = snapshot_deck(s);
+  ASSERT_TRUE(after.ok());
+  EXPECT_EQ(*before, *after);
+  EXPECT_EQ(*session_slide_ids(s), *ids);
+  {
+    auto undo = s.borrow_undo();
+    EXPECT_TRUE(undo);
+  }
+  auto txn = begin_origin_transaction(s, OriginKind::Local);
+  ASSERT_TRUE(txn.ok());
+  s.doc().get_or_create_map(kMetaRoot).set(**txn, "extra", crdt::Any::boolean(true));
+  txn->reset();
+  EXPECT_EQ(s.version(), 1u);
+}
+
+// Without a given fingerprint the document stores the hash of the package's
+// own source bytes.
+TEST(OpenSession, FingerprintOfTheSourceBytes) {
+  pptx::PptxPackage package = small_package();
+  const std::string source = "not really a zip, but the bytes the package came from";
+  package.source_bytes = std::make_shared<const std::vector<uint8_t>>(source.begin(), source.end());
+  auto session = open_session(package, 3);
+  ASSERT_TRUE(session.ok()) << fmt_edit_error(session.error());
+  auto meta = (*session)->doc().get_or_create_map(kMetaRoot);
+  EXPECT_EQ(meta.get_any("fingerprint")->as_string(),
+            source_fingerprint({reinterpret_cast<const uint8_t*>(source.data()), source.size()}));
+}
+
 TEST(Fingerprint, Sha256Hex) {
   const std::string abc = "abc";
   EXPECT_EQ(source_fingerprint({reinterpret_cast<const uint8_t*>(abc.data()), abc.size()}),

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <set>
 #include <utility>
 
 #include "edit/rows/root_access.h"
@@ -29,13 +28,9 @@ class EngineSession final : public DeckSession {
   Result<std::vector<std::string>> slide_ids() const override {
     const std::uint64_t version = session_->version();
     if (slide_ids_ && slide_ids_version_ == version) return *slide_ids_;
-    auto order = edit::slide_order(session_->doc());
-    if (!order.ok()) return binding_error_of(order.error());
-    std::vector<std::string> ids;
-    std::set<std::string, std::less<>> seen;
-    for (std::string& id : edit::array_strings(order.value())) {
-      if (seen.insert(id).second) ids.push_back(std::move(id));
-    }
+    auto read = edit::session_slide_ids(*session_);
+    if (!read.ok()) return binding_error_of(read.error());
+    std::vector<std::string> ids = std::move(read.value());
     if (session_->version() == version) {
       slide_ids_ = ids;
       slide_ids_version_ = version;
@@ -52,7 +47,7 @@ class EngineSession final : public DeckSession {
     // deck is still as opened; otherwise the document is read.
     std::optional<edit::DeckSnapshot> snapshot = edit::take_opening_snapshot(*session_);
     if (!snapshot) {
-      auto read = edit::snapshot_deck(session_->doc(), session_->package());
+      auto read = edit::snapshot_deck(*session_);
       if (!read.ok()) return binding_error_of(read.error());
       snapshot = std::move(read.value());
     }

@@ -1,12 +1,9 @@
 // The join point with the package loader and the engine session.
 #include <memory>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <variant>
 
-#include "edit/session/fingerprint.h"
 #include "edit/session/open_session.h"
 #include "pptx/load/package_loader.h"
 #include "python/presentation/deck_session.h"
@@ -32,56 +29,20 @@ pptx::ParseLimits engine_limits(const ParseLimitValues& given) {
   return limits;
 }
 
-// Below this size hashing takes less time than starting a thread for it.
-constexpr std::size_t kHashBesideParseBytes = std::size_t{512} << 10;
-
-// The source fingerprint, hashed on a thread of its own while the package is
-// parsed when the input is large; in turn when it is small or no thread can
-// be started.
-class FingerprintJob {
- public:
-  explicit FingerprintJob(std::shared_ptr<const std::vector<std::uint8_t>> bytes)
-      : bytes_(std::move(bytes)) {
-    if (bytes_->size() < kHashBesideParseBytes) return;
-    try {
-      worker_ = std::thread([this] { fingerprint_ = edit::source_fingerprint(*bytes_); });
-    } catch (const std::system_error&) {
-      // Hashed in turn by result().
-    }
-  }
-  FingerprintJob(const FingerprintJob&) = delete;
-  FingerprintJob& operator=(const FingerprintJob&) = delete;
-  ~FingerprintJob() {
-    if (worker_.joinable()) worker_.join();
-  }
-
-  std::string result() {
-    if (worker_.joinable()) {
-      worker_.join();
-      return std::move(fingerprint_);
-    }
-    return edit::source_fingerprint(*bytes_);
-  }
-
- private:
-  std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
-  std::string fingerprint_;
-  std::thread worker_;
-};
-
 }  // namespace
 
 Result<std::unique_ptr<DeckSession>> open_deck(std::shared_ptr<const std::vector<std::uint8_t>> data,
                                                const ParseLimitValues& limits,
                                                std::uint64_t client_id) {
   if (!data) data = std::make_shared<const std::vector<std::uint8_t>>();
-  FingerprintJob fingerprint(data);
   auto loaded = pptx::load::parse_package(data, engine_limits(limits));
   if (auto* error = std::get_if<opc::PackageError>(&loaded)) {
     return BindingError(PackageFailure{error->display()});
   }
   pptx::PptxPackage& package = std::get<pptx::PptxPackage>(loaded);
-  auto session = edit::open_session(std::move(package), fingerprint.result(), client_id);
+  // The fingerprint is taken from the package's source bytes (these bytes)
+  // when the deck document is first built.
+  auto session = edit::open_session(std::move(package), client_id);
   if (!session.ok()) return binding_error_of(session.error());
   return make_engine_session(std::move(session.value()));
 }

@@ -1,0 +1,355 @@
+// Each step below names the write of bootstrap it stands for and the read
+// of the snapshot readers that would meet it, so that the two can be checked
+// against each other; the tests compare both ends on whole decks.
+#include "edit/snapshot/package_snapshot.h"
+
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "drawingml/model/blip_effect_json.h"
+#include "drawingml/model/shape_fill_json.h"
+#include "drawingml/model/shape_outline_json.h"
+#include "edit/bootstrap/shape_rows.h"
+#include "edit/comments/comment_rows.h"
+#include "edit/rows/json_columns.h"
+#include "edit/rows/row_values.h"
+#include "edit/schema/deck_schema.h"
+#include "edit/shapes/slide_theme.h"
+#include "edit/shapes/theme_colors.h"
+#include "edit/snapshot/inherited_frames.h"
+#include "edit/stories/story_reader.h"
+#include "pptx/model/geometry/geometry_json.h"
+#include "pptx/model/shape/shape_header_json.h"
+#include "pptx/model/tree/shape_tree_json.h"
+#include "pptx/threads/worker_pool.h"
+
+namespace vmq::edit {
+namespace {
+
+// A model value as its JSON column reads back: written, then parsed.
+template <typename T, typename Write, typename Read>
+auto reread(const T& value, Write write, Read read) {
+  std::string text;
+  write(value, text);
+  return parse_column_text(text, read);
+}
+
+// Bootstrap refuses a tree deeper than the document holds before it writes
+// any row the readers could object to.
+bool too_deep(const pptx::ShapeNode& node, size_t depth) {
+  if (depth >= kMaxShapeNesting) return true;
+  const auto* group = std::get_if<pptx::GroupShape>(&node);
+  if (group == nullptr) return false;
+  for (const auto& child : group->children) {
+    if (too_deep(child, depth + 1)) return true;
+  }
+  return false;
+}
+
+// Numbers are stored as floats and read back as whole numbers.
+EditStatus read_whole(int64_t value, std::string_view key, int64_t& out) {
+  auto whole = whole_number(static_cast<double>(value), key);
+  if (!whole) return whole.error();
+  out = *whole;
+  return std::nullopt;
+}
+
+class SlideRecords {
+ public:
+  SlideRecords(std::string_view slide_id, const pptx::Theme& story_theme, const pptx::Theme& color_theme)
+      : slide_id_(slide_id), story_theme_(story_theme), color_theme_(color_theme) {}
+
+  EditResult<ShapeRecord> read(std::string_view index_path, const pptx::ShapeNode& node) const;
+
+ private:
+  EditStatus read_row(const pptx::ShapeNode& node, ShapeRecord& r) const;
+  EditStatus read_stories(const pptx::ShapeNode& node, ShapeRecord& r) const;
+
+  std::string_view slide_id_;
+  const pptx::Theme& story_theme_;  // the stories were written with it
+  const pptx::Theme& color_theme_;  // the readers resolve fill colours with it
+};
+
+// read_found_shape_row, in its order of checks.
+EditStatus SlideRecords::read_row(const pptx::ShapeNode& node, ShapeRecord& r) const {
+  const pptx::ShapeHeader& header = node.header();
+  const auto* shape = std::get_if<pptx::Shape>(&node);
+  const auto* picture = std::get_if<pptx::Picture>(&node);
+
+  const std::optional<drawingml::ShapeFill>* fill = shape ? &shape->fill : picture ? &picture->fill : nullptr;
+  if (fill && *fill) {
+    auto parsed = reread(**fill, drawingml::write_shape_fill, drawingml::read_shape_fill_json);
+    if (!parsed) return parsed.error();
+    r.fill = std::move(*parsed);
+  }
+  const std::optional<drawingml::ShapeOutline>* outline =
+      shape ? &shape->outline : picture ? &picture->outline : nullptr;
+  if (outline && *outline) {
+    auto parsed = reread(**outline, drawingml::write_shape_outline, drawingml::read_shape_outline_json);
+    if (!parsed) return parsed.error();
+    r.outline = std::move(*parsed);
+  }
+  if (r.fill && r.fill->type != "none") r.resolvedFillColor = resolve_theme_color(r.fill->color, color_theme_);
+  if (r.outline) r.resolvedOutlineColor = resolve_theme_color(r.outline->color, color_theme_);
+
+  r.sourceId = header.id;
+  r.name = header.name;
+  const auto& t = header.transform;
+  if (auto failed = read_whole(t.x, "x", r.x)) return failed;
+  if (auto failed = read_whole(t.y, "y", r.y)) return failed;
+  if (auto failed = read_whole(t.width, "width", r.width)) return failed;
+  if (auto failed = read_whole(t.height, "height", r.height)) return failed;
+  r.rotationDeg = std::isfinite(t.rotation_deg) ? t.rotation_deg : 0.0;
+  r.flipH = t.flip_h;
+  r.flipV = t.flip_v;
+  r.hidden = header.hidden;
+
+  if (shape) {
+    r.kind = ShapeKind::shape;
+    r.geometry = shape->geometry;
+    auto adjusts = reread(written_adjust_values(*shape), pptx::write_adjust_values, pptx::read_adjust_values_json);
+    if (!adjusts) return adjusts.error();
+    r.adjustValues = std::move(*adjusts);
+  } else if (picture) {
+    r.kind = ShapeKind::picture;
+    r.geometry = "rect";
+  } else if (std::holds_alternative<pptx::GraphicFrame>(node)) {
+    r.kind = ShapeKind::graphicFrame;
+    r.geometry = "rect";
+  } else {
+    r.kind = ShapeKind::group;
+    r.geometry = "group";
+  }
+  if (header.placeholder) {
+    auto parsed = reread(*header.placeholder, pptx::write_placeholder, pptx::read_placeholder_json);
+    if (!parsed) return parsed.error();
+    r.placeholder = std::move(*parsed);
+  }
+  if (picture) {
+    r.mediaPartPath = picture->media_part_path;
+    if (!picture->effects.empty()) {
+      auto parsed = reread(picture->effects, drawingml::write_blip_effects, drawingml::read_blip_effect_json);
+      if (!parsed) return parsed.error();
+      r.blipEffects = std::move(*parsed);
+    }
+  }
+  return std::nullopt;
+}
+
+// A shape's text body, or a table's cells row by row, as their stories read.
+EditStatus SlideRecords::read_stories(const pptx::ShapeNode& node, ShapeRecord& r) const {
+  auto add = [&](std::string story_id, const std::vector<pptx::TextParagraph>& paragraphs) -> EditStatus {
+    auto view = story_view_of_paragraphs(story_id, paragraphs, story_theme_);
+    if (!view) return view.error();
+    r.textStories.push_back(std::move(*view));
+    return std::nullopt;
+  };
+  if (const auto* shape = std::get_if<pptx::Shape>(&node)) {
+    if (shape->text) return add(shape_story_id(r.id), shape->text->paragraphs);
+    return std::nullopt;
+  }
+  const auto* frame = std::get_if<pptx::GraphicFrame>(&node);
+  const auto* table = frame ? std::get_if<pptx::Table>(&frame->data) : nullptr;
+  if (table == nullptr) return std::nullopt;
+  for (size_t row = 0; row < table->rows.size(); ++row) {
+    const auto& cells = table->rows[row].cells;
+    for (size_t cell = 0; cell < cells.size(); ++cell) {
+      if (auto failed = add(table_cell_story_id(r.id, row, cell), cells[cell].text.paragraphs)) return failed;
+    }
+  }
+  return std::nullopt;
+}
+
+// read_shape_record_tree: the row, its stories, its children, its payload.
+EditResult<ShapeRecord> SlideRecords::read(std::string_view index_path, const pptx::ShapeNode& node) const {
+  ShapeRecord r;
+  r.id = shape_id(slide_id_, index_path);
+  if (auto failed = read_row(node, r)) return *failed;
+  if (auto failed = read_stories(node, r)) return *failed;
+  if (const auto* group = std::get_if<pptx::GroupShape>(&node)) {
+    r.children.reserve(group->children.size());
+    for (size_t j = 0; j < group->children.size(); ++j) {
+      std::string child_path(index_path);
+      child_path += '.';
+      child_path += std::to_string(j);
+      auto child = read(child_path, group->children[j]);
+      if (!child) return child.error();
+      r.children.push_back(std::move(*child));
+    }
+  }
+  if (const auto* frame = std::get_if<pptx::GraphicFrame>(&node)) {
+    auto parsed = reread(frame->data, pptx::write_graphic_frame_data, pptx::read_graphic_frame_data_json);
+    if (!parsed) return parsed.error();
+    r.graphic = std::move(*parsed);
+  }
+  return r;
+}
+
+std::string slide_id_at(const pptx::PptxPackage& package, size_t position) {
+  const auto& references = package.presentation.slides;
+  return slide_id(position, position < references.size() ? references[position].id : 0);
+}
+
+// read_slide_notes: the row's notes when bootstrap wrote any, else the
+// notes of the first package slide with the same part path.
+std::string slide_notes(const pptx::PptxPackage& package, const pptx::Slide& slide) {
+  if (!slide.notes.empty()) return slide.notes;
+  for (const auto& other : package.slides) {
+    if (other.part_path == slide.part_path) return other.notes;
+  }
+  return {};
+}
+
+EditResult<SlideRecord> slide_record(const pptx::PptxPackage& package, size_t position) {
+  const pptx::Slide& slide = package.slides[position];
+  SlideRecord record;
+  record.id = slide_id_at(package, position);
+  record.sourcePartPath = slide.part_path;
+  record.layoutPartPath = slide.layout_part_path;
+  record.name = slide.name;
+  record.notes = slide_notes(package, slide);
+  const pptx::Theme story_theme = slide_theme(package, slide.part_path, std::nullopt);
+  const std::optional<std::string_view> layout =
+      slide.layout_part_path ? std::optional<std::string_view>(*slide.layout_part_path) : std::nullopt;
+  const pptx::Theme color_theme = slide_theme(package, slide.part_path, layout);
+  SlideRecords reader(record.id, story_theme, color_theme);
+  record.shapes.reserve(slide.shapes.size());
+  for (size_t k = 0; k < slide.shapes.size(); ++k) {
+    auto shape = reader.read(std::to_string(k), slide.shapes[k]);
+    if (!shape) return shape.error();
+    record.shapes.push_back(std::move(*shape));
+  }
+  apply_inherited_frames(record.shapes, package, record.sourcePartPath, record.layoutPartPath);
+  return record;
+}
+
+// Slides are independent of one another: from a few dozen shapes on they
+// are read side by side on the shared workers. The first error in slide
+// order is the one reported, as when they are read in turn.
+constexpr size_t kMinShapesSideBySide = 32;
+
+std::vector<EditResult<SlideRecord>> slide_records(const pptx::PptxPackage& package) {
+  const size_t count = package.slides.size();
+  size_t shapes = 0;
+  for (const auto& slide : package.slides) shapes += slide.shapes.size();
+  std::vector<std::optional<EditResult<SlideRecord>>> read(count);
+  pptx::WorkerPool& pool = pptx::WorkerPool::shared();
+  if (count < 2 || shapes < kMinShapesSideBySide || pool.workers() == 0) {
+    for (size_t i = 0; i < count; ++i) {
+      read[i].emplace(slide_record(package, i));
+      if (!*read[i]) break;  // nothing after it is looked at
+    }
+  } else {
+    pool.run(count, pool.workers(), [&](size_t i) { read[i].emplace(slide_record(package, i)); });
+  }
+  std::vector<EditResult<SlideRecord>> out;
+  out.reserve(count);
+  for (auto& slide : read) {
+    if (!slide) break;
+    out.push_back(std::move(*slide));
+  }
+  return out;
+}
+
+// write_comments, then list_comments over what it wrote.
+std::vector<CommentRow> comment_rows(const pptx::PptxPackage& package) {
+  std::unordered_map<std::string_view, std::string> slide_ids;  // part path -> first slide's id
+  for (size_t i = 0; i < package.slides.size(); ++i) {
+    slide_ids.emplace(package.slides[i].part_path, slide_id_at(package, i));
+  }
+  std::unordered_map<std::string_view, size_t> first_position;
+  for (size_t k = 0; k < package.comments.size(); ++k) first_position.emplace(package.comments[k].id, k);
+
+  std::vector<CommentRow> written;
+  std::unordered_map<std::string, size_t> row_of_id;
+  for (size_t k = 0; k < package.comments.size(); ++k) {
+    const pptx::Comment& comment = package.comments[k];
+    auto slide = slide_ids.find(comment.slide_part_path);
+    if (slide == slide_ids.end()) continue;
+    const pptx::CommentAuthor* author = nullptr;
+    for (const auto& candidate : package.comment_authors) {
+      if (candidate.id == comment.author_id) {
+        author = &candidate;
+        break;
+      }
+    }
+    CommentRow row;
+    row.id = comment_id(k, comment.id);
+    row.slideId = slide->second;
+    row.author = author ? author->name : std::string();
+    row.initials = author ? author->initials : std::string();
+    row.text = comment.text;
+    row.created = comment.created;
+    row.xEmu = comment_coordinate_of(static_cast<double>(comment.x_emu));
+    row.yEmu = comment_coordinate_of(static_cast<double>(comment.y_emu));
+    if (comment.parent_id) {
+      auto parent = first_position.find(*comment.parent_id);
+      if (parent != first_position.end()) row.parentId = comment_id(parent->second, package.comments[parent->second].id);
+    }
+    row.resolved = comment.status && *comment.status == "resolved";
+    row_of_id.emplace(row.id, written.size());
+    written.push_back(std::move(row));
+  }
+
+  // The stored parent ids, before the effective parents replace them.
+  std::vector<std::optional<std::string>> stored_parents;
+  stored_parents.reserve(written.size());
+  for (const auto& row : written) stored_parents.push_back(row.parentId);
+  auto parent_of = [&](std::string_view id) -> std::optional<std::optional<std::string>> {
+    auto found = row_of_id.find(std::string(id));
+    if (found == row_of_id.end()) return std::nullopt;
+    return stored_parents[found->second];
+  };
+  std::vector<CommentListing> listing;
+  listing.reserve(written.size());
+  for (size_t i = 0; i < written.size(); ++i) {
+    written[i].parentId = effective_parent_of(stored_parents[i], parent_of);
+    listing.push_back({written[i].created, written[i].id, written[i].slideId});
+  }
+  sort_comment_listing(listing);
+  std::vector<CommentRow> out;
+  out.reserve(listing.size());
+  for (const auto& entry : listing) out.push_back(std::move(written[row_of_id.at(entry.id)]));
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> package_slide_ids(const pptx::PptxPackage& package) {
+  std::vector<std::string> ids;
+  ids.reserve(package.slides.size());
+  for (size_t i = 0; i < package.slides.size(); ++i) ids.push_back(slide_id_at(package, i));
+  return ids;
+}
+
+EditResult<DeckSnapshot> snapshot_of_package(const pptx::PptxPackage& package) {
+  for (const auto& slide : package.slides) {
+    for (const auto& node : slide.shapes) {
+      if (too_deep(node, 0)) {
+        return EditError::deck_state("shape nesting exceeds " + std::to_string(kMaxShapeNesting) + " levels");
+      }
+    }
+  }
+  DeckSnapshot snapshot;
+  auto slides = slide_records(package);
+  snapshot.slides.reserve(slides.size());
+  for (auto& slide : slides) {
+    if (!slide) return slide.error();
+    snapshot.slides.push_back(std::move(*slide));
+  }
+  if (auto failed = read_whole(package.presentation.width_emu, "widthEmu", snapshot.widthEmu)) return *failed;
+  if (auto failed = read_whole(package.presentation.height_emu, "heightEmu", snapshot.heightEmu)) return *failed;
+  snapshot.commentFlavor = package.comment_flavor == pptx::CommentFlavor::Modern ? pptx::CommentFlavor::Modern
+                                                                                 : pptx::CommentFlavor::Legacy;
+  snapshot.comments = comment_rows(package);
+  // package_from_meta's own check, after the snapshot.
+  if (snapshot.widthEmu <= 0 || snapshot.heightEmu <= 0) {
+    return EditError::deck_state("slide dimensions must be positive");
+  }
+  return snapshot;
+}
+
+}  // namespace vmq::edit
