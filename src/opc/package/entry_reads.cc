@@ -12,6 +12,8 @@ namespace vmq::opc::detail {
 namespace {
 
 constexpr size_t kChunk = 65536;
+// Bytes past the kept ones are read into `scratch` this many at a time.
+constexpr size_t kOverflowChunk = 4096;
 // DEFLATE expands at most about 1032:1, which bounds a first reservation
 // far better than the size an entry claims.
 constexpr uint64_t kMaxDeflateRatio = 1032;
@@ -71,8 +73,10 @@ zip::ZipResult<EntryBytes> inflate_capped(const zip::ZipArchive& archive, const 
       }
       target = out.from(filled);
     } else {
-      if (scratch.size() < kChunk) scratch.resize(kChunk);
-      target = std::span(scratch).first(kChunk);
+      // Usually only the probe that finds the stream's end: a small buffer,
+      // as it is zeroed once per entry read.
+      if (scratch.size() < kOverflowChunk) scratch.resize(kOverflowChunk);
+      target = std::span(scratch).first(kOverflowChunk);
     }
     if (target.size() > allowed) target = target.first(allowed);
 
