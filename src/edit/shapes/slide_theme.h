@@ -7,11 +7,22 @@
 #include <optional>
 #include <string_view>
 
+#include "drawingml/color/color_resolution.h"
 #include "pptx/model/package/pptx_package.h"
 
 namespace vmq::edit {
 
 pptx::Theme slide_theme(const pptx::PptxPackage& package, std::optional<std::string_view> slide_part_path,
                         std::optional<std::string_view> layout_part_path);
+
+// The same theme's colours seen in place, without copying the theme: valid
+// while the package lives.
+struct SlideColors {
+  const pptx::Theme* theme = nullptr;
+  const pptx::ColorMap* color_map = nullptr;
+  drawingml::ThemeColorsView view() const;
+};
+SlideColors slide_colors(const pptx::PptxPackage& package, std::optional<std::string_view> slide_part_path,
+                         std::optional<std::string_view> layout_part_path);
 
 }  // namespace vmq::edit

@@ -8,8 +8,13 @@ namespace vmq::edit {
 std::optional<std::string> resolve_theme_color(const std::optional<drawingml::ColorValue>& color,
                                                const pptx::Theme& theme) {
   if (!color) return std::nullopt;
-  auto view = pptx::theme_colors_view(theme);
-  return drawingml::resolve_color_hex(&*color, &view);
+  return resolve_theme_color(color, pptx::theme_colors_view(theme));
+}
+
+std::optional<std::string> resolve_theme_color(const std::optional<drawingml::ColorValue>& color,
+                                               const drawingml::ThemeColorsView& colors) {
+  if (!color) return std::nullopt;
+  return drawingml::resolve_color_hex(&*color, &colors);
 }
 
 }  // namespace vmq::edit

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "drawingml/color/color_resolution.h"
 #include "drawingml/model/color_value.h"
 #include "pptx/model/package/slide_parts.h"
 
@@ -13,5 +14,7 @@ namespace vmq::edit {
 // there is no colour or it does not resolve.
 std::optional<std::string> resolve_theme_color(const std::optional<drawingml::ColorValue>& color,
                                                const pptx::Theme& theme);
+std::optional<std::string> resolve_theme_color(const std::optional<drawingml::ColorValue>& color,
+                                               const drawingml::ThemeColorsView& colors);
 
 }  // namespace vmq::edit

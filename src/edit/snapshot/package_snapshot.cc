@@ -59,8 +59,9 @@ EditStatus read_whole(int64_t value, std::string_view key, int64_t& out) {
 
 class SlideRecords {
  public:
-  SlideRecords(std::string_view slide_id, const pptx::Theme& story_theme, const pptx::Theme& color_theme)
-      : slide_id_(slide_id), story_theme_(story_theme), color_theme_(color_theme) {}
+  SlideRecords(std::string_view slide_id, const drawingml::ThemeColorsView& story_colors,
+               const drawingml::ThemeColorsView& fill_colors)
+      : slide_id_(slide_id), story_colors_(story_colors), fill_colors_(fill_colors) {}
 
   EditResult<ShapeRecord> read(std::string_view index_path, const pptx::ShapeNode& node) const;
 
@@ -69,8 +70,10 @@ class SlideRecords {
   EditStatus read_stories(const pptx::ShapeNode& node, ShapeRecord& r) const;
 
   std::string_view slide_id_;
-  const pptx::Theme& story_theme_;  // the stories were written with it
-  const pptx::Theme& color_theme_;  // the readers resolve fill colours with it
+  // The stories were written with the slide's theme found without a layout
+  // hint; the readers resolve fill colours with the one its layout gives.
+  const drawingml::ThemeColorsView& story_colors_;
+  const drawingml::ThemeColorsView& fill_colors_;
 };
 
 // read_found_shape_row, in its order of checks.
@@ -92,8 +95,8 @@ EditStatus SlideRecords::read_row(const pptx::ShapeNode& node, ShapeRecord& r) c
     if (!parsed) return parsed.error();
     r.outline = std::move(*parsed);
   }
-  if (r.fill && r.fill->type != "none") r.resolvedFillColor = resolve_theme_color(r.fill->color, color_theme_);
-  if (r.outline) r.resolvedOutlineColor = resolve_theme_color(r.outline->color, color_theme_);
+  if (r.fill && r.fill->type != "none") r.resolvedFillColor = resolve_theme_color(r.fill->color, fill_colors_);
+  if (r.outline) r.resolvedOutlineColor = resolve_theme_color(r.outline->color, fill_colors_);
 
   r.sourceId = header.id;
   r.name = header.name;
@@ -142,7 +145,7 @@ EditStatus SlideRecords::read_row(const pptx::ShapeNode& node, ShapeRecord& r) c
 // A shape's text body, or a table's cells row by row, as their stories read.
 EditStatus SlideRecords::read_stories(const pptx::ShapeNode& node, ShapeRecord& r) const {
   auto add = [&](std::string story_id, const std::vector<pptx::TextParagraph>& paragraphs) -> EditStatus {
-    auto view = story_view_of_paragraphs(story_id, paragraphs, story_theme_);
+    auto view = story_view_of_paragraphs(story_id, paragraphs, story_colors_);
     if (!view) return view.error();
     r.textStories.push_back(std::move(*view));
     return std::nullopt;
@@ -211,11 +214,14 @@ EditResult<SlideRecord> slide_record(const pptx::PptxPackage& package, size_t po
   record.layoutPartPath = slide.layout_part_path;
   record.name = slide.name;
   record.notes = slide_notes(package, slide);
-  const pptx::Theme story_theme = slide_theme(package, slide.part_path, std::nullopt);
+  // Seen in place: copying a theme costs more than most slides' shapes.
   const std::optional<std::string_view> layout =
       slide.layout_part_path ? std::optional<std::string_view>(*slide.layout_part_path) : std::nullopt;
-  const pptx::Theme color_theme = slide_theme(package, slide.part_path, layout);
-  SlideRecords reader(record.id, story_theme, color_theme);
+  const SlideColors story = slide_colors(package, slide.part_path, std::nullopt);
+  const SlideColors fill = slide_colors(package, slide.part_path, layout);
+  const drawingml::ThemeColorsView story_colors = story.view();
+  const drawingml::ThemeColorsView fill_colors = fill.view();
+  SlideRecords reader(record.id, story_colors, fill_colors);
   record.shapes.reserve(slide.shapes.size());
   for (size_t k = 0; k < slide.shapes.size(); ++k) {
     auto shape = reader.read(std::to_string(k), slide.shapes[k]);
