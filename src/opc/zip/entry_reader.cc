@@ -25,6 +25,16 @@ struct DecompressorDeleter {
   void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
 
+// One decompressor per thread, made by its first whole-entry inflate and
+// reused after: making one zeroes about ten kilobytes, as much work as
+// inflating a small entry, and it carries nothing from one call to the next.
+// Null when it could not be made.
+libdeflate_decompressor* thread_decompressor() {
+  thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+      libdeflate_alloc_decompressor());
+  return decompressor.get();
+}
+
 // The entry's compressed data, or nothing for an entry the archive refused
 // (it has no trustworthy data range).
 std::optional<std::span<const uint8_t>> data_range(const ZipArchive& archive, const ZipEntry& entry) {
@@ -103,12 +113,12 @@ std::optional<size_t> EntryReader::inflate_whole(std::span<uint8_t> out) {
   // One pass straight into the caller's buffer when it holds the declared
   // size. Anything unusual (more output than declared, bad data) goes back
   // to the streaming path from the start, which reports it as before.
-  std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
-  if (!decompressor) return std::nullopt;
+  libdeflate_decompressor* decompressor = thread_decompressor();
+  if (decompressor == nullptr) return std::nullopt;
   size_t in_consumed = 0;
   size_t written = 0;
   const libdeflate_result status =
-      libdeflate_deflate_decompress_ex(decompressor.get(), input_.data(), input_.size(), out.data(),
+      libdeflate_deflate_decompress_ex(decompressor, input_.data(), input_.size(), out.data(),
                                        static_cast<size_t>(entry_.uncompressed_size), &in_consumed, &written);
   if (status != LIBDEFLATE_SUCCESS) return std::nullopt;
   consumed_ = in_consumed;
