@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "edit/bootstrap/comment_entries.h"
 #include "edit/bootstrap/package_text.h"
 #include "edit/bootstrap/shape_rows.h"
 #include "edit/schema/deck_schema.h"
@@ -71,36 +72,18 @@ EditStatus write_slides(crdt::Doc& doc, crdt::Transaction& txn, const pptx::Pptx
 void write_comments(crdt::Doc& doc, crdt::Transaction& txn, const pptx::PptxPackage& package,
                     const std::unordered_map<std::string, std::string>& slide_ids) {
   auto comments = doc.get_or_create_map(kCommentsRoot);
-  // Own comment id -> position of the first comment carrying it.
-  std::unordered_map<std::string_view, size_t> first_position;
-  for (size_t k = 0; k < package.comments.size(); ++k) first_position.emplace(package.comments[k].id, k);
-  for (size_t k = 0; k < package.comments.size(); ++k) {
-    const pptx::Comment& comment = package.comments[k];
-    auto slide = slide_ids.find(comment.slide_part_path);
-    if (slide == slide_ids.end()) continue;
-    const pptx::CommentAuthor* author = nullptr;
-    for (const auto& candidate : package.comment_authors) {
-      if (candidate.id == comment.author_id) {
-        author = &candidate;
-        break;
-      }
-    }
-    std::string id = comment_id(k, comment.id);
-    auto row = comments.set_map(txn, id);
-    row.set(txn, "id", Any::string(id));
-    row.set(txn, "slideId", Any::string(slide->second));
-    row.set(txn, "author", Any::string(author ? author->name : std::string()));
-    row.set(txn, "initials", Any::string(author ? author->initials : std::string()));
+  for (const CommentEntry& entry : comment_entries(package, slide_ids)) {
+    const pptx::Comment& comment = *entry.comment;
+    auto row = comments.set_map(txn, entry.id);
+    row.set(txn, "id", Any::string(entry.id));
+    row.set(txn, "slideId", Any::string(entry.slide_id));
+    row.set(txn, "author", Any::string(entry.author ? entry.author->name : std::string()));
+    row.set(txn, "initials", Any::string(entry.author ? entry.author->initials : std::string()));
     row.set(txn, "text", Any::string(comment.text));
     if (comment.created) row.set(txn, "created", Any::string(*comment.created));
     row.set(txn, "x", Any::number(static_cast<double>(comment.x_emu)));
     row.set(txn, "y", Any::number(static_cast<double>(comment.y_emu)));
-    if (comment.parent_id) {
-      auto parent = first_position.find(*comment.parent_id);
-      if (parent != first_position.end()) {
-        row.set(txn, "parentId", Any::string(comment_id(parent->second, package.comments[parent->second].id)));
-      }
-    }
+    if (entry.parent_id) row.set(txn, "parentId", Any::string(*entry.parent_id));
     row.set(txn, "resolved", Any::boolean(comment.status && *comment.status == "resolved"));
   }
 }

@@ -12,6 +12,7 @@
 #include "drawingml/model/blip_effect_json.h"
 #include "drawingml/model/shape_fill_json.h"
 #include "drawingml/model/shape_outline_json.h"
+#include "edit/bootstrap/comment_entries.h"
 #include "edit/bootstrap/shape_rows.h"
 #include "edit/comments/comment_rows.h"
 #include "edit/rows/json_columns.h"
@@ -262,39 +263,24 @@ std::vector<EditResult<SlideRecord>> slide_records(const pptx::PptxPackage& pack
 
 // write_comments, then list_comments over what it wrote.
 std::vector<CommentRow> comment_rows(const pptx::PptxPackage& package) {
-  std::unordered_map<std::string_view, std::string> slide_ids;  // part path -> first slide's id
+  std::unordered_map<std::string, std::string> slide_ids;  // part path -> first slide's id
   for (size_t i = 0; i < package.slides.size(); ++i) {
     slide_ids.emplace(package.slides[i].part_path, slide_id_at(package, i));
   }
-  std::unordered_map<std::string_view, size_t> first_position;
-  for (size_t k = 0; k < package.comments.size(); ++k) first_position.emplace(package.comments[k].id, k);
-
   std::vector<CommentRow> written;
   std::unordered_map<std::string, size_t> row_of_id;
-  for (size_t k = 0; k < package.comments.size(); ++k) {
-    const pptx::Comment& comment = package.comments[k];
-    auto slide = slide_ids.find(comment.slide_part_path);
-    if (slide == slide_ids.end()) continue;
-    const pptx::CommentAuthor* author = nullptr;
-    for (const auto& candidate : package.comment_authors) {
-      if (candidate.id == comment.author_id) {
-        author = &candidate;
-        break;
-      }
-    }
+  for (CommentEntry& entry : comment_entries(package, slide_ids)) {
+    const pptx::Comment& comment = *entry.comment;
     CommentRow row;
-    row.id = comment_id(k, comment.id);
-    row.slideId = slide->second;
-    row.author = author ? author->name : std::string();
-    row.initials = author ? author->initials : std::string();
+    row.id = std::move(entry.id);
+    row.slideId = std::move(entry.slide_id);
+    row.author = entry.author ? entry.author->name : std::string();
+    row.initials = entry.author ? entry.author->initials : std::string();
     row.text = comment.text;
     row.created = comment.created;
     row.xEmu = comment_coordinate_of(static_cast<double>(comment.x_emu));
     row.yEmu = comment_coordinate_of(static_cast<double>(comment.y_emu));
-    if (comment.parent_id) {
-      auto parent = first_position.find(*comment.parent_id);
-      if (parent != first_position.end()) row.parentId = comment_id(parent->second, package.comments[parent->second].id);
-    }
+    row.parentId = std::move(entry.parent_id);
     row.resolved = comment.status && *comment.status == "resolved";
     row_of_id.emplace(row.id, written.size());
     written.push_back(std::move(row));
