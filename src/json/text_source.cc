@@ -560,7 +560,18 @@ bool TextSource::invalid_type_here(std::string_view expecting) {
 
 // ---- whole values ---------------------------------------------------------------------
 
+void TextSource::rewind(const Mark& mark) {
+  pos_ = mark.pos;
+  remaining_depth_ = mark.remaining_depth;
+  strict_skips_ = mark.strict_skips;
+  error_ = Error{};
+}
+
 bool TextSource::skip_value() {
+  if (strict_skips_ > 0) {
+    Value dropped;
+    return buffer_rec(dropped);
+  }
   // Iterative: the open brackets live in skip_stack_, one byte each.
   skip_stack_.clear();
   int enclosing = 0;

@@ -84,6 +84,27 @@ class TextSource {
   // literal, number or string it names, not an array or object.
   bool invalid_type_here(std::string_view expecting);
 
+  // ---- tagged unions read in one pass ----
+  // An internally tagged union whose tag comes first is read straight from
+  // the text; the buffered reading stays the reference. Any failure of the
+  // one-pass attempt rewinds to its start and reads again buffered, which
+  // gives the error the buffered reading gives; after one such failure the
+  // rest of the text is read buffered only.
+  struct Mark {
+    size_t pos;
+    int remaining_depth;
+    int strict_skips;
+  };
+  Mark mark() const { return {pos_, remaining_depth_, strict_skips_}; }
+  // Back to `mark` with no error recorded.
+  void rewind(const Mark& mark);
+  bool streams_unions() const { return streams_unions_; }
+  void stop_streaming_unions() { streams_unions_ = false; }
+  // While a union is read in one pass, a skipped value is gathered and
+  // dropped, so that it is checked (nesting included) as buffering checks it.
+  void begin_strict_skips() { ++strict_skips_; }
+  void end_strict_skips() { --strict_skips_; }
+
   // ---- containers ----
   // Takes the opening bracket or brace, counting one level of nesting.
   bool enter();
@@ -116,6 +137,8 @@ class TextSource {
   size_t pos_ = 0;
   bool validate_utf8_;
   int remaining_depth_ = kMaxDepth + 1;
+  int strict_skips_ = 0;
+  bool streams_unions_ = true;
   Error& error_;
   std::string scratch_;
   std::string skip_stack_;

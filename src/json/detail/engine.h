@@ -404,17 +404,21 @@ struct RecordOps {
     return s.invalid_type_here(record_expecting(shape.name, shape.is_variant));
   }
 
-  static bool read_object(TextSource& s, T& out, const Shape& shape) {
+  // The members of an entered object up to its closing brace. `first` is
+  // false when a member was taken already (a union's tag); a member named
+  // `refused` (that tag again) fails the read.
+  static bool read_object(TextSource& s, T& out, const Shape& shape, bool first = true,
+                          std::string_view refused = {}) {
     constexpr bool flat = any_flattened(Describe<T>::shape);
     uint64_t seen = 0;
     size_t hint = 0;
-    bool first = true;
     Object rest;
     for (;;) {
       std::string_view key;
       int r = s.next_key(first, key);
       if (r < 0) return false;
       if (r == 0) break;
+      if (!refused.empty() && key == refused) return s.fail_custom(duplicate_field(key));
       int index = match(shape, key, hint);
       if (index >= 0) {
         uint64_t bit = uint64_t{1} << index;
@@ -574,6 +578,17 @@ struct NamedOps {
   }
 };
 
+// The members after a union's tag, read in one pass when the alternative is
+// a record; anything else fails, and the union is read buffered instead.
+template <typename T, typename... F>
+bool read_members_after_tag(TextSource& s, T& out, const RecordShape<T, F...>& shape, std::string_view tag) {
+  return RecordOps<T, F...>::read_object(s, out, shape, false, tag);
+}
+template <typename T, typename Shape>
+bool read_members_after_tag(TextSource& s, T&, const Shape&, std::string_view) {
+  return s.fail_custom("read buffered");
+}
+
 // ---- unions -------------------------------------------------------------------------
 
 template <typename U, size_t N>
@@ -648,8 +663,60 @@ struct UnionOps {
   }
 
   // ---- internally tagged ----
+  // Alternative `index` from the members that follow its tag in the text.
+  template <size_t... I>
+  static bool read_members_in_pass(TextSource& s, V& out, int index, const Shape& shape, std::index_sequence<I...>) {
+    bool ok = false;
+    auto one = [&](auto tag) {
+      constexpr size_t K = decltype(tag)::value;
+      using A = std::variant_alternative_t<K, V>;
+      out.template emplace<K>();
+      if constexpr (std::is_same_v<A, std::monostate>) {
+        // What stands beside the tag is checked and dropped, as buffered.
+        bool first = false;
+        for (;;) {
+          std::string_view key;
+          int r = s.next_key(first, key);
+          if (r <= 0) return r == 0;
+          if (key == shape.tag) return s.fail_custom(duplicate_field(shape.tag));
+          if (!s.object_colon() || !s.skip_value()) return false;
+        }
+      } else if constexpr (requires { Describe<A>::shape; }) {
+        return read_members_after_tag(s, std::get<K>(out), Describe<A>::shape, shape.tag);
+      } else {
+        return s.fail_custom("read buffered");
+      }
+    };
+    (void)((index == static_cast<int>(I) ? (ok = one(std::integral_constant<size_t, I>{}), true) : false) || ...);
+    return ok;
+  }
+
+  // The object read in one pass when its first member is the tag: 1 when
+  // read, 0 when the tag is not first, -1 on any failure.
+  static int read_tag_first(TextSource& s, V& out, const Shape& shape) {
+    if (!s.enter()) return -1;
+    bool first = true;
+    std::string_view key;
+    int r = s.next_key(first, key);
+    if (r <= 0 || key != shape.tag) return r < 0 ? -1 : 0;
+    int index = -1;
+    if (!s.object_colon() || !read_tag(s, shape, index)) return -1;
+    s.begin_strict_skips();
+    bool ok = read_members_in_pass(s, out, index, shape, std::make_index_sequence<kAlternatives>{});
+    s.end_strict_skips();
+    s.leave();
+    return s.end_object(ok) ? 1 : -1;
+  }
+
   static bool read_internal(TextSource& s, V& out, const Shape& shape) {
     int c = s.peek_ws();
+    if (c == '{' && s.streams_unions()) {
+      const TextSource::Mark start = s.mark();
+      const int read = read_tag_first(s, out, shape);
+      if (read > 0) return true;
+      s.rewind(start);
+      if (read < 0) s.stop_streaming_unions();
+    }
     int index = -1;
     Value rest;
     if (c == '{') {
@@ -920,6 +987,30 @@ struct UnionOps {
     return (one(std::integral_constant<size_t, I>{}) || ...);
   }
 
+  // An object the first alternative reads straight from the text is what
+  // the buffered tries would take too, as they try that one first; when it
+  // does not read, the caller reads buffered from the same point.
+  static bool read_first_in_pass(TextSource& s, V& out) {
+    using A = std::variant_alternative_t<0, V>;
+    if constexpr (std::is_same_v<A, std::monostate>) {
+      return false;
+    } else {
+      if (s.peek_ws() != '{' || !s.streams_unions()) return false;
+      const TextSource::Mark start = s.mark();
+      A attempt{};
+      s.begin_strict_skips();
+      const bool ok = Codec<A>::read(s, attempt);
+      s.end_strict_skips();
+      if (ok) {
+        out.template emplace<0>(std::move(attempt));
+        return true;
+      }
+      s.rewind(start);
+      s.stop_streaming_unions();
+      return false;
+    }
+  }
+
   static std::string untagged_failure(const Shape& shape) {
     return "data did not match any variant of untagged enum " + std::string(shape.name);
   }
@@ -931,6 +1022,7 @@ struct UnionOps {
       case UnionForm::Internal: return read_internal(s, v, shape);
       case UnionForm::Adjacent: return read_adjacent(s, v, shape);
       case UnionForm::Untagged: {
+        if (read_first_in_pass(s, v)) return true;
         Value buffered;
         if (!s.buffer_value(buffered)) return false;
         if (try_each(v, buffered, std::make_index_sequence<kAlternatives>{})) return true;
