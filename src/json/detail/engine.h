@@ -636,59 +636,64 @@ struct UnionOps {
     return s.fail(invalid_type(tag.unexpected(), "variant identifier"));
   }
 
-  // Reads alternative `index` from the gathered members (internal form) or
-  // from the content value (adjacent and untagged forms).
-  template <size_t... I>
-  static bool read_alternative(V& out, int index, ValueSource& content, bool members, std::index_sequence<I...>) {
-    bool ok = false;
-    auto one = [&](auto tag) {
-      constexpr size_t K = decltype(tag)::value;
-      using A = std::variant_alternative_t<K, V>;
-      out.template emplace<K>();
-      if constexpr (std::is_same_v<A, std::monostate>) {
-        // A variant without data: the internal form ignores what else stands
-        // beside the tag; the others accept null only.
-        if (members || content.value().is_null()) return true;
-        return content.fail(invalid_type(content.value().unexpected(), "unit variant"));
-      } else {
-        return Codec<A>::read(content, std::get<K>(out));
-      }
-    };
-    (void)((index == static_cast<int>(I) ? (ok = one(std::integral_constant<size_t, I>{}), true) : false) || ...);
-    return ok;
+  // Makes alternative `index` the one `out` holds and reads it: with
+  // read_unit(K) when alternative K holds no data, else read_value(its value).
+  template <typename ReadUnit, typename ReadValue>
+  static bool emplace_and_read(V& out, int index, ReadUnit&& read_unit, ReadValue&& read_value) {
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+      bool ok = false;
+      auto one = [&](auto tag) {
+        constexpr size_t K = decltype(tag)::value;
+        out.template emplace<K>();
+        if constexpr (std::is_same_v<std::variant_alternative_t<K, V>, std::monostate>) {
+          return read_unit(K);
+        } else {
+          return read_value(std::get<K>(out));
+        }
+      };
+      (void)((index == static_cast<int>(I) ? (ok = one(std::integral_constant<size_t, I>{}), true) : false) || ...);
+      return ok;
+    }(std::make_index_sequence<kAlternatives>{});
   }
 
+  // Reads alternative `index` from the gathered members (internal form) or
+  // from the content value (adjacent and untagged forms).
   static bool read_alternative(V& out, int index, ValueSource& content, bool members) {
-    return read_alternative(out, index, content, members, std::make_index_sequence<kAlternatives>{});
+    return emplace_and_read(
+        out, index,
+        [&](size_t) {
+          // A variant without data: the internal form ignores what else
+          // stands beside the tag; the others accept null only.
+          if (members || content.value().is_null()) return true;
+          return content.fail(invalid_type(content.value().unexpected(), "unit variant"));
+        },
+        [&](auto& value) { return Codec<std::remove_cvref_t<decltype(value)>>::read(content, value); });
   }
 
   // ---- internally tagged ----
   // Alternative `index` from the members that follow its tag in the text.
-  template <size_t... I>
-  static bool read_members_in_pass(TextSource& s, V& out, int index, const Shape& shape, std::index_sequence<I...>) {
-    bool ok = false;
-    auto one = [&](auto tag) {
-      constexpr size_t K = decltype(tag)::value;
-      using A = std::variant_alternative_t<K, V>;
-      out.template emplace<K>();
-      if constexpr (std::is_same_v<A, std::monostate>) {
-        // What stands beside the tag is checked and dropped, as buffered.
-        bool first = false;
-        for (;;) {
-          std::string_view key;
-          int r = s.next_key(first, key);
-          if (r <= 0) return r == 0;
-          if (key == shape.tag) return s.fail_custom(duplicate_field(shape.tag));
-          if (!s.object_colon() || !s.skip_value()) return false;
-        }
-      } else if constexpr (requires { Describe<A>::shape; }) {
-        return read_members_after_tag(s, std::get<K>(out), Describe<A>::shape, shape.tag);
-      } else {
-        return s.fail_custom("read buffered");
-      }
-    };
-    (void)((index == static_cast<int>(I) ? (ok = one(std::integral_constant<size_t, I>{}), true) : false) || ...);
-    return ok;
+  static bool read_members_in_pass(TextSource& s, V& out, int index, const Shape& shape) {
+    return emplace_and_read(
+        out, index,
+        [&](size_t) {
+          // What stands beside the tag is checked and dropped, as buffered.
+          bool first = false;
+          for (;;) {
+            std::string_view key;
+            int r = s.next_key(first, key);
+            if (r <= 0) return r == 0;
+            if (key == shape.tag) return s.fail_custom(duplicate_field(shape.tag));
+            if (!s.object_colon() || !s.skip_value()) return false;
+          }
+        },
+        [&](auto& value) {
+          using A = std::remove_cvref_t<decltype(value)>;
+          if constexpr (requires { Describe<A>::shape; }) {
+            return read_members_after_tag(s, value, Describe<A>::shape, shape.tag);
+          } else {
+            return s.fail_custom("read buffered");
+          }
+        });
   }
 
   // The object read in one pass when its first member is the tag: 1 when
@@ -702,7 +707,7 @@ struct UnionOps {
     int index = -1;
     if (!s.object_colon() || !read_tag(s, shape, index)) return -1;
     s.begin_strict_skips();
-    bool ok = read_members_in_pass(s, out, index, shape, std::make_index_sequence<kAlternatives>{});
+    bool ok = read_members_in_pass(s, out, index, shape);
     s.end_strict_skips();
     s.leave();
     return s.end_object(ok) ? 1 : -1;
@@ -832,24 +837,16 @@ struct UnionOps {
   }
 
   // Reads the content of alternative `index` straight from the text.
-  template <size_t... I>
-  static bool read_content_direct(TextSource& s, V& out, int index, const Shape& shape, std::index_sequence<I...>) {
-    bool ok = false;
-    auto one = [&](auto tag) {
-      constexpr size_t K = decltype(tag)::value;
-      using A = std::variant_alternative_t<K, V>;
-      out.template emplace<K>();
-      if constexpr (std::is_same_v<A, std::monostate>) {
-        bool is_null;
-        if (!s.take_null(is_null)) return false;
-        if (is_null) return true;
-        return s.invalid_type_here("unit variant " + std::string(shape.name) + "::" + std::string(shape.names[K]));
-      } else {
-        return Codec<A>::read(s, std::get<K>(out));
-      }
-    };
-    (void)((index == static_cast<int>(I) ? (ok = one(std::integral_constant<size_t, I>{}), true) : false) || ...);
-    return ok;
+  static bool read_content_direct(TextSource& s, V& out, int index, const Shape& shape) {
+    return emplace_and_read(
+        out, index,
+        [&](size_t k) {
+          bool is_null;
+          if (!s.take_null(is_null)) return false;
+          if (is_null) return true;
+          return s.invalid_type_here("unit variant " + std::string(shape.name) + "::" + std::string(shape.names[k]));
+        },
+        [&](auto& value) { return Codec<std::remove_cvref_t<decltype(value)>>::read(s, value); });
   }
 
   template <size_t... I>
@@ -890,7 +887,7 @@ struct UnionOps {
         return s.fail_custom(missing_field(shape.content));
       }
       if (!s.object_colon() ||
-          !read_content_direct(s, out, index, shape, std::make_index_sequence<kAlternatives>{})) {
+          !read_content_direct(s, out, index, shape)) {
         return false;
       }
     } else {
@@ -922,7 +919,7 @@ struct UnionOps {
     r = s.next_element(first);
     if (r < 0) return false;
     if (r == 0) return s.fail_custom(invalid_length(1, union_expecting(shape)));
-    return read_content_direct(s, out, index, shape, std::make_index_sequence<kAlternatives>{});
+    return read_content_direct(s, out, index, shape);
   }
 
   static bool read_adjacent(ValueSource& s, V& out, const Shape& shape) {
