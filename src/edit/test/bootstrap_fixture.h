@@ -2,6 +2,7 @@
 // to look at a bootstrapped document.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,19 @@ inline pptx::ShapeNode group(uint32_t id, std::vector<pptx::ShapeNode> children)
   g.header = header(id, "Group " + std::to_string(id));
   g.children = std::move(children);
   return g;
+}
+
+// A comment by author "0" whose text is "t" and its id.
+inline pptx::Comment comment_on(std::string id, std::string slide, std::optional<std::string> created = {},
+                                std::optional<std::string> parent = {}) {
+  pptx::Comment c;
+  c.id = std::move(id);
+  c.author_id = "0";
+  c.slide_part_path = std::move(slide);
+  c.text = "t" + c.id;
+  c.created = std::move(created);
+  c.parent_id = std::move(parent);
+  return c;
 }
 
 // Slide 0 ("ppt/slides/slide1.xml", sldId 256): a titled text shape, a

@@ -1,21 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "edit/comments/comments_to_model.h"
+#include "edit/test/bootstrap_fixture.h"
 
 namespace vmq::edit {
 namespace {
 
-pptx::Comment comment(std::string id, std::string slide, std::optional<std::string> created = {},
-                      std::optional<std::string> parent = {}) {
-  pptx::Comment c;
-  c.id = std::move(id);
-  c.author_id = "0";
-  c.slide_part_path = std::move(slide);
-  c.text = "t" + c.id;
-  c.created = std::move(created);
-  c.parent_id = std::move(parent);
-  return c;
-}
+using testing::comment_on;
 
 const std::map<std::string, std::string, std::less<>> kSlides = {{"ppt/slides/slide1.xml", "slide:0:256"}};
 const char* kSlide = "ppt/slides/slide1.xml";
@@ -27,11 +18,11 @@ std::vector<std::string> ids(const std::vector<CommentRow>& rows) {
 }
 
 TEST(CommentsToModel, PositionsCountLeftOutComments) {
-  auto rows = comments_to_model({comment("1", kSlide), comment("2", "ppt/slides/none.xml"), comment("3", kSlide)},
+  auto rows = comments_to_model({comment_on("1", kSlide), comment_on("2", "ppt/slides/none.xml"), comment_on("3", kSlide)},
                                 {}, kSlides);
   EXPECT_EQ(ids(rows), (std::vector<std::string>{"comment:0:1", "comment:2:3"}));
   EXPECT_EQ(rows[0].author, "");
-  EXPECT_TRUE(comments_to_model({comment("1", kSlide)}, {}, {}).empty());
+  EXPECT_TRUE(comments_to_model({comment_on("1", kSlide)}, {}, {}).empty());
 }
 
 TEST(CommentsToModel, ParentsAuthorsAndOrder) {
@@ -39,13 +30,13 @@ TEST(CommentsToModel, ParentsAuthorsAndOrder) {
   author.id = "0";
   author.name = "Ada";
   author.initials = "A";
-  auto resolved = comment("5", kSlide, "2024-01-01");
+  auto resolved = comment_on("5", kSlide, "2024-01-01");
   resolved.status = "resolved";
-  auto almost = comment("6", kSlide, "2024-01-01");
+  auto almost = comment_on("6", kSlide, "2024-01-01");
   almost.status = "Resolved";
-  auto rows = comments_to_model({comment("1", kSlide, "2024-03-01"), comment("1", kSlide, "2024-02-01"),
-                                 comment("2", kSlide, "2024-03-02", "1"), comment("3", kSlide, std::nullopt, "2"),
-                                 comment("4", kSlide, std::nullopt, "9"), resolved, almost},
+  auto rows = comments_to_model({comment_on("1", kSlide, "2024-03-01"), comment_on("1", kSlide, "2024-02-01"),
+                                 comment_on("2", kSlide, "2024-03-02", "1"), comment_on("3", kSlide, std::nullopt, "2"),
+                                 comment_on("4", kSlide, std::nullopt, "9"), resolved, almost},
                                 {author}, kSlides);
   EXPECT_EQ(ids(rows), (std::vector<std::string>{"comment:3:3", "comment:4:4", "comment:5:5", "comment:6:6",
                                                  "comment:1:1", "comment:0:1", "comment:2:2"}));

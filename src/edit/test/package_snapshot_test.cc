@@ -75,23 +75,13 @@ pptx::ShapeNode nested_groups(size_t levels) {
   return node;
 }
 
-pptx::Comment comment_on(std::string id, std::string slide, std::optional<std::string> parent = {}) {
-  pptx::Comment c;
-  c.id = std::move(id);
-  c.author_id = "0";
-  c.slide_part_path = std::move(slide);
-  c.text = "about " + c.id;
-  c.parent_id = std::move(parent);
-  return c;
-}
-
 // `length` comments on slide 1, each replying to the one before.
 std::vector<pptx::Comment> reply_chain(size_t length) {
   std::vector<pptx::Comment> chain;
   for (size_t i = 0; i < length; ++i) {
     std::optional<std::string> parent;
     if (i > 0) parent = "r" + std::to_string(i - 1);
-    chain.push_back(comment_on("r" + std::to_string(i), "ppt/slides/slide1.xml", parent));
+    chain.push_back(testing::comment_on("r" + std::to_string(i), "ppt/slides/slide1.xml", {}, parent));
   }
   return chain;
 }
@@ -724,7 +714,7 @@ class Mutator {
       std::string slide = p.slides.empty() || i == 5 ? "ppt/slides/none.xml" : one_of(p.slides).part_path;
       std::optional<std::string> parent;
       if (i > 0 && pick(2)) parent = "m" + std::to_string(pick(i));
-      p.comments.push_back(comment_on("m" + std::to_string(i), slide, parent));
+      p.comments.push_back(testing::comment_on("m" + std::to_string(i), slide, {}, parent));
       if (pick(2)) p.comments.back().created = "2024-0" + std::to_string(1 + pick(3));
     }
   }
