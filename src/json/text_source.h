@@ -85,8 +85,9 @@ class TextSource {
   bool invalid_type_here(std::string_view expecting);
 
   // ---- tagged unions read in one pass ----
-  // An internally tagged union whose tag comes first is read straight from
-  // the text; the buffered reading stays the reference. Any failure of the
+  // An internally tagged union whose tag comes first, and an untagged one
+  // whose first alternative reads an object, are read straight from the
+  // text; the buffered reading stays the reference. Any failure of the
   // one-pass attempt rewinds to its start and reads again buffered, which
   // gives the error the buffered reading gives; after one such failure the
   // rest of the text is read buffered only.
