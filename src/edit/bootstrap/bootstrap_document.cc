@@ -43,14 +43,10 @@ EditStatus write_slides(crdt::Doc& doc, crdt::Transaction& txn, const pptx::Pptx
   auto slides = doc.get_or_create_map(kSlidesRoot);
   auto shapes = doc.get_or_create_map(kShapesRoot);
   auto stories = doc.get_or_create_map(kStoriesRoot);
-  const auto& references = package.presentation.slides;
   for (size_t i = 0; i < package.slides.size(); ++i) {
     const pptx::Slide& slide = package.slides[i];
     pptx::Theme theme = slide_theme(package, slide.part_path, std::nullopt);
-    // Slides and references are parallel lists; a package text from a peer
-    // may break that, and a missing reference numbers the slide 0.
-    uint32_t reference_id = i < references.size() ? references[i].id : 0;
-    std::string id = slide_id(i, reference_id);
+    std::string id = bootstrap_slide_id(package, i);
     order.push(txn, {Any::string(id)});
     auto row = slides.set_map(txn, id);
     row.set(txn, "id", Any::string(id));
@@ -89,6 +85,11 @@ void write_comments(crdt::Doc& doc, crdt::Transaction& txn, const pptx::PptxPack
 }
 
 }  // namespace
+
+std::string bootstrap_slide_id(const pptx::PptxPackage& package, size_t position) {
+  const auto& references = package.presentation.slides;
+  return slide_id(position, position < references.size() ? references[position].id : 0);
+}
 
 EditStatus bootstrap_document(crdt::Doc& doc, const pptx::PptxPackage& package, std::string_view fingerprint) {
   std::string text = write_package_text(package);

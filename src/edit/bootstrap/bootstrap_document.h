@@ -6,6 +6,8 @@
 // under the reserved bootstrap client id.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "crdt/doc/doc.h"
@@ -15,6 +17,11 @@
 namespace vmq::edit {
 
 inline constexpr std::string_view kBootstrapOrigin = "pptx:bootstrap";
+
+// The id bootstrap gives the slide at `position`. Slides and their
+// references are parallel lists; a package text from a peer may break that,
+// and a slide without a reference is numbered 0.
+std::string bootstrap_slide_id(const pptx::PptxPackage& package, size_t position);
 
 // `fingerprint` is the lowercase SHA-256 hex of the source bytes. Fails with
 // the first failing row's error (the transaction is committed as far as it

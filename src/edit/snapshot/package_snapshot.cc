@@ -12,6 +12,7 @@
 #include "drawingml/model/blip_effect_json.h"
 #include "drawingml/model/shape_fill_json.h"
 #include "drawingml/model/shape_outline_json.h"
+#include "edit/bootstrap/bootstrap_document.h"
 #include "edit/bootstrap/comment_entries.h"
 #include "edit/bootstrap/shape_rows.h"
 #include "edit/comments/comment_rows.h"
@@ -192,11 +193,6 @@ EditResult<ShapeRecord> SlideRecords::read(std::string_view index_path, const pp
   return r;
 }
 
-std::string slide_id_at(const pptx::PptxPackage& package, size_t position) {
-  const auto& references = package.presentation.slides;
-  return slide_id(position, position < references.size() ? references[position].id : 0);
-}
-
 // read_slide_notes: the row's notes when bootstrap wrote any, else the
 // notes of the first package slide with the same part path.
 std::string slide_notes(const pptx::PptxPackage& package, const pptx::Slide& slide) {
@@ -210,7 +206,7 @@ std::string slide_notes(const pptx::PptxPackage& package, const pptx::Slide& sli
 EditResult<SlideRecord> slide_record(const pptx::PptxPackage& package, size_t position) {
   const pptx::Slide& slide = package.slides[position];
   SlideRecord record;
-  record.id = slide_id_at(package, position);
+  record.id = bootstrap_slide_id(package, position);
   record.sourcePartPath = slide.part_path;
   record.layoutPartPath = slide.layout_part_path;
   record.name = slide.name;
@@ -265,7 +261,7 @@ std::vector<EditResult<SlideRecord>> slide_records(const pptx::PptxPackage& pack
 std::vector<CommentRow> comment_rows(const pptx::PptxPackage& package) {
   std::unordered_map<std::string, std::string> slide_ids;  // part path -> first slide's id
   for (size_t i = 0; i < package.slides.size(); ++i) {
-    slide_ids.emplace(package.slides[i].part_path, slide_id_at(package, i));
+    slide_ids.emplace(package.slides[i].part_path, bootstrap_slide_id(package, i));
   }
   std::vector<CommentRow> written;
   std::unordered_map<std::string, size_t> row_of_id;
@@ -313,7 +309,7 @@ std::vector<CommentRow> comment_rows(const pptx::PptxPackage& package) {
 std::vector<std::string> package_slide_ids(const pptx::PptxPackage& package) {
   std::vector<std::string> ids;
   ids.reserve(package.slides.size());
-  for (size_t i = 0; i < package.slides.size(); ++i) ids.push_back(slide_id_at(package, i));
+  for (size_t i = 0; i < package.slides.size(); ++i) ids.push_back(bootstrap_slide_id(package, i));
   return ids;
 }
 
