@@ -7,16 +7,13 @@
 #include <span>
 #include <variant>
 
+#include "pptx/fuzz/fuzz_limits.h"
 #include "pptx/load/package_loader.h"
 #include "pptx/model/package/pptx_package_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vmq::pptx::ParseLimits limits;
-  // Small limits keep each run quick and reach the limit paths.
-  limits.max_xml_bytes = 1 << 22;
-  limits.max_xml_events = 200000;
-  limits.max_relationships = 2000;
-  auto result = vmq::pptx::load::parse_package(std::span<const uint8_t>(data, size), limits);
+  auto result =
+      vmq::pptx::load::parse_package(std::span<const uint8_t>(data, size), vmq::pptx::fuzzing::package_limits());
   if (auto* error = std::get_if<vmq::opc::PackageError>(&result)) {
     if (error->display().empty()) __builtin_trap();
     return 0;

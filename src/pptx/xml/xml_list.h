@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "pptx/xml/arena.h"
@@ -101,14 +102,14 @@ class XmlList {
   template <class... Args>
   T& emplace_back(Args&&... args) {
     if (size_ < capacity()) {
-      T* item = ::new (static_cast<void*>(data_ + size_)) T(std::forward<Args>(args)...);
+      T* item = construct(data_ + size_, std::forward<Args>(args)...);
       ++size_;
       return *item;
     }
     // Built before the old items move: the arguments may refer to one.
     const size_t grown = grown_capacity(size_ + 1);
     T* fresh = static_cast<T*>(::operator new(grown * sizeof(T)));
-    ::new (static_cast<void*>(fresh + size_)) T(std::forward<Args>(args)...);
+    construct(fresh + size_, std::forward<Args>(args)...);
     adopt(fresh, grown);
     return data_[size_++];
   }
@@ -196,6 +197,14 @@ class XmlList {
   bool owned() const { return (capacity_ & kBorrowedBit) == 0; }
 
  private:
+  // Aggregates (an attribute) are built with braces: not every compiler
+  // this builds with takes parentheses for them yet.
+  template <class... Args>
+  static T* construct(T* at, Args&&... args) {
+    if constexpr (std::is_aggregate_v<T>) return ::new (static_cast<void*>(at)) T{std::forward<Args>(args)...};
+    else return ::new (static_cast<void*>(at)) T(std::forward<Args>(args)...);
+  }
+
   static constexpr uint32_t kBorrowedBit = uint32_t{1} << 31;
   static constexpr uint32_t kCapacityMask = kBorrowedBit - 1;
 
