@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -89,6 +90,30 @@ TEST(LoadPool, NestedBatchesAndManyCallersFinish) {
   }
   for (std::thread& caller : callers) caller.join();
   EXPECT_EQ(inner.load(), kCallers * 8 * 8);
+}
+
+// Every helper asked for is woken: a batch whose tasks only finish once
+// every thread asked for runs one of them at the same time still finishes.
+TEST(LoadPool, EveryHelperAskedForJoinsTheBatch) {
+  LoadPool pool(4);
+  if (pool.threads() < 4) GTEST_SKIP() << "fewer than four threads here";
+  // Every worker started and asleep, so that only a wake-up brings it in.
+  pool.run(64, [](size_t) {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::atomic<unsigned> running{0};
+  std::atomic<bool> timed_out{false};
+  pool.run(pool.threads(), [&](size_t) {
+    running.fetch_add(1);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (running.load() < pool.threads()) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        timed_out = true;
+        return;
+      }
+      std::this_thread::yield();
+    }
+  });
+  EXPECT_FALSE(timed_out.load());
 }
 
 std::string text_shape(int id, int paragraphs) {
