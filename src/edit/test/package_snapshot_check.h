@@ -1,5 +1,5 @@
 // The gtest form of opening_snapshot_difference: a failure names where the
-// two snapshots part; a success names the error both gave, if any.
+// two snapshots part.
 #pragma once
 
 #include <gtest/gtest.h>
