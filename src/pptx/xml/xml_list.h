@@ -107,9 +107,14 @@ class XmlList {
       return *item;
     }
     // Built before the old items move: the arguments may refer to one.
-    const size_t grown = grown_capacity(size_ + 1);
+    const uint32_t grown = checked_capacity(grown_capacity(size_ + 1));
     T* fresh = static_cast<T*>(::operator new(grown * sizeof(T)));
-    construct(fresh + size_, std::forward<Args>(args)...);
+    try {
+      construct(fresh + size_, std::forward<Args>(args)...);
+    } catch (...) {
+      ::operator delete(static_cast<void*>(fresh));  // the list stays as it was
+      throw;
+    }
     adopt(fresh, grown);
     return data_[size_++];
   }
