@@ -1,7 +1,7 @@
 // The element tree's array type, where it differs from std::vector: growing
-// must keep its promises when building the new item throws, and an item may
-// be built from one the list already holds. ASan's leak check covers the
-// storage of a failed growth.
+// and copying must keep their promises when building an item throws, and an
+// item may be built from one the list already holds. ASan's leak check
+// covers the storage of a failed growth or copy.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -15,6 +15,9 @@ namespace {
 struct Fussy {
   explicit Fussy(std::string text) : text(std::move(text)) {
     if (this->text == "refuse") throw std::runtime_error("refused");
+  }
+  Fussy(const Fussy& other) : text(other.text) {
+    if (text == "no copies") throw std::runtime_error("not copied");
   }
   std::string text;
 };
@@ -33,6 +36,19 @@ TEST(XmlList, FailedBuildLeavesTheListAsItWas) {
     list.emplace_back("after");  // still usable
     EXPECT_EQ(list.back().text, "after");
   }
+}
+
+TEST(XmlList, FailedCopyFreesWhatItBuilt) {
+  XmlList<Fussy> list;
+  list.emplace_back("a first item long enough for the heap");
+  list.emplace_back("a second item long enough for the heap");
+  list.emplace_back("no copies");
+  EXPECT_THROW(XmlList<Fussy> copy(list), std::runtime_error);
+  XmlList<Fussy> target;
+  target.emplace_back("the target's own item, long enough for the heap");
+  EXPECT_THROW(target = list, std::runtime_error);
+  ASSERT_EQ(target.size(), 1u);  // an assignment that fails changes nothing
+  EXPECT_EQ(target[0].text, "the target's own item, long enough for the heap");
 }
 
 TEST(XmlList, GrowsFromAnItemItHolds) {

@@ -38,7 +38,15 @@ class XmlList {
   XmlList() noexcept = default;
   XmlList(const XmlList& other) {
     reserve(other.size());
-    for (const T& item : other) ::new (static_cast<void*>(data_ + size_++)) T(item);
+    try {
+      for (const T& item : other) {
+        ::new (static_cast<void*>(data_ + size_)) T(item);
+        ++size_;  // only once the item stands
+      }
+    } catch (...) {
+      release();  // no destructor runs for a constructor that throws
+      throw;
+    }
   }
   // Owned storage changes hands; borrowed storage stays with the tree it
   // belongs to, so its items are moved one by one into storage of our own.
