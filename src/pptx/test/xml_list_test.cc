@@ -19,6 +19,7 @@ struct Fussy {
   Fussy(const Fussy& other) : text(other.text) {
     if (text == "no copies") throw std::runtime_error("not copied");
   }
+  Fussy(Fussy&&) noexcept = default;  // growth moves items, it never copies them
   std::string text;
 };
 
