@@ -24,8 +24,8 @@ struct Fussy {
 };
 
 TEST(XmlList, FailedBuildLeavesTheListAsItWas) {
-  // Capacity runs out at 4, 8, 16: every refusal below lands on a growth,
-  // others on spare room.
+  // Capacity runs out at 0, 4, 8 and 16 items, so the refusal lands on a
+  // growth at those sizes and on spare room at 3 and 5.
   for (size_t before : {0u, 3u, 4u, 5u, 8u, 16u}) {
     XmlList<Fussy> list;
     for (size_t i = 0; i < before; ++i) list.emplace_back("item number " + std::to_string(i) + " kept on the heap");
