@@ -112,18 +112,26 @@ opc::PackageResult<Relationships> read_relationship_part(const opc::PackagePart&
   return list;
 }
 
+// Relationship parts are small and quick to read: splitting them over the
+// workers costs more in hand-offs than it saves until there are very many.
+// The largest real decks seen carry under 64 KiB of them.
+constexpr uint64_t kMinRelationshipBytesForThreads = 512 * 1024;
+
 }  // namespace
 
 opc::PackageResult<RelationshipMap> read_relationships(const std::vector<opc::PackagePart>& entries,
                                                        ParseBudget& budget, LoadPool* pool) {
   std::vector<const opc::PackagePart*> parts;
   std::vector<std::string> sources;
+  uint64_t total_bytes = 0;
   for (const opc::PackagePart& entry : entries) {
     std::optional<std::string> source = relationship_source_part(entry.path);
     if (!source) continue;
     parts.push_back(&entry);
     sources.push_back(std::move(*source));
+    total_bytes += entry.bytes.size();
   }
+  if (total_bytes < kMinRelationshipBytesForThreads) pool = nullptr;
   auto lists = read_parts_in_order<Relationships>(
       pool, parts.size(), budget,
       [&](size_t index, ParseBudget& part_budget) {
