@@ -56,6 +56,7 @@
 #include <vector>
 
 #include "json/codec.h"
+#include "values/boxed.h"
 
 namespace vmq::json {
 
@@ -77,6 +78,8 @@ template <typename T>
 struct is_optional : std::false_type {};
 template <typename T>
 struct is_optional<std::optional<T>> : std::true_type {};
+template <typename T>
+struct is_optional<Boxed<T>> : std::true_type {};
 
 template <typename Owner, typename M>
 struct Field {

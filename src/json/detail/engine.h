@@ -19,6 +19,7 @@
 #include "json/detail/unexpected.h"
 #include "json/text_source.h"
 #include "json/value_source.h"
+#include "values/boxed.h"
 
 namespace vmq::json {
 
@@ -120,6 +121,30 @@ struct Codec<std::optional<T>> {
     return Codec<T>::read(s, *out);
   }
   static bool write(Writer& w, const std::optional<T>& v) { return v ? Codec<T>::write(w, *v) : w.null(); }
+};
+
+// A boxed optional reads and writes as std::optional does.
+template <typename T>
+struct Codec<Boxed<T>> {
+  static bool read(TextSource& s, Boxed<T>& out) {
+    bool is_null;
+    if (!s.take_null(is_null)) return false;
+    if (is_null) {
+      out.reset();
+      return true;
+    }
+    out.emplace();
+    return Codec<T>::read(s, *out);
+  }
+  static bool read(ValueSource& s, Boxed<T>& out) {
+    if (s.value().is_null()) {
+      out.reset();
+      return true;
+    }
+    out.emplace();
+    return Codec<T>::read(s, *out);
+  }
+  static bool write(Writer& w, const Boxed<T>& v) { return v ? Codec<T>::write(w, *v) : w.null(); }
 };
 
 // Sorted map: written in ascending byte order of the keys; a key met again

@@ -25,12 +25,19 @@ struct Floats {
   double value = 0;
   std::optional<double> hidden;
 };
+// Members kept on the heap read and write as optionals do.
+struct BoxedFields {
+  vmq::Boxed<std::string> note;
+  vmq::Boxed<Floats> inner;
+  vmq::Boxed<int32_t> hidden;
+};
 }  // namespace vmq::json::test_records
 
 namespace tr = vmq::json::test_records;
 VMQ_JSON_DECLARE(tr::Pos)
 VMQ_JSON_DECLARE(tr::Single)
 VMQ_JSON_DECLARE(tr::Floats)
+VMQ_JSON_DECLARE(tr::BoxedFields)
 
 template <>
 struct vmq::json::Describe<tr::Pos> {
@@ -49,7 +56,15 @@ struct vmq::json::Describe<tr::Floats> {
 };
 VMQ_JSON_DEFINE(tr::Pos)
 VMQ_JSON_DEFINE(tr::Single)
+template <>
+struct vmq::json::Describe<tr::BoxedFields> {
+  static constexpr auto shape =
+      record<tr::BoxedFields>("BoxedFields", field("note", &tr::BoxedFields::note),
+                              field("inner", &tr::BoxedFields::inner),
+                              field("hidden", &tr::BoxedFields::hidden).skip_if_none());
+};
 VMQ_JSON_DEFINE(tr::Floats)
+VMQ_JSON_DEFINE(tr::BoxedFields)
 
 namespace vmq::json {
 namespace {
@@ -84,6 +99,19 @@ TEST(Records, NullOnlyForOptionalFields) {
   EXPECT_EQ(outcome<Crop>("\"x\""), "invalid type: string \"x\", expected struct Crop at line 1 column 3");
   EXPECT_EQ(outcome<tr::Floats>(R"({"maybe":null,"value":1})"), R"(ok: {"maybe":null,"value":1.0})");
   EXPECT_EQ(outcome<tr::Floats>(R"({"value":2,"hidden":null})"), R"(ok: {"maybe":null,"value":2.0})");
+}
+
+TEST(Records, BoxedFieldsReadAndWriteAsOptionals) {
+  // Absent and null both read as none; none is written as null unless skipped.
+  EXPECT_EQ(outcome<tr::BoxedFields>("{}"), R"(ok: {"note":null,"inner":null})");
+  EXPECT_EQ(outcome<tr::BoxedFields>(R"({"note":null,"inner":null,"hidden":null})"),
+            R"(ok: {"note":null,"inner":null})");
+  EXPECT_EQ(outcome<tr::BoxedFields>(R"({"note":"n","inner":{"value":2},"hidden":7})"),
+            R"(ok: {"note":"n","inner":{"maybe":null,"value":2.0},"hidden":7})");
+  EXPECT_EQ(buffered_outcome<tr::BoxedFields>(R"({"note":"n","inner":{"value":2},"hidden":7})"),
+            R"(ok: {"note":"n","inner":{"maybe":null,"value":2.0},"hidden":7})");
+  EXPECT_EQ(outcome<tr::BoxedFields>(R"({"inner":{"value":"x"}})"),
+            "invalid type: string \"x\", expected f64 at line 1 column 21");
 }
 
 TEST(Records, TrailingCharactersAfterTheRecord) {
