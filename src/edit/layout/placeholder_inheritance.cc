@@ -12,6 +12,10 @@ template <typename T>
 void take(std::optional<T>& into, const std::optional<T>& from) {
   if (from) into = from;
 }
+template <typename T>
+void take(Boxed<T>& into, const Boxed<T>& from) {
+  if (from) into = from;
+}
 
 void merge_run_properties(pptx::RunProperties& into, const pptx::RunProperties& from) {
   take(into.font_size_pt, from.font_size_pt);

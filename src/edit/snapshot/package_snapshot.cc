@@ -84,13 +84,13 @@ EditStatus SlideRecords::read_row(const pptx::ShapeNode& node, ShapeRecord& r) c
   const auto* shape = std::get_if<pptx::Shape>(&node);
   const auto* picture = std::get_if<pptx::Picture>(&node);
 
-  const std::optional<drawingml::ShapeFill>* fill = shape ? &shape->fill : picture ? &picture->fill : nullptr;
+  const Boxed<drawingml::ShapeFill>* fill = shape ? &shape->fill : picture ? &picture->fill : nullptr;
   if (fill && *fill) {
     auto parsed = reread(**fill, drawingml::write_shape_fill, drawingml::read_shape_fill_json);
     if (!parsed) return parsed.error();
     r.fill = std::move(*parsed);
   }
-  const std::optional<drawingml::ShapeOutline>* outline =
+  const Boxed<drawingml::ShapeOutline>* outline =
       shape ? &shape->outline : picture ? &picture->outline : nullptr;
   if (outline && *outline) {
     auto parsed = reread(**outline, drawingml::write_shape_outline, drawingml::read_shape_outline_json);

@@ -788,7 +788,7 @@ class Mutator {
   }
 
   void mutate_styling(pptx::ShapeNode& node) {
-    std::optional<drawingml::ShapeFill>* fill = nullptr;
+    Boxed<drawingml::ShapeFill>* fill = nullptr;
     if (auto* shape = std::get_if<pptx::Shape>(&node)) {
       if (pick(3) == 0) {
         shape->adjust_values[one_of(std::vector<std::string>{"adj", "adj1", "adj2", "x"})] = real();

@@ -9,6 +9,7 @@
 
 #include "pptx/model/picture/picture.h"
 #include "pptx/model/table/table.h"
+#include "values/boxed.h"
 
 namespace vmq::pptx {
 
@@ -28,7 +29,7 @@ struct DiagramReference {
 
 struct UnknownGraphic {
   std::optional<std::string> uri;
-  std::optional<Picture> picture;  // an OLE object's preview picture
+  Boxed<Picture> picture;  // an OLE object's preview picture
 
   bool operator==(const UnknownGraphic&) const = default;
 };

@@ -15,6 +15,7 @@
 #include "pptx/model/geometry/adjust_values.h"
 #include "pptx/model/picture/picture_crop.h"
 #include "pptx/model/shape/shape_header.h"
+#include "values/boxed.h"
 
 namespace vmq::pptx {
 
@@ -26,10 +27,10 @@ struct Picture {
   std::vector<drawingml::BlipEffect> effects;  // in application order
   std::string geometry = "rect";               // preset name
   AdjustValues adjust_values;
-  std::optional<drawingml::ShapeFill> fill;
-  std::optional<drawingml::ShapeOutline> outline;
-  std::optional<drawingml::ShapeEffects> shape_effects;
-  std::optional<drawingml::ShapeStyle> style;
+  Boxed<drawingml::ShapeFill> fill;
+  Boxed<drawingml::ShapeOutline> outline;
+  Boxed<drawingml::ShapeEffects> shape_effects;
+  Boxed<drawingml::ShapeStyle> style;
 
   bool operator==(const Picture&) const = default;
 };

@@ -15,6 +15,7 @@
 #include "pptx/model/picture/picture_fill.h"
 #include "pptx/model/shape/shape_header.h"
 #include "pptx/model/text/text_body.h"
+#include "values/boxed.h"
 
 namespace vmq::pptx {
 
@@ -25,13 +26,13 @@ struct Shape {
   std::string geometry;
   bool has_preset_geometry = true;
   std::vector<CustomGeometryPath> paths;
-  std::optional<drawingml::ShapeStyle> style;
+  Boxed<drawingml::ShapeStyle> style;
   AdjustValues adjust_values;
-  std::optional<drawingml::ShapeFill> fill;
-  std::optional<PictureFill> picture_fill;
-  std::optional<drawingml::ShapeOutline> outline;
-  std::optional<drawingml::ShapeEffects> effects;
-  std::optional<TextBody> text;
+  Boxed<drawingml::ShapeFill> fill;
+  Boxed<PictureFill> picture_fill;
+  Boxed<drawingml::ShapeOutline> outline;
+  Boxed<drawingml::ShapeEffects> effects;
+  Boxed<TextBody> text;  // on the heap: most of a shape's size when inline
 
   bool operator==(const Shape&) const = default;
 };

@@ -10,6 +10,7 @@
 #include "drawingml/model/shape_fill.h"
 #include "drawingml/model/shape_outline.h"
 #include "pptx/model/text/text_body.h"
+#include "values/boxed.h"
 
 namespace vmq::pptx {
 
@@ -30,10 +31,10 @@ struct TableProperties {
 };
 
 struct TableCellBorders {
-  std::optional<drawingml::ShapeOutline> left;
-  std::optional<drawingml::ShapeOutline> top;
-  std::optional<drawingml::ShapeOutline> right;
-  std::optional<drawingml::ShapeOutline> bottom;
+  Boxed<drawingml::ShapeOutline> left;
+  Boxed<drawingml::ShapeOutline> top;
+  Boxed<drawingml::ShapeOutline> right;
+  Boxed<drawingml::ShapeOutline> bottom;
 
   bool empty() const { return !left && !top && !right && !bottom; }
   bool operator==(const TableCellBorders&) const = default;
@@ -44,7 +45,7 @@ struct TableCell {
   uint32_t grid_span = 1;
   uint32_t row_span = 1;
   bool merged = false;  // covered by a neighbour's span (hMerge / vMerge)
-  std::optional<drawingml::ShapeFill> fill;
+  Boxed<drawingml::ShapeFill> fill;
   TableCellBorders borders;
 
   // Carries nothing but its text (the plain row form can hold it).

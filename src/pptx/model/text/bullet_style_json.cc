@@ -32,8 +32,8 @@ namespace vmq::pptx {
 namespace {
 
 template <typename T>
-bool write_member(json::Writer& writer, std::string_view key, const std::optional<T>& value) {
-  return writer.key(key) && json::Codec<std::optional<T>>::write(writer, value) && writer.ok();
+bool write_member(json::Writer& writer, std::string_view key, const T& value) {
+  return writer.key(key) && json::Codec<T>::write(writer, value) && writer.ok();
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ bool write_member(json::Writer& writer, std::string_view key, const std::optiona
 bool write_bullet_font_budgeted(json::Writer& writer, const std::optional<BulletFont>& font) {
   return write_member(writer, "bulletFont", font);
 }
-bool write_bullet_color_budgeted(json::Writer& writer, const std::optional<BulletColor>& color) {
+bool write_bullet_color_budgeted(json::Writer& writer, const Boxed<BulletColor>& color) {
   return write_member(writer, "bulletColor", color);
 }
 bool write_bullet_size_budgeted(json::Writer& writer, const std::optional<BulletSize>& size) {

@@ -8,6 +8,7 @@
 
 #include "json/codec.h"
 #include "pptx/model/text/bullet_style.h"
+#include "values/boxed.h"
 
 VMQ_JSON_DECLARE(vmq::pptx::BulletFont)
 VMQ_JSON_DECLARE(vmq::pptx::BulletColor)
@@ -18,7 +19,7 @@ namespace vmq::pptx {
 // Members "bulletFont", "bulletColor", "bulletSize": the key and the value,
 // or null when absent; false once the sink refused a piece.
 bool write_bullet_font_budgeted(json::Writer& writer, const std::optional<BulletFont>& font);
-bool write_bullet_color_budgeted(json::Writer& writer, const std::optional<BulletColor>& color);
+bool write_bullet_color_budgeted(json::Writer& writer, const Boxed<BulletColor>& color);
 bool write_bullet_size_budgeted(json::Writer& writer, const std::optional<BulletSize>& size);
 
 }  // namespace vmq::pptx

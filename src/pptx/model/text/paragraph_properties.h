@@ -11,6 +11,7 @@
 #include "pptx/model/text/bullet.h"
 #include "pptx/model/text/bullet_style.h"
 #include "pptx/model/text/run_properties.h"
+#include "values/boxed.h"
 
 namespace vmq::pptx {
 
@@ -25,12 +26,12 @@ struct ParagraphProperties {
   std::optional<LineSpacing> space_before;
   std::optional<LineSpacing> space_after;
   std::optional<BulletFont> bullet_font;
-  std::optional<BulletColor> bullet_color;
+  Boxed<BulletColor> bullet_color;
   std::optional<BulletSize> bullet_size;
   std::optional<int64_t> default_tab_size;        // EMU
   std::optional<std::vector<int64_t>> tab_stops;  // EMU; empty list != unset
   std::optional<bool> rtl;
-  std::optional<RunProperties> default_run;
+  Boxed<RunProperties> default_run;
 
   bool operator==(const ParagraphProperties&) const = default;
 };

@@ -9,6 +9,7 @@
 
 #include "drawingml/model/color_value.h"
 #include "drawingml/model/shape_effects.h"
+#include "values/boxed.h"
 
 namespace vmq::pptx {
 
@@ -23,10 +24,10 @@ struct RunProperties {
   std::optional<std::string> underline;  // DrawingML style name, "none" = off
   std::optional<TextCaps> caps;
   std::optional<std::string> font_family;  // "+mn-lt" style names name theme fonts
-  std::optional<drawingml::ColorValue> color;
+  Boxed<drawingml::ColorValue> color;
   std::optional<std::string> language;
   std::optional<std::string> hyperlink_relationship_id;
-  std::optional<drawingml::ShapeEffects> effects;
+  Boxed<drawingml::ShapeEffects> effects;
 
   bool operator==(const RunProperties&) const = default;
 };

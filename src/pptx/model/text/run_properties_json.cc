@@ -74,8 +74,8 @@ void write_run_properties_json(const RunProperties& properties, std::string& out
 }
 
 bool write_run_properties_field_budgeted(json::Writer& writer, std::string_view key,
-                                         const std::optional<RunProperties>& properties) {
-  return writer.key(key) && json::Codec<std::optional<RunProperties>>::write(writer, properties) && writer.ok();
+                                         const Boxed<RunProperties>& properties) {
+  return writer.key(key) && json::Codec<Boxed<RunProperties>>::write(writer, properties) && writer.ok();
 }
 
 bool write_caps_field_budgeted(json::Writer& writer, std::string_view key, TextCaps caps) {

@@ -11,6 +11,7 @@
 
 #include "json/codec.h"
 #include "pptx/model/text/run_properties.h"
+#include "values/boxed.h"
 
 VMQ_JSON_DECLARE(vmq::pptx::TextCaps)
 VMQ_JSON_DECLARE(vmq::pptx::RunProperties)
@@ -24,7 +25,7 @@ void write_run_properties_json(const RunProperties& properties, std::string& out
 
 // Budget-charging members; false once the sink refused a piece.
 bool write_run_properties_field_budgeted(json::Writer& writer, std::string_view key,
-                                         const std::optional<RunProperties>& properties);
+                                         const Boxed<RunProperties>& properties);
 bool write_caps_field_budgeted(json::Writer& writer, std::string_view key, TextCaps caps);
 
 }  // namespace vmq::pptx

@@ -10,6 +10,7 @@
 
 #include "pptx/model/text/paragraph_properties.h"
 #include "pptx/model/text/text_paragraph.h"
+#include "values/boxed.h"
 
 namespace vmq::pptx {
 
@@ -46,7 +47,7 @@ struct TextBody {
   std::optional<int64_t> inset_right;
   std::optional<int64_t> inset_bottom;
   ListStyleLevels list_style;
-  std::optional<ParagraphProperties> default_list_style;
+  Boxed<ParagraphProperties> default_list_style;
   std::vector<TextParagraph> paragraphs;
 
   bool operator==(const TextBody&) const = default;

@@ -8,6 +8,7 @@
 
 #include "pptx/model/text/paragraph_properties.h"
 #include "pptx/model/text/run_properties.h"
+#include "values/boxed.h"
 
 namespace vmq::pptx {
 
@@ -24,7 +25,7 @@ struct TextRun {
 struct TextParagraph {
   ParagraphProperties properties;
   std::vector<TextRun> runs;
-  std::optional<RunProperties> end_properties;
+  Boxed<RunProperties> end_properties;
 
   bool operator==(const TextParagraph&) const = default;
 };

@@ -25,7 +25,7 @@ void apply_cell_properties(const XmlElement& tc_pr, TextBody& body) {
 }
 
 // A border line read straight into the cell's slot.
-void read_border(const XmlElement* tc_pr, std::string_view name, std::optional<drawingml::ShapeOutline>& border) {
+void read_border(const XmlElement* tc_pr, std::string_view name, Boxed<drawingml::ShapeOutline>& border) {
   if (!tc_pr) return;
   const XmlElement* ln = child_named(*tc_pr, name);
   if (!ln) return;

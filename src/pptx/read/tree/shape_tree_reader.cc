@@ -93,7 +93,7 @@ void resolve_group_fills(std::vector<ShapeNode>& nodes, const std::optional<draw
     std::vector<ShapeNode>* list = pending.back();
     pending.pop_back();
     for (ShapeNode& node : *list) {
-      std::optional<drawingml::ShapeFill>* fill = nullptr;
+      Boxed<drawingml::ShapeFill>* fill = nullptr;
       if (auto* shape = std::get_if<Shape>(&node)) fill = &shape->fill;
       if (auto* picture = std::get_if<Picture>(&node)) fill = &picture->fill;
       if (auto* group = std::get_if<GroupShape>(&node)) pending.push_back(&group->children);
