@@ -19,9 +19,10 @@ struct WorkerPool::Batch {
   size_t count = 0;
   uint64_t serial = 0;  // order of beginning among all batches
   std::atomic<size_t> next{0};
-  // Guarded by the pool mutex.
+  // Guarded by the pool mutex; active_helpers is also read without it, by a
+  // caller waiting for its helpers to finish.
   unsigned helpers_wanted = 0;
-  unsigned active_helpers = 0;
+  std::atomic<unsigned> active_helpers{0};
   std::exception_ptr failure;
   std::condition_variable helpers_left;
 };
@@ -78,6 +79,11 @@ void WorkerPool::wait_for_batch(std::unique_lock<std::mutex>& lock) {
   lock.lock();
   wake_.wait(lock, [&] { return !open_.empty(); });
 }
+
+// When a caller has done its share of a batch, its helpers are usually in
+// their last task: it waits this long for them awake before it sleeps, so
+// no wake-up through the kernel stands between their end and its return.
+constexpr auto kFinishSpin = std::chrono::microseconds(50);
 
 void WorkerPool::drain(Batch& batch) {
   uint64_t begun = begun_.load(std::memory_order_relaxed);
@@ -159,8 +165,20 @@ void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(si
   std::exception_ptr failure;
   {
     std::unique_lock lock(mutex_);
-    close(batch);
-    batch.helpers_left.wait(lock, [&] { return batch.active_helpers == 0; });
+    close(batch);  // no helper joins from here on: the count only falls
+    if (batch.active_helpers.load(std::memory_order_relaxed) != 0) {
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + kFinishSpin;
+      while (batch.active_helpers.load(std::memory_order_relaxed) != 0 && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+      }
+      // Taken again even when the count reached 0: the last helper leaves
+      // it only after its notify, so the batch outlives every use of it.
+      lock.lock();
+      batch.helpers_left.wait(lock, [&] { return batch.active_helpers.load(std::memory_order_relaxed) == 0; });
+    }
     failure = batch.failure;
   }
   if (failure) std::rethrow_exception(failure);
