@@ -100,9 +100,10 @@ struct Codec<std::vector<T>> {
   }
 };
 
-template <typename T>
-struct Codec<std::optional<T>> {
-  static bool read(TextSource& s, std::optional<T>& out) {
+// std::optional and Boxed: null (or, in a record, an absent key) is none.
+template <typename Maybe, typename T>
+struct MaybeCodec {
+  static bool read(TextSource& s, Maybe& out) {
     bool is_null;
     if (!s.take_null(is_null)) return false;
     if (is_null) {
@@ -112,7 +113,7 @@ struct Codec<std::optional<T>> {
     out.emplace();
     return Codec<T>::read(s, *out);
   }
-  static bool read(ValueSource& s, std::optional<T>& out) {
+  static bool read(ValueSource& s, Maybe& out) {
     if (s.value().is_null()) {
       out.reset();
       return true;
@@ -120,32 +121,13 @@ struct Codec<std::optional<T>> {
     out.emplace();
     return Codec<T>::read(s, *out);
   }
-  static bool write(Writer& w, const std::optional<T>& v) { return v ? Codec<T>::write(w, *v) : w.null(); }
+  static bool write(Writer& w, const Maybe& v) { return v ? Codec<T>::write(w, *v) : w.null(); }
 };
 
-// A boxed optional reads and writes as std::optional does.
 template <typename T>
-struct Codec<Boxed<T>> {
-  static bool read(TextSource& s, Boxed<T>& out) {
-    bool is_null;
-    if (!s.take_null(is_null)) return false;
-    if (is_null) {
-      out.reset();
-      return true;
-    }
-    out.emplace();
-    return Codec<T>::read(s, *out);
-  }
-  static bool read(ValueSource& s, Boxed<T>& out) {
-    if (s.value().is_null()) {
-      out.reset();
-      return true;
-    }
-    out.emplace();
-    return Codec<T>::read(s, *out);
-  }
-  static bool write(Writer& w, const Boxed<T>& v) { return v ? Codec<T>::write(w, *v) : w.null(); }
-};
+struct Codec<std::optional<T>> : MaybeCodec<std::optional<T>, T> {};
+template <typename T>
+struct Codec<Boxed<T>> : MaybeCodec<Boxed<T>, T> {};
 
 // Sorted map: written in ascending byte order of the keys; a key met again
 // while reading replaces the earlier value.
