@@ -73,6 +73,23 @@ TEST(LoadPool, FirstFailureComesBackAfterEveryTaskRan) {
   }
 }
 
+// run() returns only once every task has ended, whether the helpers' last
+// tasks end while the caller still waits awake or only after it slept.
+TEST(LoadPool, ReturnsOnlyAfterTheHelpersLastTasksEnd) {
+  LoadPool pool(8);
+  for (auto pause : {std::chrono::microseconds(0), std::chrono::microseconds(20), std::chrono::microseconds(3000)}) {
+    for (size_t count : {2u, 9u, 40u}) {
+      std::atomic<size_t> ended{0};
+      pool.run(count, [&](size_t index) {
+        // The caller takes index 0 first and ends at once; helpers hold the rest.
+        if (index != 0) std::this_thread::sleep_for(pause);
+        ended.fetch_add(1);
+      });
+      EXPECT_EQ(ended.load(), count) << pause.count() << " us pause, " << count << " tasks";
+    }
+  }
+}
+
 // A task that runs a batch of its own finishes even when every worker is
 // taken: each caller works on its own batch.
 TEST(LoadPool, NestedBatchesAndManyCallersFinish) {
