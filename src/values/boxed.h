@@ -50,7 +50,7 @@ class Boxed {
   }
   template <typename U = T>
     requires(!std::is_same_v<std::remove_cvref_t<U>, Boxed> && std::is_constructible_v<T, U&&> &&
-             std::is_assignable_v<T&, U &&>)
+             std::is_assignable_v<T&, U&&>)
   Boxed& operator=(U&& value) {
     if (value_) {
       *value_ = std::forward<U>(value);

@@ -8,12 +8,9 @@
 namespace vmq::edit {
 namespace {
 
-template <typename T>
-void take(std::optional<T>& into, const std::optional<T>& from) {
-  if (from) into = from;
-}
-template <typename T>
-void take(Boxed<T>& into, const Boxed<T>& from) {
+// For std::optional and Boxed members alike.
+template <typename Maybe>
+void take(Maybe& into, const Maybe& from) {
   if (from) into = from;
 }
 
