@@ -5,7 +5,6 @@
 // copying a record copies the value, never shares it.
 #pragma once
 
-#include <compare>
 #include <memory>
 #include <optional>
 #include <type_traits>

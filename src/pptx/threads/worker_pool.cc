@@ -62,6 +62,19 @@ void WorkerPool::close(Batch& batch) {
   open_count_.store(open_.size(), std::memory_order_relaxed);
 }
 
+// Stays awake until `done()` or until `how_long` has passed, whichever
+// comes first; used where a sleep and a wake-up through the kernel would
+// cost more than the wait.
+template <typename Done>
+void spin_until(std::chrono::microseconds how_long, Done&& done) {
+  const auto until = std::chrono::steady_clock::now() + how_long;
+  while (!done() && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+}
+
 // A load runs a few batches in quick succession (entries, parts, the pieces
 // of a big part): a worker that finds no work stays awake this long before
 // it sleeps, so the next batch needs no wake-up through the kernel.
@@ -70,12 +83,7 @@ constexpr auto kIdleSpin = std::chrono::microseconds(200);
 void WorkerPool::wait_for_batch(std::unique_lock<std::mutex>& lock) {
   if (!open_.empty()) return;
   lock.unlock();
-  const auto until = std::chrono::steady_clock::now() + kIdleSpin;
-  while (open_count_.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until) {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
+  spin_until(kIdleSpin, [&] { return open_count_.load(std::memory_order_relaxed) != 0; });
   lock.lock();
   wake_.wait(lock, [&] { return !open_.empty(); });
 }
@@ -168,12 +176,7 @@ void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(si
     close(batch);  // no helper joins from here on: the count only falls
     if (batch.active_helpers.load(std::memory_order_relaxed) != 0) {
       lock.unlock();
-      const auto until = std::chrono::steady_clock::now() + kFinishSpin;
-      while (batch.active_helpers.load(std::memory_order_relaxed) != 0 && std::chrono::steady_clock::now() < until) {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-      }
+      spin_until(kFinishSpin, [&] { return batch.active_helpers.load(std::memory_order_relaxed) == 0; });
       // Taken again even when the count reached 0: the last helper leaves
       // it only after its notify, so the batch outlives every use of it.
       lock.lock();
