@@ -41,8 +41,10 @@ std::optional<Bullet> read_bullet(const Fields& fields) {
   return std::nullopt;
 }
 
+// The "follow the text" values below are built in place: moving a fresh one
+// out trips a false uninitialised-use warning in GCC 12's variant move.
 std::optional<BulletFont> read_bullet_font(const Fields& fields) {
-  if (fields[kBuFontTx]) return BulletFont{};
+  if (fields[kBuFontTx]) return std::optional<BulletFont>(std::in_place);
   if (const XmlElement* font = fields[kBuFont]) {
     if (auto face = copy_attribute(*font, "typeface")) return BulletFont::typeface(std::move(*face));
   }
@@ -50,7 +52,7 @@ std::optional<BulletFont> read_bullet_font(const Fields& fields) {
 }
 
 std::optional<BulletColor> read_bullet_color(const Fields& fields) {
-  if (fields[kBuClrTx]) return BulletColor{};
+  if (fields[kBuClrTx]) return std::optional<BulletColor>(std::in_place);
   if (const XmlElement* holder = fields[kBuClr]) {
     if (auto color = first_child_color(*holder)) return BulletColor{std::in_place_index<BulletColor::kColor>, std::move(*color)};
   }
@@ -58,7 +60,7 @@ std::optional<BulletColor> read_bullet_color(const Fields& fields) {
 }
 
 std::optional<BulletSize> read_bullet_size(const Fields& fields) {
-  if (fields[kBuSzTx]) return BulletSize{};
+  if (fields[kBuSzTx]) return std::optional<BulletSize>(std::in_place);
   if (const XmlElement* percent = fields[kBuSzPct]) {
     const std::string* value = attribute_named(*percent, "val");
     if (!value) return std::nullopt;
