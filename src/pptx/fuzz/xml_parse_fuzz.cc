@@ -1,5 +1,6 @@
 // Fuzzes the XML part parser. Whatever parses must serialise to text that
-// parses again, and serialisation must be stable from the second round on.
+// parses again, and serialisation must be stable from the second round on;
+// a tree held read-only must equal it and own nothing outside its arena.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 #include <variant>
 
 #include "pptx/xml/alternate_content.h"
+#include "pptx/xml/parsed_tree.h"
 #include "pptx/xml/parser.h"
 #include "pptx/xml/queries.h"
 #include "pptx/xml/serialize.h"
@@ -44,6 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)vmq::pptx::select_alternate_content(tree);
   XmlElement copy = tree;
   if (!(copy == tree)) __builtin_trap();
+
+  // The read-only holder frees its tree without visiting a node: anything a
+  // node owned of its own would leak, which the leak checker reports.
+  {
+    vmq::pptx::ParseBudget held_budget(limits);
+    auto held = vmq::pptx::parse_xml_tree(input, "fuzz.xml", held_budget);
+    const auto* held_tree = std::get_if<vmq::pptx::ParsedTree>(&held);
+    if (!held_tree || !(held_tree->root() == tree)) __builtin_trap();
+  }
 
   // Serialised output must read back (with room for what the first parse admitted).
   vmq::pptx::ParseLimits generous;

@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "pptx/load/table_styles.h"
-#include "pptx/xml/parser.h"
+#include "pptx/xml/parsed_tree.h"
 
 namespace vmq::pptx::load {
 
@@ -65,9 +65,9 @@ constexpr std::string_view kBuiltinStyles =
 TableStyleList build_builtin_table_styles() {
   ParseLimits limits;
   ParseBudget budget(limits);
-  opc::PackageResult<XmlElement> parsed = parse_xml_part(kBuiltinStyles, "builtin/tableStyles.xml", budget);
-  if (!std::holds_alternative<XmlElement>(parsed)) return {};
-  return read_table_styles(std::get<XmlElement>(parsed));
+  opc::PackageResult<ParsedTree> parsed = parse_xml_tree(kBuiltinStyles, "builtin/tableStyles.xml", budget);
+  if (!std::holds_alternative<ParsedTree>(parsed)) return {};
+  return read_table_styles(std::get<ParsedTree>(parsed).root());
 }
 
 }  // namespace

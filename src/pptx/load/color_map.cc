@@ -27,8 +27,8 @@ bool restates_default(std::string_view role, std::string_view slot) {
 std::string typeface_of(const XmlElement& element, std::string_view child) {
   const XmlElement* found = read::child_named(element, child);
   if (!found) return {};
-  const std::string* typeface = read::attribute_named(*found, "typeface");
-  return typeface ? *typeface : std::string();
+  const XmlString* typeface = read::attribute_named(*found, "typeface");
+  return typeface ? typeface->str() : std::string();
 }
 
 }  // namespace
@@ -60,8 +60,8 @@ ThemeFont read_theme_font(const XmlElement& element) {
   for (const XmlNode& node : element.children) {
     const XmlElement* child = node.as_element();
     if (!child || read::local_part(child->name) != "font") continue;
-    const std::string* script = read::attribute_named(*child, "script");
-    const std::string* typeface = read::attribute_named(*child, "typeface");
+    const XmlString* script = read::attribute_named(*child, "script");
+    const XmlString* typeface = read::attribute_named(*child, "typeface");
     if (script && typeface) font.fonts.set(*script, *typeface);
   }
   return font;

@@ -18,23 +18,23 @@ std::string ascii_lower(std::string_view text) {
 }  // namespace
 
 opc::PackageResult<ContentTypes> read_content_types(const opc::PartLookup& lookup, ParseBudget& budget) {
-  opc::PackageResult<XmlElement> parsed = parse_part(lookup, "[Content_Types].xml", budget);
+  opc::PackageResult<ParsedTree> parsed = parse_part(lookup, "[Content_Types].xml", budget);
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
   ContentTypes types;
-  for (const XmlNode& node : std::get<XmlElement>(parsed).children) {
+  for (const XmlNode& node : std::get<ParsedTree>(parsed).root().children) {
     const XmlElement* element = node.as_element();
     if (!element) continue;
     std::string_view kind = local_name(element->name);
-    const std::string* content_type = get_attribute(*element, "ContentType");
+    const XmlString* content_type = get_attribute(*element, "ContentType");
     if (!content_type) continue;
     if (kind == "Override") {
-      const std::string* name = get_attribute(*element, "PartName");
+      const XmlString* name = get_attribute(*element, "PartName");
       if (!name) continue;
       std::string_view key = *name;
       while (!key.empty() && key[0] == '/') key.remove_prefix(1);
       types.overrides[std::string(key)] = *content_type;
     } else if (kind == "Default") {
-      const std::string* extension = get_attribute(*element, "Extension");
+      const XmlString* extension = get_attribute(*element, "Extension");
       if (extension) types.defaults[ascii_lower(*extension)] = *content_type;
     }
   }

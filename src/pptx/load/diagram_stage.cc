@@ -45,13 +45,13 @@ opc::PackageResult<std::vector<DiagramDrawing>> load_diagram_drawings(const std:
   for (const std::string& path : paths) {
     if (!lookup.find(path)) continue;
     const ParseBudget before = budget;
-    opc::PackageResult<XmlElement> parsed = parse_part(lookup, path, budget);
+    opc::PackageResult<ParsedTree> parsed = parse_part(lookup, path, budget);
     if (auto* error = std::get_if<opc::PackageError>(&parsed)) {
       if (is_limit(*error)) return std::move(*error);
       budget = before;
       continue;
     }
-    std::vector<const XmlElement*> trees = find_descendants(std::get<XmlElement>(parsed), "spTree");
+    std::vector<const XmlElement*> trees = find_descendants(std::get<ParsedTree>(parsed).root(), "spTree");
     if (trees.empty()) {
       budget = before;
       continue;

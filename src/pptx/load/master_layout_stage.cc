@@ -58,9 +58,9 @@ std::vector<std::string> layout_part_paths_to_read(const std::vector<std::string
 
 opc::PackageResult<PartRead<SlideMaster>> read_master(const std::string& path, const opc::PackageEntries& entries,
                                                       const RelationshipMap& relationships, ParseBudget& budget) {
-  opc::PackageResult<XmlElement> parsed = parse_part(entries.lookup, path, budget);
+  opc::PackageResult<ParsedTree> parsed = parse_part(entries.lookup, path, budget);
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-  const XmlElement& root = std::get<XmlElement>(parsed);
+  const XmlElement& root = std::get<ParsedTree>(parsed).root();
   const Relationships& own = relationships_of(relationships, path);
   PartRead<SlideMaster> read;
   read.with_connectors = holds_connector(root);
@@ -77,9 +77,9 @@ opc::PackageResult<PartRead<SlideMaster>> read_master(const std::string& path, c
 
 opc::PackageResult<PartRead<SlideLayout>> read_layout(const std::string& path, const opc::PackageEntries& entries,
                                                       const RelationshipMap& relationships, ParseBudget& budget) {
-  opc::PackageResult<XmlElement> parsed = parse_part(entries.lookup, path, budget);
+  opc::PackageResult<ParsedTree> parsed = parse_part(entries.lookup, path, budget);
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-  const XmlElement& root = std::get<XmlElement>(parsed);
+  const XmlElement& root = std::get<ParsedTree>(parsed).root();
   const Relationships& own = relationships_of(relationships, path);
   PartRead<SlideLayout> read;
   read.with_connectors = holds_connector(root);
@@ -87,8 +87,8 @@ opc::PackageResult<PartRead<SlideLayout>> read_layout(const std::string& path, c
   SlideLayout& layout = read.record;
   layout.part_path = path;
   if (auto error = read_common_content(root, own, path, budget, layout)) return std::move(*error);
-  if (const std::string* matching = get_attribute(root, "matchingName")) layout.name = *matching;
-  if (const std::string* type = get_attribute(root, "type")) layout.layout_type = *type;
+  if (const XmlString* matching = get_attribute(root, "matchingName")) layout.name = *matching;
+  if (const XmlString* type = get_attribute(root, "type")) layout.layout_type = *type;
   if (const Relationship* master = first_relationship_ending(own, "/slideMaster"))
     layout.master_part_path = master->resolved_target;
   layout.show_master_shapes = attribute_is_on(root, "showMasterSp");

@@ -10,18 +10,18 @@
 
 namespace vmq::pptx::load {
 
-opc::PackageResult<XmlElement> parse_part(const opc::PartLookup& lookup, std::string_view name,
+opc::PackageResult<ParsedTree> parse_part(const opc::PartLookup& lookup, std::string_view name,
                                           ParseBudget& budget) {
   return parse_part(lookup, name, budget, nullptr);
 }
 
-opc::PackageResult<XmlElement> parse_part(const opc::PartLookup& lookup, std::string_view name,
+opc::PackageResult<ParsedTree> parse_part(const opc::PartLookup& lookup, std::string_view name,
                                           ParseBudget& budget, opc::TaskRunner* runner) {
   const opc::PackagePart* part = lookup.find(name);
   if (!part) return opc::PackageError::missing_part(std::string(name));
   std::string_view bytes(reinterpret_cast<const char*>(part->bytes.data()), part->bytes.size());
-  if (runner) return parse_xml_part_in_pieces(bytes, name, budget, *runner);
-  return parse_xml_part(bytes, name, budget);
+  if (runner) return parse_xml_tree_in_pieces(bytes, name, budget, *runner);
+  return parse_xml_tree(bytes, name, budget);
 }
 
 std::vector<std::string> collect_part_paths(const std::vector<std::string>& listed,
@@ -87,7 +87,7 @@ std::optional<uint32_t> parse_decimal_u32(std::string_view text) {
 
 std::optional<int64_t> read_extent_attribute(const XmlElement* element, std::string_view name) {
   if (!element) return std::nullopt;
-  const std::string* text = read::attribute_named(*element, name);
+  const XmlString* text = read::attribute_named(*element, name);
   if (!text) return std::nullopt;
   std::optional<int64_t> value = parse_decimal_i64(*text);
   if (!value || *value < 1 || *value > 1000000000000000) return std::nullopt;
@@ -95,19 +95,19 @@ std::optional<int64_t> read_extent_attribute(const XmlElement* element, std::str
 }
 
 bool attribute_is_on(const XmlElement& element, std::string_view name) {
-  const std::string* value = read::attribute_named(element, name);
+  const XmlString* value = read::attribute_named(element, name);
   if (!value) return true;
   return !(*value == "false" || *value == "off" || *value == "0");
 }
 
-const std::string* relationship_id_of(const XmlElement& element) {
-  if (const std::string* id = read::attribute_named(element, "r:id")) return id;
+const XmlString* relationship_id_of(const XmlElement& element) {
+  if (const XmlString* id = read::attribute_named(element, "r:id")) return id;
   return get_attribute_local(element, "id");
 }
 
 std::optional<std::string> relationship_target_of(const Relationships& relationships,
                                                   const XmlElement& element) {
-  const std::string* id = relationship_id_of(element);
+  const XmlString* id = relationship_id_of(element);
   if (!id) return std::nullopt;
   for (const Relationship& relationship : relationships) {
     if (relationship.id == *id) return relationship.resolved_target;

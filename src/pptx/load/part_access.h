@@ -13,6 +13,7 @@
 #include "opc/package_error.h"
 #include "pptx/model/package/package_parts.h"
 #include "pptx/xml/element.h"
+#include "pptx/xml/parsed_tree.h"
 #include "opc/package/task_runner.h"
 #include "pptx/xml/parse_budget.h"
 
@@ -23,10 +24,10 @@ using Relationships = std::vector<Relationship>;
 
 // The part under exactly this entry name, parsed under the shared budget;
 // the missing-part error naming it when the package lacks it.
-opc::PackageResult<XmlElement> parse_part(const opc::PartLookup& lookup, std::string_view name,
+opc::PackageResult<ParsedTree> parse_part(const opc::PartLookup& lookup, std::string_view name,
                                           ParseBudget& budget);
 // The same, with a big part parsed in pieces on `runner` when one is given.
-opc::PackageResult<XmlElement> parse_part(const opc::PartLookup& lookup, std::string_view name,
+opc::PackageResult<ParsedTree> parse_part(const opc::PartLookup& lookup, std::string_view name,
                                           ParseBudget& budget, opc::TaskRunner* runner);
 
 // `listed` in order without repeats, then every entry name (archive order)
@@ -50,7 +51,7 @@ bool attribute_is_on(const XmlElement& element, std::string_view name);
 
 // An element's relationship id: "r:id", else the first attribute whose local
 // name is "id"; none without either.
-const std::string* relationship_id_of(const XmlElement& element);
+const XmlString* relationship_id_of(const XmlElement& element);
 // The resolved target of the first relationship with `element`'s id.
 std::optional<std::string> relationship_target_of(const Relationships& relationships,
                                                   const XmlElement& element);

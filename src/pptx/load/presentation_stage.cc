@@ -22,23 +22,23 @@ opc::PackageResult<Presentation> read_presentation(const opc::PartLookup& lookup
                                                          ParseBudget& budget) {
   Presentation presentation;
   presentation.part_path = presentation_part_path(relationships);
-  opc::PackageResult<XmlElement> parsed = parse_part(lookup, presentation.part_path, budget);
+  opc::PackageResult<ParsedTree> parsed = parse_part(lookup, presentation.part_path, budget);
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-  const XmlElement& root = std::get<XmlElement>(parsed);
+  const XmlElement& root = std::get<ParsedTree>(parsed).root();
   const Relationships& own = relationships_of(relationships, presentation.part_path);
 
   const XmlElement* size = read::child_named(root, "sldSz");
   presentation.width_emu = read_extent_attribute(size, "cx").value_or(kDefaultSlideWidthEmu);
   presentation.height_emu = read_extent_attribute(size, "cy").value_or(kDefaultSlideHeightEmu);
-  if (const std::string* first = read::attribute_named(root, "firstSlideNum"))
+  if (const XmlString* first = read::attribute_named(root, "firstSlideNum"))
     presentation.first_slide_num = parse_decimal_i32(*first).value_or(1);
 
   if (const XmlElement* list = read::child_named(root, "sldIdLst")) {
     for (const XmlNode& node : list->children) {
       const XmlElement* entry = node.as_element();
       if (!entry || read::local_part(entry->name) != "sldId") continue;
-      const std::string* id = relationship_id_of(*entry);
-      std::string relationship_id = id ? *id : std::string();
+      const XmlString* id = relationship_id_of(*entry);
+      std::string relationship_id = id ? id->str() : std::string();
       const Relationship* found = nullptr;
       for (const Relationship& relationship : own) {
         if (relationship.id == relationship_id) {
@@ -49,7 +49,7 @@ opc::PackageResult<Presentation> read_presentation(const opc::PartLookup& lookup
       if (!found || !found->resolved_target)
         return opc::PackageError::missing_part("slide relationship " + relationship_id);
       SlideReference reference;
-      if (const std::string* slide_id = read::attribute_named(*entry, "id"))
+      if (const XmlString* slide_id = read::attribute_named(*entry, "id"))
         reference.id = parse_decimal_u32(*slide_id).value_or(0);
       reference.relationship_id = std::move(relationship_id);
       reference.part_path = *found->resolved_target;

@@ -2,7 +2,7 @@
 
 #include "pptx/load/parts_in_order.h"
 #include "pptx/read/xml_lookup.h"
-#include "pptx/xml/parser.h"
+#include "pptx/xml/parsed_tree.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::load {
@@ -67,8 +67,8 @@ opc::PackageResult<std::string> resolve_relationship_target(std::string_view sou
 namespace {
 
 std::string attribute_or_empty(const XmlElement& element, std::string_view name) {
-  const std::string* value = read::attribute_named(element, name);
-  return value ? *value : std::string();
+  const XmlString* value = read::attribute_named(element, name);
+  return value ? value->str() : std::string();
 }
 
 // Web links, mail and inline data never name a part of the package.
@@ -85,9 +85,9 @@ namespace {
 opc::PackageResult<Relationships> read_relationship_part(const opc::PackagePart& entry, const std::string& source,
                                                         ParseBudget& budget) {
   std::string_view bytes(reinterpret_cast<const char*>(entry.bytes.data()), entry.bytes.size());
-  opc::PackageResult<XmlElement> parsed = parse_xml_part(bytes, entry.path, budget);
+  opc::PackageResult<ParsedTree> parsed = parse_xml_tree(bytes, entry.path, budget);
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-  const XmlElement& root = std::get<XmlElement>(parsed);
+  const XmlElement& root = std::get<ParsedTree>(parsed).root();
 
   Relationships list;
   for (const XmlNode& node : root.children) {
@@ -98,7 +98,7 @@ opc::PackageResult<Relationships> read_relationship_part(const opc::PackagePart&
     relationship.id = attribute_or_empty(*element, "Id");
     relationship.relationship_type = attribute_or_empty(*element, "Type");
     relationship.target = attribute_or_empty(*element, "Target");
-    const std::string* mode = read::attribute_named(*element, "TargetMode");
+    const XmlString* mode = read::attribute_named(*element, "TargetMode");
     relationship.target_mode = mode && *mode == "External" ? TargetMode::External : TargetMode::Internal;
     if (relationship.target_mode == TargetMode::Internal) {
       if (leaves_package(relationship.target))

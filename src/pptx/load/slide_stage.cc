@@ -8,8 +8,7 @@
 #include "pptx/load/part_access.h"
 #include "pptx/load/parts_in_order.h"
 #include "pptx/load/shape_locators.h"
-#include "pptx/load/tree_disposal.h"
-#include "pptx/xml/parser.h"
+#include "pptx/xml/parsed_tree.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::load {
@@ -24,7 +23,7 @@ constexpr std::string_view kNotesSlideType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesSlide";
 
 // The "type" of a shape's placeholder ("nvSpPr"/"nvPr"/"ph"), if it has one.
-const std::string* placeholder_type(const XmlElement& shape) {
+const XmlString* placeholder_type(const XmlElement& shape) {
   const XmlElement* nv = find_child(shape, "nvSpPr");
   const XmlElement* nv_pr = nv ? find_child(*nv, "nvPr") : nullptr;
   const XmlElement* ph = nv_pr ? find_child(*nv_pr, "ph") : nullptr;
@@ -53,7 +52,7 @@ std::string notes_text(const XmlElement& notes_root) {
   for (const XmlNode& node : tree->children) {
     const XmlElement* shape = node.as_element();
     if (!shape || local_name(shape->name) != "sp") continue;
-    const std::string* type = placeholder_type(*shape);
+    const XmlString* type = placeholder_type(*shape);
     if (!type || *type != "body") continue;
     const XmlElement* body = find_child(*shape, "txBody");
     if (!body) return {};
@@ -76,7 +75,7 @@ uint64_t count_extra_notes_text_shapes(const XmlElement& notes_root) {
   if (!tree) return 0;
   uint64_t count = 0;
   for (const XmlElement* shape : find_descendants(*tree, "sp")) {
-    if (const std::string* type = placeholder_type(*shape)) {
+    if (const XmlString* type = placeholder_type(*shape)) {
       if (*type == "dt" || *type == "hdr" || *type == "ftr" || *type == "body" || *type == "sldImg" ||
           *type == "sldNum")
         continue;
@@ -92,10 +91,9 @@ opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const 
                                          LoadPool* pool) {
   std::optional<PoolRunner> runner;
   if (pool) runner.emplace(*pool);
-  opc::PackageResult<XmlElement> parsed = parse_part(lookup, reference.part_path, budget, runner ? &*runner : nullptr);
+  opc::PackageResult<ParsedTree> parsed = parse_part(lookup, reference.part_path, budget, runner ? &*runner : nullptr);
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-  XmlElement& tree = std::get<XmlElement>(parsed);
-  const XmlElement& root = tree;
+  const XmlElement& root = std::get<ParsedTree>(parsed).root();
   const Relationships& own = relationships_of(relationships, reference.part_path);
   SlideRead read;
 
@@ -125,9 +123,9 @@ opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const 
     const opc::PackagePart* notes_part = lookup.find(*relationship.resolved_target);
     if (!notes_part) break;
     std::string_view bytes(reinterpret_cast<const char*>(notes_part->bytes.data()), notes_part->bytes.size());
-    opc::PackageResult<XmlElement> notes = parse_xml_part(bytes, notes_part->path, budget);
+    opc::PackageResult<ParsedTree> notes = parse_xml_tree(bytes, notes_part->path, budget);
     if (auto* error = std::get_if<opc::PackageError>(&notes)) return std::move(*error);
-    const XmlElement& notes_root = std::get<XmlElement>(notes);
+    const XmlElement& notes_root = std::get<ParsedTree>(notes).root();
     slide.notes = notes_text(notes_root);
     read.notes = NotesEntry{*relationship.resolved_target, count_extra_notes_text_shapes(notes_root)};
     break;
@@ -142,7 +140,6 @@ opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const 
   slide.show_master_shapes = attribute_is_on(root, "showMasterSp");
   slide.color_map_override = read_color_map_override(root);
   slide.hidden = !attribute_is_on(root, "show");
-  dispose_parsed_tree(tree, bytes, pool);
   return read;
 }
 

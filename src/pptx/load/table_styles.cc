@@ -17,7 +17,7 @@ using drawingml::TableStyleList;
 using drawingml::TableStylePart;
 
 std::optional<bool> parse_on_off(const XmlElement& element, std::string_view name) {
-  const std::string* value = read::attribute_named(element, name);
+  const XmlString* value = read::attribute_named(element, name);
   if (!value) return std::nullopt;
   if (*value == "1" || *value == "true" || *value == "on") return true;
   if (*value == "0" || *value == "false" || *value == "off") return false;
@@ -61,8 +61,8 @@ std::optional<TableStylePart> optional_part(const XmlElement& style, std::string
 
 TableStyle read_table_style(const XmlElement& element) {
   TableStyle style;
-  if (const std::string* id = read::attribute_named(element, "styleId")) style.style_id = *id;
-  if (const std::string* name = read::attribute_named(element, "styleName")) style.style_name = *name;
+  if (const XmlString* id = read::attribute_named(element, "styleId")) style.style_id = *id;
+  if (const XmlString* name = read::attribute_named(element, "styleName")) style.style_name = *name;
   style.whole_table = optional_part(element, "wholeTbl");
   style.band1_row = optional_part(element, "band1H");
   style.band2_row = optional_part(element, "band2H");
@@ -77,7 +77,7 @@ TableStyle read_table_style(const XmlElement& element) {
 
 TableStyleList read_table_styles(const XmlElement& root) {
   TableStyleList list;
-  if (const std::string* def = read::attribute_named(root, "def")) list.default_style_id = *def;
+  if (const XmlString* def = read::attribute_named(root, "def")) list.default_style_id = *def;
   for (const XmlNode& node : root.children) {
     const XmlElement* element = node.as_element();
     if (element && read::local_part(element->name) == "tblStyle") list.styles.push_back(read_table_style(*element));
@@ -93,9 +93,9 @@ opc::PackageResult<TableStyleList> read_table_styles_part(const opc::PartLookup&
     if (relationship->resolved_target) path = *relationship->resolved_target;
   }
   if (!lookup.find(path)) return TableStyleList{};
-  opc::PackageResult<XmlElement> parsed = parse_part(lookup, path, budget);
+  opc::PackageResult<ParsedTree> parsed = parse_part(lookup, path, budget);
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-  return read_table_styles(std::get<XmlElement>(parsed));
+  return read_table_styles(std::get<ParsedTree>(parsed).root());
 }
 
 }  // namespace vmq::pptx::load

@@ -43,11 +43,11 @@ void read_color_scheme(const XmlElement& scheme, std::array<std::string, 12>& sl
     if (!color) continue;
     std::string_view kind = local_name(color->name);
     if (kind == "srgbClr") {
-      if (const std::string* value = get_attribute(*color, "val")) slots[i] = *value;
+      if (const XmlString* value = get_attribute(*color, "val")) slots[i] = *value;
     } else if (kind == "sysClr") {
-      if (const std::string* last = get_attribute(*color, "lastClr")) {
+      if (const XmlString* last = get_attribute(*color, "lastClr")) {
         slots[i] = *last;
-      } else if (const std::string* name = get_attribute(*color, "val")) {
+      } else if (const XmlString* name = get_attribute(*color, "val")) {
         if (std::optional<std::string_view> value = system_color(*name)) slots[i] = std::string(*value);
       }
     }
@@ -99,7 +99,7 @@ ThemePart read_theme(const XmlElement& root, std::string part_path, const Relati
   ThemePart part;
   part.part_path = std::move(part_path);
   Theme& theme = part.theme;
-  const std::string* name = get_attribute(root, "name");
+  const XmlString* name = get_attribute(root, "name");
   theme.name = name ? *name : std::string(drawingml::kDefaultThemeName);
   for (size_t i = 0; i < theme.color_scheme.slots.size(); ++i)
     theme.color_scheme.slots[i] = std::string(drawingml::kDefaultSchemeColors[i]);
@@ -131,8 +131,8 @@ std::vector<std::string> theme_part_paths_to_read(const std::vector<std::string>
 
 opc::PackageResult<ThemePart> read_theme_part(const std::string& path, const opc::PackageEntries& entries,
                                               const RelationshipMap& relationships, ParseBudget& budget) {
-  opc::PackageResult<XmlElement> parsed = parse_part(entries.lookup, path, budget);
+  opc::PackageResult<ParsedTree> parsed = parse_part(entries.lookup, path, budget);
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-  return read_theme(std::get<XmlElement>(parsed), path, relationships_of(relationships, path));
+  return read_theme(std::get<ParsedTree>(parsed).root(), path, relationships_of(relationships, path));
 }
 }  // namespace vmq::pptx::load

@@ -41,7 +41,7 @@ inline const XmlElement* child_named(const XmlElement& parent, std::string_view 
 
 // The attribute named exactly `qualified`. Elements carry few attributes,
 // so a scan that compares lengths first beats a binary search of strings.
-inline const std::string* attribute_named(const XmlElement& element, std::string_view qualified) {
+inline const XmlString* attribute_named(const XmlElement& element, std::string_view qualified) {
   for (const XmlAttribute& attribute : element.attributes) {
     if (attribute.name.size() == qualified.size() && std::string_view(attribute.name) == qualified)
       return &attribute.value;

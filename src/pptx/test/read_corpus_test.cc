@@ -77,10 +77,10 @@ Relationships read_relationships(const opc::PackageEntries& entries, const std::
     const XmlElement* element = node.as_element();
     if (!element || local_name(element->name) != "Relationship") continue;
     Relationship relationship;
-    if (const std::string* id = get_attribute(*element, "Id")) relationship.id = *id;
-    if (const std::string* type = get_attribute(*element, "Type")) relationship.relationship_type = *type;
-    const std::string* mode = get_attribute(*element, "TargetMode");
-    const std::string* target = get_attribute(*element, "Target");
+    if (const XmlString* id = get_attribute(*element, "Id")) relationship.id = id->str();
+    if (const XmlString* type = get_attribute(*element, "Type")) relationship.relationship_type = type->str();
+    const XmlString* mode = get_attribute(*element, "TargetMode");
+    const XmlString* target = get_attribute(*element, "Target");
     if (target && !(mode && *mode == "External")) relationship.resolved_target = resolve_target(part, *target);
     out.push_back(std::move(relationship));
   }

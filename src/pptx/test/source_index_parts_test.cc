@@ -108,7 +108,7 @@ void gather_ids_recursively(const XmlElement& element, const read::PartRelations
     const bool prefixed = attribute.name.find(':') != std::string::npos && !attribute.name.starts_with("xmlns");
     if (prefixed && ids.contains(attribute.value) &&
         std::find(found.begin(), found.end(), attribute.value) == found.end())
-      found.push_back(attribute.value);
+      found.push_back(attribute.value.str());
   }
   for (const XmlNode& node : element.children) {
     if (const XmlElement* child = node.as_element()) gather_ids_recursively(*child, ids, found);

@@ -138,7 +138,7 @@ TEST(XmlParse, AttributeValueNormalisation) {
   };
   for (const Case& c : cases) {
     XmlElement root = parse_ok(c.input);
-    const std::string* value = root.attributes.find("v");
+    const XmlString* value = root.attributes.find("v");
     ASSERT_NE(value, nullptr) << c.input;
     EXPECT_EQ(*value, c.value) << c.input;
   }

@@ -54,7 +54,7 @@ TEST(XmlQueries, FindDescendantsInPreOrderWithoutTheStart) {
       "<p:sp id='0'><p:grpSp><p:sp id='1'><p:sp id='2'/></p:sp><p:grpSp><a:sp id='3'/><sp id='4'/></p:grpSp>"
       "</p:grpSp><p:sp id='5'/></p:sp>");
   std::vector<std::string> ids;
-  for (const XmlElement* found : find_descendants(tree, "sp")) ids.push_back(*get_attribute(*found, "id"));
+  for (const XmlElement* found : find_descendants(tree, "sp")) ids.push_back(get_attribute(*found, "id")->str());
   EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 }
 

@@ -9,14 +9,14 @@
 namespace vmq::pptx {
 namespace {
 
-bool is_understood_namespace(const std::string* uri) {
+bool is_understood_namespace(const XmlString* uri) {
   return uri && (*uri == kDrawingMlMainNamespace || *uri == kPresentationMlMainNamespace);
 }
 
 // Whether every prefix in the Choice's "Requires" value (at least one) maps to
 // a namespace this reader understands.
 bool choice_qualifies(const XmlElement& choice, const XmlElement& alternate_content) {
-  const std::string* requires_value = get_attribute(choice, "Requires");
+  const XmlString* requires_value = get_attribute(choice, "Requires");
   if (!requires_value) return false;
   const std::string_view value = *requires_value;
   bool any_prefix = false;
@@ -27,7 +27,7 @@ bool choice_qualifies(const XmlElement& choice, const XmlElement& alternate_cont
     any_prefix = true;
     std::string declaration = "xmlns:";
     declaration.append(value.substr(token_begin, token_end - token_begin));
-    const std::string* uri = get_attribute(choice, declaration);
+    const XmlString* uri = get_attribute(choice, declaration);
     if (!uri) uri = get_attribute(alternate_content, declaration);
     return is_understood_namespace(uri);
   };

@@ -13,12 +13,12 @@ XmlAttribute* XmlAttributes::lower_bound(std::string_view name) {
                           [](const XmlAttribute& a, std::string_view n) { return std::string_view(a.name) < n; });
 }
 
-const std::string* XmlAttributes::find(std::string_view name) const {
+const XmlString* XmlAttributes::find(std::string_view name) const {
   auto it = const_cast<XmlAttributes*>(this)->lower_bound(name);
   return it != items_.end() && it->name == name ? &it->value : nullptr;
 }
 
-std::string* XmlAttributes::find(std::string_view name) {
+XmlString* XmlAttributes::find(std::string_view name) {
   auto it = lower_bound(name);
   return it != items_.end() && it->name == name ? &it->value : nullptr;
 }
@@ -26,7 +26,7 @@ std::string* XmlAttributes::find(std::string_view name) {
 namespace {
 
 // Byte order of names; most names differ in their first byte.
-bool name_less(const std::string& a, const std::string& b) {
+bool name_less(const XmlString& a, const XmlString& b) {
   if (!a.empty() && !b.empty() && a[0] != b[0])
     return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
   return a < b;
@@ -45,14 +45,21 @@ void XmlAttributes::sort_items() {
   }
   for (size_t i = 1; i < items_.size(); ++i) {
     if (!less(items_[i], items_[i - 1])) continue;
-    XmlAttribute moving = std::move(items_[i]);
+    // Shallow moves: borrowed bytes stay in the tree that holds them.
+    XmlAttribute moving;
+    moving.name.relocate_from(items_[i].name);
+    moving.value.relocate_from(items_[i].value);
     size_t j = i;
-    for (; j > 0 && less(moving, items_[j - 1]); --j) items_[j] = std::move(items_[j - 1]);
-    items_[j] = std::move(moving);
+    for (; j > 0 && less(moving, items_[j - 1]); --j) {
+      items_[j].name.relocate_from(items_[j - 1].name);
+      items_[j].value.relocate_from(items_[j - 1].value);
+    }
+    items_[j].name.relocate_from(moving.name);
+    items_[j].value.relocate_from(moving.value);
   }
 }
 
-bool XmlAttributes::insert_new(std::string&& name, std::string&& value) {
+bool XmlAttributes::insert_new(XmlString&& name, XmlString&& value) {
   // Sources usually list few attributes, often already sorted: try the end first.
   if (items_.empty() || items_.back().name < name) {
     items_.push_back({std::move(name), std::move(value)});
@@ -64,13 +71,13 @@ bool XmlAttributes::insert_new(std::string&& name, std::string&& value) {
   return true;
 }
 
-void XmlAttributes::set(std::string_view name, std::string value) {
+void XmlAttributes::set(std::string_view name, XmlString value) {
   auto it = lower_bound(name);
   if (it != items_.end() && it->name == name) {
     it->value = std::move(value);
     return;
   }
-  items_.insert(it, {std::string(name), std::move(value)});
+  items_.insert(it, {XmlString(name), std::move(value)});
 }
 
 // ---- element: iterative copy, move, compare and destruction -------------

@@ -91,6 +91,8 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
     return malformed(0, "UTF-16 encoded parts are not supported");
   }
 
+  // The tree's strings view its own copy of the bytes.
+  bytes = tree_.hold_input(bytes);
   xml::Tokenizer tokenizer(bytes);
   tokenizer_ = &tokenizer;
   // Markup takes a few dozen bytes a node: room for most parts' records at
@@ -128,7 +130,7 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
     first_event = false;
     if (auto error = handle(event)) return *std::move(error);
   }
-  return tree_.build(std::make_unique<XmlArena>());
+  return tree_.build();
 }
 
 [[gnu::always_inline]] inline PackageStatus PartParser::handle(const Event& event) {

@@ -21,11 +21,11 @@ XmlElement* find_child_mut(XmlElement& element, std::string_view local) {
   return const_cast<XmlElement*>(find_child(std::as_const(element), local));
 }
 
-const std::string* get_attribute(const XmlElement& element, std::string_view qualified_name) {
+const XmlString* get_attribute(const XmlElement& element, std::string_view qualified_name) {
   return element.attributes.find(qualified_name);
 }
 
-const std::string* get_attribute_local(const XmlElement& element, std::string_view local) {
+const XmlString* get_attribute_local(const XmlElement& element, std::string_view local) {
   for (const XmlAttribute& attribute : element.attributes) {
     if (local_name(attribute.name) == local) return &attribute.value;
   }
@@ -55,7 +55,7 @@ void walk_below(const XmlElement& start, Visit&& visit) {
 
 void collect_text(const XmlElement& element, std::string& out) {
   walk_below(element, [&](const XmlNode& node) {
-    if (const std::string* text = node.as_text()) out += *text;
+    if (const XmlString* text = node.as_text()) out += *text;
   });
 }
 

@@ -21,9 +21,9 @@ const XmlElement* find_child(const XmlElement& element, std::string_view local);
 XmlElement* find_child_mut(XmlElement& element, std::string_view local);
 
 // The attribute named exactly `qualified_name` ("r:id" and "id" differ).
-const std::string* get_attribute(const XmlElement& element, std::string_view qualified_name);
+const XmlString* get_attribute(const XmlElement& element, std::string_view qualified_name);
 // The first attribute, in byte order of qualified names, with this local name.
-const std::string* get_attribute_local(const XmlElement& element, std::string_view local);
+const XmlString* get_attribute_local(const XmlElement& element, std::string_view local);
 
 // Appends the text of every text node below `element`, in document order.
 void collect_text(const XmlElement& element, std::string& out);

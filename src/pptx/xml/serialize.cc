@@ -71,7 +71,7 @@ void serialize_xml_part(const XmlElement& root, std::string& out) {
       continue;
     }
     const XmlNode& child = element->children[next++];
-    if (const std::string* text = child.as_text()) {
+    if (const XmlString* text = child.as_text()) {
       escape_xml(*text, EscapeMode::Text, out);
     } else {
       enter(*child.as_element());  // may grow `open`: element/next are not used after this

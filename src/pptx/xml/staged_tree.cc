@@ -1,5 +1,6 @@
 #include "pptx/xml/staged_tree.h"
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -24,50 +25,49 @@ namespace xml {
 
 void refuse_long_list() { throw std::length_error("XmlList too long"); }
 
-std::string_view StagedTree::keep(std::string&& decoded) {
-  if (!decoded_) decoded_ = std::make_unique<std::deque<std::string>>();
-  return decoded_->emplace_back(std::move(decoded));
-}
-
 namespace {
 
-// Builds a string where the tree wants it: the result initialises the
-// member directly, with nothing assigned or moved (which costs several
-// times as much for the short texts of a tree).
-struct StringOf {
-  std::string_view text;
-  operator std::string() const { return std::string(text.data(), text.size()); }
-};
-
-// Replaces the empty string `out` by one built from `text` in place.
-void build_string(std::string& out, std::string_view text) {
-  std::destroy_at(&out);  // empty: frees nothing
-  try {
-    std::construct_at(&out, text.data(), text.size());
-  } catch (...) {
-    std::construct_at(&out);
-    throw;
-  }
+std::string_view copy_into(XmlArena& arena, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  char* copy = arena.allocate<char>(bytes.size());
+  std::memcpy(copy, bytes.data(), bytes.size());
+  return {copy, bytes.size()};
 }
+
+}  // namespace
+
+std::string_view StagedTree::hold_input(std::string_view bytes) { return copy_into(*arena_, bytes); }
+
+std::string_view StagedTree::keep(std::string&& decoded) { return copy_into(*arena_, decoded); }
+
+namespace {
 
 }  // namespace
 
 void build_start_tag(const StagedNode& node, const StagedAttribute* attributes, XmlArena* arena,
                      XmlElement& element) {
-  build_string(element.name, node.text);
-  if (node.attribute_count == 0) return;
   XmlList<XmlAttribute>& built = element.attributes.unsorted_items();
-  if (arena != nullptr)
-    built.borrow_storage(*arena, node.attribute_count);
-  else
-    built.reserve(node.attribute_count);
   // Staged in name order already: the list needs no sorting.
-  for (uint32_t i = 0; i < node.attribute_count; ++i)
-    built.emplace_back(StringOf{attributes[i].name}, StringOf{attributes[i].value});
+  if (arena == nullptr) {
+    element.name = node.text;
+    built.reserve(node.attribute_count);
+    for (uint32_t i = 0; i < node.attribute_count; ++i)
+      built.emplace_back(XmlString(attributes[i].name), XmlString(attributes[i].value));
+    return;
+  }
+  element.name.set_borrowed(node.text);
+  if (node.attribute_count == 0) return;
+  built.borrow_storage(*arena, node.attribute_count);
+  for (uint32_t i = 0; i < node.attribute_count; ++i) {
+    XmlAttribute& attribute = built.emplace_back();
+    attribute.name.set_borrowed(attributes[i].name);
+    attribute.value.set_borrowed(attributes[i].value);
+  }
 }
 
-XmlElement StagedTree::build(std::unique_ptr<XmlArena> arena_owner) const {
+XmlElement StagedTree::build() {
   using xml_detail::TreeBuilder;
+  std::unique_ptr<XmlArena> arena_owner = std::move(arena_);
   XmlArena& arena = *arena_owner;
   XmlElement root;
   const StagedNode& top = nodes.front();
@@ -89,7 +89,7 @@ XmlElement StagedTree::build(std::unique_ptr<XmlArena> arena_owner) const {
     Filling& into = filling.back();
     --into.missing;
     if (!node.is_element()) {
-      into.list->emplace_back(std::in_place_type<std::string>, node.text);
+      into.list->emplace_back(std::in_place_type<XmlString>, XmlString::borrowed(node.text));
     } else {
       XmlElement& element = *into.list->emplace_back(std::in_place_type<XmlElement>).as_element();
       TreeBuilder::mark_in_tree(element);

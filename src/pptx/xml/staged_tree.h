@@ -1,13 +1,13 @@
 // The tree of one part as the parser gathers it: small flat records in
 // document order, with names and texts as views of the input (or of texts it
-// had to decode). Only once the whole part is known good is the element tree
-// built, each node once, in its final place in an exactly sized arena array;
-// a part that fails builds nothing.
+// had to decode), both held in the arena the built tree will own. Only once
+// the whole part is known good is the element tree built, each node once, in
+// its final place in an exactly sized arena array, its strings borrowing the
+// bytes the records view; a part that fails builds nothing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +43,11 @@ inline constexpr size_t kMaxStagedItems = (size_t{1} << 31) - 1;
 
 class StagedTree {
  public:
+  StagedTree() : arena_(std::make_unique<XmlArena>()) {}
+
+  // A copy of the part's bytes for the tree to hold: the records and the
+  // built tree view it, whatever becomes of the caller's bytes.
+  std::string_view hold_input(std::string_view bytes);
   // Keeps a text that is not a view of the input; the view stays valid as
   // long as the tree.
   std::string_view keep(std::string&& decoded);
@@ -50,15 +55,17 @@ class StagedTree {
   std::vector<StagedNode> nodes;
   std::vector<StagedAttribute> attributes;  // runs of one element's, in name order
 
-  // Builds the element tree of the root at nodes[0], its arrays in `arena`.
-  XmlElement build(std::unique_ptr<XmlArena> arena) const;
+  // Builds the element tree of the root at nodes[0]; the root takes the
+  // arena, so this is called once.
+  XmlElement build();
 
  private:
-  std::unique_ptr<std::deque<std::string>> decoded_;  // made on first use: most parts need none
+  std::unique_ptr<XmlArena> arena_;
 };
 
-// Fills an element's name and attributes from its record; `arena`, when
-// given, holds the attribute array.
+// Fills an element's name and attributes from its record. With an `arena`
+// (which holds the attribute array) the strings borrow the record's bytes,
+// which must live as long as that arena; without one they are copies.
 void build_start_tag(const StagedNode& node, const StagedAttribute* attributes, XmlArena* arena,
                      XmlElement& element);
 

@@ -182,7 +182,7 @@ std::optional<double> parse_finite_number(std::string_view text) {
 bool is_on_value(std::string_view text) { return text == "1" || text == "on" || text == "true"; }
 
 std::optional<bool> read_flag_attribute(const XmlElement& element, std::string_view name) {
-  const std::string* value = attribute_named(element, name);
+  const XmlString* value = attribute_named(element, name);
   if (!value) return std::nullopt;
   return is_on_value(*value);
 }
@@ -192,14 +192,14 @@ bool flag_attribute_or_false(const XmlElement& element, std::string_view name) {
 }
 
 std::optional<std::string> copy_attribute(const XmlElement& element, std::string_view name) {
-  const std::string* value = attribute_named(element, name);
+  const XmlString* value = attribute_named(element, name);
   if (!value) return std::nullopt;
-  return *value;
+  return value->str();
 }
 
 std::optional<int64_t> read_i64_attribute(const XmlElement* element, std::string_view name) {
   if (!element) return std::nullopt;
-  const std::string* value = attribute_named(*element, name);
+  const XmlString* value = attribute_named(*element, name);
   if (!value) return std::nullopt;
   return parse_bounded_i64_text(*value);
 }
@@ -211,19 +211,19 @@ std::optional<int64_t> parse_bounded_i64_text(std::string_view text) {
 }
 
 std::optional<int32_t> read_i32_edge_attribute(const XmlElement& element, std::string_view name) {
-  const std::string* value = attribute_named(element, name);
+  const XmlString* value = attribute_named(element, name);
   if (!value) return std::nullopt;
   return parse_i32_text(*value);
 }
 
 std::optional<uint32_t> read_u32_attribute(const XmlElement& element, std::string_view name) {
-  const std::string* value = attribute_named(element, name);
+  const XmlString* value = attribute_named(element, name);
   if (!value) return std::nullopt;
   return parse_u32_text(*value);
 }
 
 std::optional<double> read_percentage_value(const XmlElement& element) {
-  const std::string* value = attribute_named(element, "val");
+  const XmlString* value = attribute_named(element, "val");
   if (!value) return std::nullopt;
   std::string_view text = trim_unicode_space(*value);
   std::optional<double> number;
@@ -238,7 +238,7 @@ std::optional<double> read_percentage_value(const XmlElement& element) {
 }
 
 std::optional<double> read_fraction_attribute(const XmlElement& element, std::string_view name) {
-  const std::string* value = attribute_named(element, name);
+  const XmlString* value = attribute_named(element, name);
   if (!value) return std::nullopt;
   auto number = parse_finite_number(*value);
   if (!number || *number < 0 || *number > 100000) return std::nullopt;
@@ -248,7 +248,7 @@ std::optional<double> read_fraction_attribute(const XmlElement& element, std::st
 std::vector<std::string> collect_relationship_attribute_values(const XmlElement& element) {
   std::vector<std::string> out;
   for (const XmlAttribute& attribute : element.attributes) {
-    if (attribute.name.size() >= 2 && attribute.name.compare(0, 2, "r:") == 0) out.push_back(attribute.value);
+    if (attribute.name.starts_with("r:")) out.push_back(attribute.value.str());
   }
   return out;
 }

@@ -12,7 +12,7 @@ namespace vmq::pptx::read {
 
 std::optional<int64_t> read_positive_int_attribute(const XmlElement* element, std::string_view name) {
   if (!element) return std::nullopt;
-  const std::string* value = attribute_named(*element, name);
+  const XmlString* value = attribute_named(*element, name);
   if (!value) return std::nullopt;
   auto number = parse_i64_text(*value);
   if (!number || *number < 1 || *number > kMaxAttributeMagnitude) return std::nullopt;
@@ -20,7 +20,7 @@ std::optional<int64_t> read_positive_int_attribute(const XmlElement* element, st
 }
 
 std::optional<double> read_finite_float_attribute(const XmlAttributes& attributes, std::string_view name) {
-  const std::string* value = nullptr;
+  const XmlString* value = nullptr;
   for (const XmlAttribute& attribute : attributes) {
     if (attribute.name.size() == name.size() && std::string_view(attribute.name) == name) {
       value = &attribute.value;

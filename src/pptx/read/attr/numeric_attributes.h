@@ -65,8 +65,8 @@ std::optional<std::vector<std::string>> read_gradient_stop_colors(const XmlEleme
 
 inline bool read_path_point(const XmlElement& pt, double width, double height, PathPoint& point) {
   // Attribute names are unique, so one pass finds both.
-  const std::string* x = nullptr;
-  const std::string* y = nullptr;
+  const XmlString* x = nullptr;
+  const XmlString* y = nullptr;
   for (const XmlAttribute& attribute : pt.attributes) {
     if (attribute.name.size() != 1) continue;
     if (attribute.name[0] == 'x') x = &attribute.value;

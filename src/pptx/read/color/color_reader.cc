@@ -30,7 +30,7 @@ constexpr NamedRgb kPresetColors[] = {
 };
 
 template <size_t N>
-std::optional<std::string> lookup(const NamedRgb (&table)[N], const std::string* name) {
+std::optional<std::string> lookup(const NamedRgb (&table)[N], const XmlString* name) {
   if (!name) return std::nullopt;
   for (const NamedRgb& entry : table) {
     if (entry.name == *name) return std::string(entry.rgb);
@@ -49,7 +49,7 @@ std::string long_theme_name(std::string value) {
 // "tint" / "shade": a plain number in 0..100000 as a byte of 255, two
 // uppercase hexadecimal digits.
 std::optional<std::string> read_tint_byte(const XmlElement& element) {
-  const std::string* value = attribute_named(element, "val");
+  const XmlString* value = attribute_named(element, "val");
   if (!value) return std::nullopt;
   auto number = parse_finite_number(*value);
   if (!number || *number < 0 || *number > 100000) return std::nullopt;

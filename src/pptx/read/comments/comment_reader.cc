@@ -6,7 +6,7 @@
 
 #include "pptx/read/attr/attribute_readers.h"
 #include "pptx/read/xml_lookup.h"
-#include "pptx/xml/parser.h"
+#include "pptx/xml/parsed_tree.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::read {
@@ -19,20 +19,20 @@ struct CommentList {
 };
 
 std::optional<std::string> local_text(const XmlElement& element, std::string_view name) {
-  const std::string* value = get_attribute_local(element, name);
+  const XmlString* value = get_attribute_local(element, name);
   if (!value) return std::nullopt;
-  return *value;
+  return value->str();
 }
 
 int64_t attribute_i64_or_zero(const XmlElement* element, std::string_view name) {
   if (!element) return 0;
-  const std::string* value = get_attribute_local(*element, name);
+  const XmlString* value = get_attribute_local(*element, name);
   if (!value) return 0;
   return parse_i64_text(*value).value_or(0);
 }
 
 std::optional<uint32_t> attribute_u32_local(const XmlElement& element, std::string_view name) {
-  const std::string* value = get_attribute_local(element, name);
+  const XmlString* value = get_attribute_local(element, name);
   if (!value) return std::nullopt;
   return parse_u32_text(*value);
 }
@@ -175,18 +175,18 @@ opc::PackageResult<DeckComments> read_comments(const PartBytesLookup& parts, con
     if (!read_targets.insert(list.target).second) continue;  // shared list: read for its first slide only
     auto bytes = parts(list.target);
     if (!bytes) continue;
-    auto root = parse_xml_part(*bytes, list.target, budget);
+    auto root = parse_xml_tree(*bytes, list.target, budget);
     if (auto* error = std::get_if<opc::PackageError>(&root)) return std::move(*error);
-    if (auto error = read_list(list, std::get<XmlElement>(root), budget, out.comments)) return std::move(*error);
+    if (auto error = read_list(list, std::get<ParsedTree>(root).root(), budget, out.comments)) return std::move(*error);
   }
 
   auto author_target = first_target_of_type(presentation_relationships, legacy ? kLegacyAuthorsType : kModernAuthorsType);
   if (!author_target) return out;
   auto bytes = parts(*author_target);
   if (!bytes) return out;
-  auto root = parse_xml_part(*bytes, *author_target, budget);
+  auto root = parse_xml_tree(*bytes, *author_target, budget);
   if (auto* error = std::get_if<opc::PackageError>(&root)) return std::move(*error);
-  const XmlElement& author_root = std::get<XmlElement>(root);
+  const XmlElement& author_root = std::get<ParsedTree>(root).root();
   if (local_part(author_root.name) != (legacy ? "cmAuthorLst" : "authorLst")) return out;
   std::string_view author_name = legacy ? "cmAuthor" : "author";
   for (const XmlNode& node : author_root.children) {

@@ -17,7 +17,7 @@ constexpr std::string_view kSvgBlipExtensionUri = "{96dac541-7b7a-43d3-8b79-37d6
 
 // A fraction of 100000 in 0..1, or `fallback` for any other text.
 double fraction_or(const XmlElement& element, std::string_view name, double fallback) {
-  const std::string* value = attribute_named(element, name);
+  const XmlString* value = attribute_named(element, name);
   if (!value) return fallback;
   auto number = parse_finite_number(*value);
   if (!number || *number < 0 || *number > 100000) return fallback;
@@ -25,7 +25,7 @@ double fraction_or(const XmlElement& element, std::string_view name, double fall
 }
 
 double signed_unit_or_zero(const XmlElement& element, std::string_view name) {
-  const std::string* value = attribute_named(element, name);
+  const XmlString* value = attribute_named(element, name);
   if (!value) return 0.0;
   auto number = parse_finite_number(*value);
   if (!number) return 0.0;
@@ -44,10 +44,10 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 // "r:embed", else the first attribute whose local name is "embed"; an
 // empty value counts as no id.
 std::optional<std::string> embed_id(const XmlElement& element) {
-  const std::string* value = attribute_named(element, "r:embed");
+  const XmlString* value = attribute_named(element, "r:embed");
   if (!value) value = get_attribute_local(element, "embed");
   if (!value || value->empty()) return std::nullopt;
-  return *value;
+  return value->str();
 }
 
 std::optional<std::string> svg_embed_id(const XmlElement& blip) {
@@ -56,7 +56,7 @@ std::optional<std::string> svg_embed_id(const XmlElement& blip) {
   for (const XmlNode& node : ext_list->children) {
     const XmlElement* ext = node.as_element();
     if (!ext || local_part(ext->name) != "ext") continue;
-    const std::string* uri = attribute_named(*ext, "uri");
+    const XmlString* uri = attribute_named(*ext, "uri");
     if (!uri || !equals_ignoring_ascii_case(*uri, kSvgBlipExtensionUri)) continue;
     const XmlElement* svg = child_named(*ext, "svgBlip");
     if (!svg) continue;

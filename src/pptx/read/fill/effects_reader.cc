@@ -24,12 +24,12 @@ OuterShadow read_outer_shadow(const XmlElement& shadow) {
   out.distance = positive_or_zero(shadow, "dist");
   out.direction = read_i64_attribute(&shadow, "dir").value_or(0);
   out.alignment = "b";
-  if (const std::string* align = attribute_named(shadow, "algn")) {
+  if (const XmlString* align = attribute_named(shadow, "algn")) {
     for (std::string_view known : kShadowAlignments) {
       if (*align == known) out.alignment = *align;
     }
   }
-  const std::string* rotate = attribute_named(shadow, "rotWithShape");
+  const XmlString* rotate = attribute_named(shadow, "rotWithShape");
   out.rotate_with_shape = !(rotate && (*rotate == "false" || *rotate == "0"));
   out.scale_x = read_shadow_scale(shadow, "sx");
   out.scale_y = read_shadow_scale(shadow, "sy");
@@ -71,7 +71,7 @@ std::optional<ShapeEffects> read_shape_effects(const XmlElement* parent) {
 }
 
 double read_shadow_scale(const XmlElement& outer_shadow, std::string_view name) {
-  const std::string* value = attribute_named(outer_shadow, name);
+  const XmlString* value = attribute_named(outer_shadow, name);
   if (!value) return 1.0;
   auto number = parse_i32_text(*value);
   return number ? static_cast<double>(*number) / 100000 : 1.0;

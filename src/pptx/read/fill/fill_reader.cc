@@ -21,7 +21,7 @@ ShapeFill fill_of_type(std::string_view type) {
 
 std::string gradient_type(const XmlElement* path) {
   if (!path) return "linear";
-  const std::string* value = attribute_named(*path, "path");
+  const XmlString* value = attribute_named(*path, "path");
   if (!value) return "linear";
   if (*value == "rect") return "rectangular";
   if (*value == "circle") return "radial";
@@ -30,7 +30,7 @@ std::string gradient_type(const XmlElement* path) {
 
 // Tile scale: trimmed number / 100000, kept when in (0, 100].
 double tile_scale(const XmlElement& tile, std::string_view name) {
-  const std::string* value = attribute_named(tile, name);
+  const XmlString* value = attribute_named(tile, name);
   if (!value) return 1.0;
   auto number = parse_finite_number(trim_unicode_space(*value));
   if (!number) return 1.0;
@@ -73,7 +73,7 @@ ShapeFill read_gradient_fill(const XmlElement& grad_fill) {
   GradientFill gradient;
   gradient.type = gradient_type(child_named(grad_fill, "path"));
   if (const XmlElement* lin = child_named(grad_fill, "lin")) {
-    if (const std::string* angle = attribute_named(*lin, "ang")) {
+    if (const XmlString* angle = attribute_named(*lin, "ang")) {
       if (auto number = parse_finite_number(*angle)) gradient.angle = *number / 60000;
     }
   }
@@ -89,7 +89,7 @@ ShapeFill read_gradient_fill(const XmlElement& grad_fill) {
 }
 
 std::optional<GradientStop> read_gradient_stop(const XmlElement& gs) {
-  const std::string* pos = attribute_named(gs, "pos");
+  const XmlString* pos = attribute_named(gs, "pos");
   if (!pos) return std::nullopt;
   auto position = parse_finite_number(*pos);
   if (!position || *position < 0 || *position > 100000) return std::nullopt;

@@ -18,7 +18,7 @@ ShapeOutline read_line(const XmlElement& ln) {
 
 void read_line_into(const XmlElement& ln, ShapeOutline& outline) {
   if (child_named(ln, "noFill")) return;
-  if (const std::string* width = attribute_named(ln, "w")) outline.width = parse_number_text(*width);
+  if (const XmlString* width = attribute_named(ln, "w")) outline.width = parse_number_text(*width);
   if (const XmlElement* solid = child_named(ln, "solidFill")) outline.color = first_child_color(*solid);
   outline.gradient = read_line_gradient(ln);
   if (const XmlElement* dash = child_named(ln, "prstDash")) outline.style = copy_attribute(*dash, "val");

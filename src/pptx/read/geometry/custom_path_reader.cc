@@ -27,7 +27,7 @@ double positive_remainder(double value, double modulus) {
 // Extent of a path: its own attribute, else the shape size's; finite and > 0.
 std::optional<double> path_extent(const XmlElement& path, std::string_view name, std::optional<double> fallback) {
   std::optional<double> extent;
-  if (const std::string* value = attribute_named(path, name)) {
+  if (const XmlString* value = attribute_named(path, name)) {
     extent = parse_number_text(*value);
   } else {
     extent = fallback;
@@ -238,9 +238,9 @@ std::vector<CustomGeometryPath> read_custom_geometry_paths(const XmlElement& cus
       if (!read_command(*command, *w, *h, budget, state, out.commands)) return {};
     }
     if (out.commands.empty()) continue;
-    const std::string* fill = attribute_named(*path, "fill");
+    const XmlString* fill = attribute_named(*path, "fill");
     out.no_fill = fill && *fill == "none";
-    const std::string* stroke = attribute_named(*path, "stroke");
+    const XmlString* stroke = attribute_named(*path, "stroke");
     out.no_stroke = stroke && (*stroke == "false" || *stroke == "off" || *stroke == "0");
     paths.push_back(std::move(out));
   }

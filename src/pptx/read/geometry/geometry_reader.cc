@@ -22,7 +22,7 @@ std::optional<ShapeSize> read_shape_size(const XmlElement* sp_pr) {
 std::string read_geometry_name(const XmlElement* sp_pr) {
   if (!sp_pr) return "rect";
   if (const XmlElement* preset = child_named(*sp_pr, "prstGeom")) {
-    if (const std::string* name = attribute_named(*preset, "prst")) return *name;
+    if (const XmlString* name = attribute_named(*preset, "prst")) return name->str();
   }
   if (child_named(*sp_pr, "custGeom")) return "custom";
   return "rect";
@@ -39,19 +39,19 @@ AdjustValues read_adjust_values(const XmlElement* sp_pr, std::optional<ShapeSize
   bool uses_names = false;
   for_each_child_element(*list, [&](const XmlElement& gd) {
     if (uses_names || local_part(gd.name) != "gd") return;
-    const std::string* formula = attribute_named(gd, "fmla");
+    const XmlString* formula = attribute_named(gd, "fmla");
     if (formula && attribute_named(gd, "name") && formula_uses_names(*formula)) uses_names = true;
   });
   GuideEnvironment environment;
   if (size && uses_names) environment = predefined_guide_environment(size->width, size->height);
   for_each_child_element(*list, [&](const XmlElement& gd) {
     if (local_part(gd.name) != "gd") return;
-    const std::string* name = attribute_named(gd, "name");
-    const std::string* formula = attribute_named(gd, "fmla");
+    const XmlString* name = attribute_named(gd, "name");
+    const XmlString* formula = attribute_named(gd, "fmla");
     if (!name || !formula) return;
     auto result = evaluate_guide_formula(*formula, environment);
     if (!result) return;
-    environment.insert_or_assign(*name, *result);
+    environment.insert_or_assign(name->str(), *result);
     double divisor = 0;
     if (result->exponent == 0) {
       divisor = 100000;
@@ -61,7 +61,7 @@ AdjustValues read_adjust_values(const XmlElement* sp_pr, std::optional<ShapeSize
       return;  // a length without a shape size has no fraction
     }
     double scaled = result->number / divisor;
-    if (std::isfinite(scaled)) values.insert_or_assign(*name, scaled);
+    if (std::isfinite(scaled)) values.insert_or_assign(name->str(), scaled);
   });
   return values;
 }

@@ -19,9 +19,9 @@ std::string_view strip_leading_repeats(std::string_view text, std::string_view p
 
 // The first "r:<name>" attribute, else the first with that local name, else "".
 std::string relationship_attribute(const XmlElement& element, std::string_view local) {
-  const std::string* value = attribute_named(element, std::string("r:") + std::string(local));
+  const XmlString* value = attribute_named(element, std::string("r:") + std::string(local));
   if (!value) value = get_attribute_local(element, local);
-  return value ? *value : std::string();
+  return value ? value->str() : std::string();
 }
 
 GraphicFrameData read_ole_object(const XmlElement& graphic_data, PartContext context,
@@ -87,13 +87,13 @@ std::optional<opc::PackageError> read_graphic_frame_into(const XmlElement& frame
       diagram.drawing_part_path =
           resolve_diagram_drawing_path(context.relationships, relationship_attribute(*diagrams.front(), "dm"));
       out.data = std::move(diagram);
-    } else if (const std::string* uri = attribute_named(*graphic_data, "uri")) {
+    } else if (const XmlString* uri = attribute_named(*graphic_data, "uri")) {
       if (*uri == kOleObjectUri) {
         std::optional<opc::PackageError> error;
         out.data = read_ole_object(*graphic_data, context, error);
         if (error) return std::move(*error);
       } else {
-        out.data = UnknownGraphic{*uri, std::nullopt};
+        out.data = UnknownGraphic{uri->str(), std::nullopt};
       }
     }
   }

@@ -26,7 +26,7 @@ ShapeTransform read_transform(const XmlElement& xfrm) {
   transform.y = read_i64_attribute(off, "y").value_or(0);
   transform.width = read_i64_attribute(ext, "cx").value_or(0);
   transform.height = read_i64_attribute(ext, "cy").value_or(0);
-  if (const std::string* rot = attribute_named(xfrm, "rot")) {
+  if (const XmlString* rot = attribute_named(xfrm, "rot")) {
     if (auto number = parse_finite_number(*rot)) transform.rotation_deg = *number / 60000;
   }
   transform.flip_h = flag_attribute_or_false(xfrm, "flipH");

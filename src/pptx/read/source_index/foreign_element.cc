@@ -44,10 +44,10 @@ std::string recorded_element_name(const XmlElement& element) {
     for (const XmlNode& node : element.children) {
       const XmlElement* branch = node.as_element();
       if (!branch) continue;
-      if (const XmlElement* inner = first_child_element(*branch)) return inner->name;
+      if (const XmlElement* inner = first_child_element(*branch)) return inner->name.str();
     }
   }
-  return element.name;
+  return element.name.str();
 }
 
 ForeignElementEntry index_foreign_element(const XmlElement& element, const ElementPath& path, SubtreeScanner& scanner,

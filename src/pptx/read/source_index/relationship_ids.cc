@@ -56,7 +56,7 @@ inline void SubtreeScanner::consider(const XmlElement& element, std::vector<std:
 void SubtreeScanner::note_id(const XmlAttribute& attribute, size_t position, std::vector<std::string>& found) {
   if (!may_hold_relationship_id(attribute.name) || mark_[position] == round_) return;
   mark_[position] = round_;
-  found.push_back(attribute.value);
+  found.push_back(attribute.value.str());
 }
 
 std::vector<std::string> SubtreeScanner::referenced_ids(const XmlElement& element) {

@@ -33,7 +33,7 @@ std::optional<Bullet> read_bullet(const Fields& fields) {
   if (const XmlElement* number = fields[kBuAutoNum]) {
     BulletAutoNumber bullet;
     bullet.scheme = copy_attribute(*number, "type").value_or("arabicPeriod");
-    const std::string* start = attribute_named(*number, "startAt");
+    const XmlString* start = attribute_named(*number, "startAt");
     bullet.restart = start != nullptr;
     if (start) bullet.start_at = parse_u32_text(*start).value_or(1);
     return bullet;
@@ -62,7 +62,7 @@ std::optional<BulletColor> read_bullet_color(const Fields& fields) {
 std::optional<BulletSize> read_bullet_size(const Fields& fields) {
   if (fields[kBuSzTx]) return std::optional<BulletSize>(std::in_place);
   if (const XmlElement* percent = fields[kBuSzPct]) {
-    const std::string* value = attribute_named(*percent, "val");
+    const XmlString* value = attribute_named(*percent, "val");
     if (!value) return std::nullopt;
     auto number = parse_finite_number(*value);
     if (!number) return std::nullopt;
@@ -78,7 +78,7 @@ std::optional<BulletSize> read_bullet_size(const Fields& fields) {
   return std::nullopt;
 }
 
-std::optional<bool> read_rtl(const std::string& value) {
+std::optional<bool> read_rtl(std::string_view value) {
   if (value == "1" || value == "true") return true;
   if (value == "0" || value == "false") return false;
   return std::nullopt;
@@ -88,8 +88,8 @@ std::optional<bool> read_rtl(const std::string& value) {
 // what a lookup per field would.
 void read_paragraph_attributes(const XmlAttributes& attributes, ParagraphProperties& properties) {
   for (const XmlAttribute& attribute : attributes) {
-    const std::string& name = attribute.name;
-    const std::string& value = attribute.value;
+    const XmlString& name = attribute.name;
+    const XmlString& value = attribute.value;
     switch (name.size()) {
       case 3:
         if (name == "lvl") properties.level = parse_u32_text(value).value_or(0);
@@ -119,7 +119,7 @@ std::vector<int64_t> read_tab_stops(const XmlElement& tab_list) {
   std::vector<int64_t> positions;
   for_each_child_element(tab_list, [&](const XmlElement& tab) {
     if (local_part(tab.name) != "tab") return;
-    const std::string* align = attribute_named(tab, "algn");
+    const XmlString* align = attribute_named(tab, "algn");
     if (align && *align != "l") return;
     auto position = read_i64_attribute(&tab, "pos");
     if (position && *position >= 0) positions.push_back(*position);
@@ -142,7 +142,7 @@ std::optional<size_t> list_level_of(std::string_view name) {
 
 std::optional<LineSpacing> read_text_spacing(const XmlElement& spacing) {
   if (const XmlElement* percent = child_named(spacing, "spcPct")) {
-    const std::string* value = attribute_named(*percent, "val");
+    const XmlString* value = attribute_named(*percent, "val");
     if (!value) return std::nullopt;
     std::string_view text = *value;
     double divisor = 100000;

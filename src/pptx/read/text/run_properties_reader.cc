@@ -30,10 +30,10 @@ std::optional<drawingml::ColorValue> run_color(const Fields& fields) {
 std::optional<std::string> hyperlink_id(const Fields& fields) {
   const XmlElement* link = fields[kHlinkClick];
   if (!link) return std::nullopt;
-  const std::string* id = attribute_named(*link, "r:id");
+  const XmlString* id = attribute_named(*link, "r:id");
   if (!id) id = get_attribute_local(*link, "id");
   if (!id) return std::nullopt;
-  return *id;
+  return id->str();
 }
 
 }  // namespace
@@ -50,20 +50,20 @@ std::optional<drawingml::ColorValue> first_gradient_stop_color(const XmlElement&
 
 namespace {
 
-void read_font_size(const std::string& size, RunProperties& properties) {
+void read_font_size(std::string_view size, RunProperties& properties) {
   if (auto number = parse_finite_number(size)) properties.font_size_pt = *number / 100;
 }
 
-void read_spacing(const std::string& spacing, RunProperties& properties) {
+void read_spacing(std::string_view spacing, RunProperties& properties) {
   auto value = parse_i32_text(spacing);
   if (value && *value >= -400000 && *value <= 400000) properties.spacing_pt = static_cast<double>(*value) / 100;
 }
 
-void read_baseline(const std::string& baseline, RunProperties& properties) {
+void read_baseline(std::string_view baseline, RunProperties& properties) {
   if (auto value = parse_i32_text(baseline)) properties.baseline_pct = static_cast<double>(*value) / 1000;
 }
 
-void read_caps(const std::string& cap, RunProperties& properties) {
+void read_caps(std::string_view cap, RunProperties& properties) {
   if (cap == "none") properties.caps = TextCaps::None;
   if (cap == "small") properties.caps = TextCaps::Small;
   if (cap == "all") properties.caps = TextCaps::All;
@@ -73,8 +73,8 @@ void read_caps(const std::string& cap, RunProperties& properties) {
 // what a lookup per field would.
 void read_run_attributes(const XmlAttributes& attributes, RunProperties& properties) {
   for (const XmlAttribute& attribute : attributes) {
-    const std::string& name = attribute.name;
-    const std::string& value = attribute.value;
+    const XmlString& name = attribute.name;
+    const XmlString& value = attribute.value;
     switch (name.size()) {
       case 1:
         if (name[0] == 'b') properties.bold = is_on_value(value);
@@ -89,7 +89,7 @@ void read_run_attributes(const XmlAttributes& attributes, RunProperties& propert
         if (name == "cap") read_caps(value, properties);
         break;
       case 4:
-        if (name == "lang") properties.language = value;
+        if (name == "lang") properties.language = value.str();
         break;
       case 8:
         if (name == "baseline") read_baseline(value, properties);

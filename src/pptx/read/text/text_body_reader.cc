@@ -10,7 +10,7 @@ namespace vmq::pptx::read {
 namespace {
 
 std::optional<TextOverflow> read_overflow(const XmlElement& body_pr, std::string_view name) {
-  const std::string* value = attribute_named(body_pr, name);
+  const XmlString* value = attribute_named(body_pr, name);
   if (!value) return std::nullopt;
   if (*value == "overflow") return TextOverflow::Overflow;
   if (*value == "clip") return TextOverflow::Clip;
@@ -29,7 +29,7 @@ std::optional<TextAutofit> read_autofit(const XmlElement& body_pr) {
 
 void read_body_properties(const XmlElement& body_pr, TextBody& body) {
   body.vertical = copy_attribute(body_pr, "vert");
-  if (const std::string* wrap = attribute_named(body_pr, "wrap")) body.wrap = *wrap != "none";
+  if (const XmlString* wrap = attribute_named(body_pr, "wrap")) body.wrap = *wrap != "none";
   body.anchor = copy_attribute(body_pr, "anchor");
   body.inset_left = read_i64_attribute(&body_pr, "lIns");
   body.inset_top = read_i64_attribute(&body_pr, "tIns");

@@ -1,0 +1,156 @@
+// A tree straight from the parser owns nothing outside its root's arena:
+// every string borrows bytes the arena holds and every list is arena storage.
+// The read-only holder of parsed parts frees such a tree without visiting
+// its nodes, so anything of its own a node held would leak (LSan) or, once
+// the arena is gone, dangle (ASan). Strings taken out of a tree own bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "opc/package/package_entries.h"
+#include "opc/package/task_runner.h"
+#include "pptx/test/xml_test_support.h"
+#include "pptx/xml/parsed_tree.h"
+
+namespace vmq::pptx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What owns memory of its own in the tree, as a path of names; empty when
+// nothing does.
+std::string first_owner(const XmlElement& root) {
+  std::vector<const XmlElement*> pending{&root};
+  while (!pending.empty()) {
+    const XmlElement* element = pending.back();
+    pending.pop_back();
+    const std::string at = element->name.str();
+    if (element->name.owns_bytes()) return at + " (name)";
+    if (!element->attributes.empty()) {
+      for (const XmlAttribute& attribute : element->attributes) {
+        if (attribute.name.owns_bytes() || attribute.value.owns_bytes()) return at + "@" + attribute.name.str();
+      }
+    }
+    if (!element->children.empty() && element->children.owned()) return at + " (child list)";
+    for (const XmlNode& node : element->children) {
+      if (const XmlString* text = node.as_text()) {
+        if (text->owns_bytes()) return at + " (text)";
+      } else {
+        pending.push_back(node.as_element());
+      }
+    }
+  }
+  return {};
+}
+
+class InlineThreads final : public opc::TaskRunner {
+ public:
+  bool worth_threads(size_t tasks, uint64_t) const override { return tasks > 1; }
+  void run(size_t count, const std::function<void(size_t)>& task) override {
+    for (size_t i = 0; i < count; ++i) task(i);
+  }
+};
+
+std::string many_unsorted_attributes(int count) {
+  std::string tag = "<r";
+  for (int i = count; i > 0; --i) tag += " a" + std::to_string(100 + i) + "=\"v" + std::to_string(i) + "\"";
+  return tag + "/>";
+}
+
+TEST(XmlParsedTree, HoldsNothingOutsideItsArena) {
+  const std::vector<std::string> cases = {
+      "<a:t x=\"1\">plain text long enough not to fit a short string</a:t>",
+      "<r v=\"a &amp; b &#x41;\">x &lt; y<![CDATA[<raw> & more]]><!-- c --><?pi x?>tail</r>",
+      "<r v=\"tab\there\nnew line\">\xC3\xA9t\xC3\xA9</r>",
+      "\xEF\xBB\xBF<r b=\"2\" a=\"1\"><c z=\"9\" y=\"8\" x=\"7\"/></r>",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r v=\"\xE9\">caf\xE9 au lait, long enough</r>",
+      "<r>" + many_unsorted_attributes(20) + many_unsorted_attributes(5) + "</r>",
+  };
+  for (const std::string& xml : cases) {
+    ParseLimits limits;
+    ParseBudget budget(limits);
+    auto parsed = parse_xml_tree(xml, testing::kPart, budget);
+    ASSERT_TRUE(std::holds_alternative<ParsedTree>(parsed)) << xml;
+    EXPECT_EQ(first_owner(std::get<ParsedTree>(parsed).root()), "") << xml;
+  }
+}
+
+TEST(XmlParsedTree, PiecesSplicedIntoOneTreeHoldNothingOutsideItsArena) {
+  std::string xml = "<p:sld><p:cSld><p:spTree>";
+  while (xml.size() < 600 * 1024)
+    xml += "<p:sp id=\"7\" name=\"a shape with a long name\"><a:t>x &amp; y, some text</a:t></p:sp>\n";
+  xml += "</p:spTree></p:cSld></p:sld>";
+  ParseLimits limits;
+  ParseBudget budget(limits);
+  InlineThreads threads;
+  auto parsed = parse_xml_tree_in_pieces(xml, testing::kPart, budget, threads);
+  ASSERT_TRUE(std::holds_alternative<ParsedTree>(parsed));
+  const XmlElement& root = std::get<ParsedTree>(parsed).root();
+  EXPECT_EQ(first_owner(root), "");
+  EXPECT_EQ(serialize_xml_document(root).size() > 600 * 1024, true);
+}
+
+TEST(XmlParsedTree, OutlivesTheBytesItWasParsedFrom) {
+  ParseLimits limits;
+  ParseBudget budget(limits);
+  auto bytes = std::make_unique<std::string>("<r v=\"a value long enough for the heap\">and a long text too</r>");
+  auto parsed = parse_xml_tree(*bytes, testing::kPart, budget);
+  bytes.reset();
+  const XmlElement& root = std::get<ParsedTree>(parsed).root();
+  EXPECT_EQ(*root.attributes.find("v"), "a value long enough for the heap");
+  EXPECT_EQ(*root.children[0].as_text(), "and a long text too");
+}
+
+TEST(XmlParsedTree, StringsTakenOutOfATreeOwnTheirBytes) {
+  XmlString copied, moved, text;
+  XmlElement element;
+  {
+    XmlElement root = testing::parse_ok("<r name=\"borrowed from the tree's arena\"><c/>text of the tree</r>");
+    copied = *root.attributes.find("name");
+    moved = std::move(*root.attributes.find("name"));
+    text = std::move(*root.children[1].as_text());
+    element = *root.children[0].as_element();
+    XmlString relocated;
+    relocated.relocate_from(root.name);
+    EXPECT_FALSE(relocated.owns_bytes());  // still a view, of the same tree
+    EXPECT_EQ(relocated, "r");
+    root.name.relocate_from(relocated);
+  }
+  EXPECT_TRUE(copied.owns_bytes() && moved.owns_bytes() && text.owns_bytes() && element.name.owns_bytes());
+  EXPECT_EQ(copied, "borrowed from the tree's arena");
+  EXPECT_EQ(moved, "borrowed from the tree's arena");
+  EXPECT_EQ(text, "text of the tree");
+  EXPECT_EQ(element.name, "c");
+}
+
+TEST(XmlParsedTree, CorpusPartsHoldNothingOutsideTheirArena) {
+  const fs::path corpus = fs::path(VMQ_REPO_ROOT) / ".." / "shared" / "corpus" / "pptx";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "shared corpus not found at " << corpus;
+  size_t parts = 0;
+  for (const auto& file : fs::directory_iterator(corpus)) {
+    if (file.path().extension() != ".pptx") continue;
+    std::ifstream in(file.path(), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto entries = opc::read_package_entries(bytes);
+    auto* read = std::get_if<opc::PackageEntries>(&entries);
+    if (!read) continue;
+    for (const opc::PackagePart& part : read->parts) {
+      if (!part.path.ends_with(".xml") && !part.path.ends_with(".rels")) continue;
+      ParseLimits limits;
+      ParseBudget budget(limits);
+      std::string_view text(reinterpret_cast<const char*>(part.bytes.data()), part.bytes.size());
+      auto parsed = parse_xml_tree(text, part.path, budget);
+      if (!std::holds_alternative<ParsedTree>(parsed)) continue;
+      ++parts;
+      EXPECT_EQ(first_owner(std::get<ParsedTree>(parsed).root()), "") << file.path().filename() << " " << part.path;
+    }
+  }
+  EXPECT_GT(parts, 0u);
+}
+
+}  // namespace
+}  // namespace vmq::pptx
