@@ -192,14 +192,17 @@ void PartParser::add_child() {
 [[gnu::always_inline]] inline PackageStatus PartParser::open_element(const Event& event, bool empty) {
   if (open_.size() >= budget_.limits->max_xml_depth)
     return PackageError::resource_limit(part_, limit_name::kXmlDepth);
-  xml::StagedNode node;
+  // Staged in its place: a record filled aside and copied in would be read
+  // back right after it was stored in pieces, which stalls. A tag that
+  // fails leaves a record behind, but then the whole part fails.
+  const size_t index = tree_.nodes.size();
+  xml::StagedNode& node = tree_.nodes.emplace_back();
   if (!xml::stage_plain_start_tag(event, budget_, scratch_, tree_, node)) {
     if (auto error = xml::stage_start_tag(event, decoder_, tokenizer_->offset(), part_, budget_, scratch_, tree_, node))
       return error;
   }
   if (!open_.empty()) add_child();
-  open_.push_back(tree_.nodes.size());
-  tree_.nodes.push_back(node);
+  open_.push_back(index);
   if (empty) return finish_element();
   return std::nullopt;
 }
@@ -215,9 +218,7 @@ void PartParser::add_child() {
 PackageStatus PartParser::add_text(std::string_view text) {
   if (!open_.empty()) {
     add_child();
-    xml::StagedNode node;
-    node.text = text;
-    tree_.nodes.push_back(node);
+    tree_.nodes.emplace_back().text = text;
     return std::nullopt;
   }
   if (xml::is_all_white_space(text)) return std::nullopt;

@@ -216,8 +216,13 @@ bool Tokenizer::read_start_tag(Event& event, std::string& error) {
       if (*close == quote) break;
       ++close;
     }
-    attributes_[count++] = {name, std::string_view(value_begin, static_cast<size_t>(close - value_begin)),
-                            name_bits < 0x80, kinds};
+    // Member by member: a whole record built aside and copied in makes the
+    // copy read what was just stored in pieces, which stalls.
+    RawAttribute& attribute = attributes_[count++];
+    attribute.name = name;
+    attribute.value = std::string_view(value_begin, static_cast<size_t>(close - value_begin));
+    attribute.ascii_name = name_bits < 0x80;
+    attribute.value_bytes = kinds;
     all_name_bits |= name_bits;
     all_kinds |= kinds;
     p = close + 1;
