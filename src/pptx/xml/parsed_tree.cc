@@ -7,17 +7,18 @@
 
 namespace vmq::pptx {
 
-opc::PackageResult<ParsedTree> parse_xml_tree(std::string_view bytes, std::string_view part, ParseBudget& budget) {
-  auto parsed = parse_xml_part(bytes, part, budget);
+opc::PackageResult<ParsedTree> ParsedTree::hold(opc::PackageResult<XmlElement>&& parsed) {
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
   return ParsedTree(std::move(std::get<XmlElement>(parsed)));
 }
 
+opc::PackageResult<ParsedTree> parse_xml_tree(std::string_view bytes, std::string_view part, ParseBudget& budget) {
+  return ParsedTree::hold(parse_xml_part(bytes, part, budget));
+}
+
 opc::PackageResult<ParsedTree> parse_xml_tree_in_pieces(std::string_view bytes, std::string_view part,
                                                         ParseBudget& budget, opc::TaskRunner& runner) {
-  auto parsed = parse_xml_part_in_pieces(bytes, part, budget, runner);
-  if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
-  return ParsedTree(std::move(std::get<XmlElement>(parsed)));
+  return ParsedTree::hold(parse_xml_part_in_pieces(bytes, part, budget, runner));
 }
 
 }  // namespace vmq::pptx

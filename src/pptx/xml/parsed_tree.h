@@ -34,6 +34,7 @@ class ParsedTree {
                                                                  opc::TaskRunner&);
   // Only for a root straight from the parser.
   explicit ParsedTree(XmlElement&& root) : root_(std::move(root)) {}
+  static opc::PackageResult<ParsedTree> hold(opc::PackageResult<XmlElement>&& parsed);
 
   XmlElement root_;
 };
