@@ -105,7 +105,7 @@ TEST(SourceIndexRelationships, ReferencedIdsOnceInFirstMetOrder) {
 void gather_ids_recursively(const XmlElement& element, const read::PartRelationshipIds& ids,
                             std::vector<std::string>& found) {
   for (const XmlAttribute& attribute : element.attributes) {
-    const bool prefixed = attribute.name.find(':') != std::string::npos && !attribute.name.starts_with("xmlns");
+    const bool prefixed = attribute.name.view().find(':') != std::string::npos && !attribute.name.starts_with("xmlns");
     if (prefixed && ids.contains(attribute.value) &&
         std::find(found.begin(), found.end(), attribute.value) == found.end())
       found.push_back(attribute.value.str());

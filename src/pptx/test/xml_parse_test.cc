@@ -114,7 +114,7 @@ TEST(XmlParse, ElementNamesAndAttributes) {
   XmlElement root = parse_ok("<p:sp z='1' a=\"2\" xmlns:p='urn:p' r:id='rId1'><a:t/></p:sp>");
   EXPECT_EQ(root.name, "p:sp");
   std::vector<std::string> names;
-  for (const XmlAttribute& attribute : root.attributes) names.push_back(attribute.name + "=" + attribute.value);
+  for (const XmlAttribute& attribute : root.attributes) names.push_back(attribute.name.str() + "=" + attribute.value.str());
   EXPECT_EQ(names, (std::vector<std::string>{"a=2", "r:id=rId1", "xmlns:p=urn:p", "z=1"}));
   ASSERT_EQ(root.children.size(), 1u);
   EXPECT_EQ(root.children[0].as_element()->name, "a:t");

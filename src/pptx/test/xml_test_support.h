@@ -50,9 +50,9 @@ inline std::string describe_children(const XmlElement& element) {
   for (const XmlNode& child : element.children) {
     if (!out.empty()) out += ' ';
     if (const XmlElement* e = child.as_element()) {
-      out += "<" + e->name + ">";
+      out += "<" + e->name.str() + ">";
     } else {
-      out += "\"" + *child.as_text() + "\"";
+      out += "\"" + child.as_text()->str() + "\"";
     }
   }
   return out;

@@ -84,17 +84,13 @@ class XmlString {
   std::string_view view() const noexcept { return {data_, size_}; }
   operator std::string_view() const noexcept { return view(); }  // NOLINT
   std::string str() const { return std::string(data_, size_); }
-  explicit operator std::string() const { return str(); }
 
   const char* data() const noexcept { return data_; }
   size_t size() const noexcept { return size_; }
-  size_t length() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }
   const char* begin() const noexcept { return data_; }
   const char* end() const noexcept { return data_ + size_; }
   char operator[](size_t i) const noexcept { return data_[i]; }
-  char front() const noexcept { return data_[0]; }
-  char back() const noexcept { return data_[size_ - 1]; }
   bool owns_bytes() const noexcept { return owned_; }
 
   void clear() noexcept {
@@ -108,21 +104,9 @@ class XmlString {
     std::swap(owned_, other.owned_);
   }
 
-  // The std::string_view members readers use, so a value reads like one.
-  size_t find(std::string_view s, size_t pos = 0) const noexcept { return view().find(s, pos); }
-  size_t find(char c, size_t pos = 0) const noexcept { return view().find(c, pos); }
-  size_t rfind(char c, size_t pos = std::string_view::npos) const noexcept { return view().rfind(c, pos); }
-  size_t find_first_of(std::string_view s, size_t pos = 0) const noexcept { return view().find_first_of(s, pos); }
-  size_t find_first_not_of(std::string_view s, size_t pos = 0) const noexcept {
-    return view().find_first_not_of(s, pos);
-  }
-  std::string_view substr(size_t pos = 0, size_t count = std::string_view::npos) const {
-    return view().substr(pos, count);
-  }
+  // Readers test prefixes in place; anything else of std::string_view goes
+  // through view().
   bool starts_with(std::string_view s) const noexcept { return view().starts_with(s); }
-  bool starts_with(char c) const noexcept { return view().starts_with(c); }
-  bool ends_with(std::string_view s) const noexcept { return view().ends_with(s); }
-  int compare(std::string_view s) const noexcept { return view().compare(s); }
 
   friend bool operator==(const XmlString& a, const XmlString& b) noexcept { return a.view() == b.view(); }
   friend bool operator==(const XmlString& a, std::string_view b) noexcept { return a.view() == b; }
@@ -138,19 +122,6 @@ class XmlString {
   friend std::strong_ordering operator<=>(const XmlString& a, const char* b) noexcept {
     return a.view() <=> std::string_view(b);
   }
-  friend std::string operator+(const std::string& a, const XmlString& b) {
-    std::string out(a);
-    out.append(b.data_, b.size_);
-    return out;
-  }
-  friend std::string operator+(const XmlString& a, const std::string& b) {
-    std::string out = a.str();
-    out += b;
-    return out;
-  }
-  friend std::string operator+(const char* a, const XmlString& b) { return std::string(a) + b; }
-  friend std::string operator+(const XmlString& a, const char* b) { return a + std::string(b); }
-  friend std::string& operator+=(std::string& a, const XmlString& b) { return a.append(b.data_, b.size_); }
 
  private:
   static uint32_t checked_size(size_t size) {
