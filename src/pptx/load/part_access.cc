@@ -4,8 +4,7 @@
 #include <unordered_set>
 
 #include "pptx/read/xml_lookup.h"
-#include "pptx/xml/parser.h"
-#include "pptx/xml/split_parse.h"
+#include "pptx/xml/parsed_tree.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::load {

@@ -4,7 +4,7 @@
 #include "pptx/read/fill/fill_reader.h"
 #include "pptx/read/fill/line_reader.h"
 #include "pptx/read/xml_lookup.h"
-#include "pptx/xml/parser.h"
+#include "pptx/xml/parsed_tree.h"
 #include "pptx/xml/queries.h"
 
 namespace vmq::pptx::load {

@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -60,13 +59,9 @@ class XmlString {
     if (owned_) delete[] data_;
   }
 
-  // A view of bytes the caller keeps alive for as long as the string.
-  static XmlString borrowed(std::string_view text) {
-    XmlString out;
-    out.data_ = text.data();
-    out.size_ = checked_size(text.size());
-    return out;
-  }
+  // A view of bytes the caller keeps alive for as long as the string. Made
+  // as a prvalue, so it reaches its place without a move (which would copy).
+  static XmlString borrowed(std::string_view text) { return XmlString(BorrowTag{}, text); }
   // Makes this string a view of `text`, as borrowed() does, in place.
   void set_borrowed(std::string_view text) {
     const uint32_t size = checked_size(text.size());
@@ -124,6 +119,9 @@ class XmlString {
   }
 
  private:
+  struct BorrowTag {};
+  XmlString(BorrowTag, std::string_view text) : data_(text.data()), size_(checked_size(text.size())) {}
+
   static uint32_t checked_size(size_t size) {
     if (size > UINT32_MAX) throw std::length_error("XmlString too long");
     return static_cast<uint32_t>(size);
