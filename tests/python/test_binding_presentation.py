@@ -1,7 +1,9 @@
 """The Presentation frame over a deck made by the binding's test driver:
 slide arguments, properties, owner thread and borrow flag."""
+import subprocess
 import sys
 import threading
+from pathlib import Path
 
 import pytest
 
@@ -201,3 +203,26 @@ def test_dropping_on_another_thread_is_reported_not_run(t):
     assert len(reports) == 1 and type(reports[0].exc_value) is RuntimeError
     assert str(reports[0].exc_value) == (
         "_velmarquinth_pptx::PyPresentation is unsendable, but is being dropped on another thread")
+
+
+def test_dropped_decks_are_freed_before_exit_and_across_fork(tmp_path):
+    # Decks let go of are freed on idle workers; the interpreter's exit and a
+    # fork in the middle must neither lose track of them nor crash.
+    sample = Path(__file__).resolve().parents[2] / "samples" / "sample.pptx"
+    script = tmp_path / "drop.py"
+    script.write_text(
+        "import os, sys\n"
+        "import _velmarquinth_pptx as m\n"
+        "data = open(sys.argv[1], 'rb').read()\n"
+        "for _ in range(30):\n"
+        "    m.Presentation.open(data).snapshot()\n"
+        "pid = os.fork()\n"
+        "if pid == 0:\n"
+        "    for _ in range(5):\n"
+        "        m.Presentation.open(data)\n"
+        "    os._exit(0 if len(m.Presentation.open(data).snapshot().slides) > 0 else 3)\n"
+        "_, status = os.waitpid(pid, 0)\n"
+        "kept = [m.Presentation.open(data) for _ in range(3)]\n"
+        "sys.exit(os.waitstatus_to_exitcode(status))\n")
+    done = subprocess.run([sys.executable, str(script), str(sample)], capture_output=True, text=True, timeout=120)
+    assert (done.returncode, done.stderr) == (0, "")

@@ -40,8 +40,9 @@ unsigned LoadPool::default_threads() {
 namespace {
 
 // Threads pay off once there are a few parts of some size to share out.
+// Workers stay awake between loads, so handing parts to them costs little.
 constexpr size_t kMinPartsForThreads = 4;
-constexpr uint64_t kMinXmlBytesForThreads = 64 * 1024;
+constexpr uint64_t kMinXmlBytesForThreads = 16 * 1024;
 
 bool worth_threads(const LoadOptions& options, const std::vector<opc::PackagePart>& parts) {
   if (!options.concurrent || options.max_threads == 1) return false;
@@ -56,9 +57,9 @@ bool worth_threads(const LoadOptions& options, const std::vector<opc::PackagePar
   return xml_parts >= kMinPartsForThreads && xml_bytes >= kMinXmlBytesForThreads;
 }
 
-// Inflating (or checking) this much takes long enough to repay waking the
-// workers; the cost counts an inflated byte as several stored ones.
-constexpr uint64_t kMinEntryCostForThreads = 256 * 1024;
+// Inflating (or checking) this much takes long enough to repay sharing it
+// out; the cost counts an inflated byte as several stored ones.
+constexpr uint64_t kMinEntryCostForThreads = 32 * 1024;
 
 unsigned thread_count(const LoadOptions& options) {
   return options.max_threads ? std::min(options.max_threads, 8u) : LoadPool::default_threads();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -59,15 +60,20 @@ unsigned WorkerPool::workers() const {
 void WorkerPool::close(Batch& batch) {
   auto found = std::find(open_.begin(), open_.end(), &batch);
   if (found != open_.end()) open_.erase(found);
-  open_count_.store(open_.size(), std::memory_order_relaxed);
+  publish_wanted();
 }
 
-// Stays awake until `done()` or until `how_long` has passed, whichever
-// comes first; used where a sleep and a wake-up through the kernel would
-// cost more than the wait.
+void WorkerPool::publish_wanted() {
+  size_t wanted = later_.size();
+  for (const Batch* batch : open_) wanted += batch->helpers_wanted;
+  wanted_.store(wanted, std::memory_order_relaxed);
+}
+
+// Stays awake until `done()` or until `until`, whichever comes first; used
+// where a sleep and a wake-up through the kernel would cost more than the
+// wait.
 template <typename Done>
-void spin_until(std::chrono::microseconds how_long, Done&& done) {
-  const auto until = std::chrono::steady_clock::now() + how_long;
+void spin_until(std::chrono::steady_clock::time_point until, Done&& done) {
   while (!done() && std::chrono::steady_clock::now() < until) {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -76,22 +82,52 @@ void spin_until(std::chrono::microseconds how_long, Done&& done) {
 }
 
 // A load runs a few batches in quick succession (entries, parts, the pieces
-// of a big part): a worker that finds no work stays awake this long before
-// it sleeps, so the next batch needs no wake-up through the kernel.
-constexpr auto kIdleSpin = std::chrono::microseconds(200);
+// of a big part), and a caller opening deck after deck does only a little of
+// its own work between loads. A worker that finds no work stays awake this
+// long before it sleeps, so the next batch needs no wake-up through the
+// kernel: on a virtual machine each costs tens of microseconds, as much as
+// the pieces of a small deck take.
+constexpr auto kIdleSpin = std::chrono::milliseconds(3);
 
-void WorkerPool::wait_for_batch(std::unique_lock<std::mutex>& lock) {
-  if (!open_.empty()) return;
+void WorkerPool::wait_for_work(std::unique_lock<std::mutex>& lock) {
+  auto has_work = [&] { return !open_.empty() || !later_.empty(); };
+  if (has_work()) return;
   lock.unlock();
-  spin_until(kIdleSpin, [&] { return open_count_.load(std::memory_order_relaxed) != 0; });
+  // Only a worker that sees work wanted tries the mutex, and never waits
+  // for it: idle workers queueing on it would hold up the caller, which
+  // needs it to open and close its batch. Work gone by the time the mutex
+  // is ours (other workers took it) means spinning on, not sleeping, or the
+  // next batch would have to wake this worker.
+  const auto until = std::chrono::steady_clock::now() + kIdleSpin;
+  while (std::chrono::steady_clock::now() < until) {
+    if (wanted_.load(std::memory_order_relaxed) != 0 && lock.try_lock()) {
+      if (has_work()) return;
+      lock.unlock();
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
   lock.lock();
-  wake_.wait(lock, [&] { return !open_.empty(); });
+  wake_.wait(lock, has_work);
+}
+
+void WorkerPool::run_one_later(std::unique_lock<std::mutex>& lock) {
+  std::function<void()> task = std::move(later_.front());
+  later_.pop_front();
+  publish_wanted();
+  ++later_running_;
+  lock.unlock();
+  task();
+  task = nullptr;  // what it holds goes down here too, not under the mutex
+  lock.lock();
+  if (--later_running_ == 0 && later_.empty()) later_done_.notify_all();
 }
 
 // When a caller has done its share of a batch, its helpers are usually in
 // their last task: it waits this long for them awake before it sleeps, so
 // no wake-up through the kernel stands between their end and its return.
-constexpr auto kFinishSpin = std::chrono::microseconds(50);
+constexpr auto kFinishSpin = std::chrono::microseconds(500);
 
 void WorkerPool::drain(Batch& batch) {
   uint64_t begun = begun_.load(std::memory_order_relaxed);
@@ -127,6 +163,7 @@ bool WorkerPool::help_newer(const Batch& current) {
   if (!newer) return false;
   ++newer->active_helpers;
   if (--newer->helpers_wanted == 0) close(*newer);
+  else publish_wanted();
   lock.unlock();
   drain(*newer);
   lock.lock();
@@ -138,10 +175,16 @@ bool WorkerPool::help_newer(const Batch& current) {
 void WorkerPool::work_loop() {
   std::unique_lock lock(mutex_);
   while (true) {
-    wait_for_batch(lock);
+    wait_for_work(lock);
+    // Batches first: their callers wait for them.
+    if (open_.empty()) {
+      run_one_later(lock);
+      continue;
+    }
     Batch& batch = *open_.front();
     ++batch.active_helpers;
     if (--batch.helpers_wanted == 0) close(batch);
+    else publish_wanted();
     lock.unlock();
     drain(batch);
     lock.lock();
@@ -165,7 +208,7 @@ void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(si
     batch.helpers_wanted = helpers;
     if (helpers > 0) {
       open_.push_back(&batch);
-      open_count_.store(open_.size(), std::memory_order_relaxed);
+      publish_wanted();
     }
   }
   for (unsigned i = 0; i < helpers; ++i) wake_.notify_one();
@@ -176,7 +219,7 @@ void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(si
     close(batch);  // no helper joins from here on: the count only falls
     if (batch.active_helpers.load(std::memory_order_relaxed) != 0) {
       lock.unlock();
-      spin_until(kFinishSpin, [&] { return batch.active_helpers.load(std::memory_order_relaxed) == 0; });
+      spin_until(std::chrono::steady_clock::now() + kFinishSpin, [&] { return batch.active_helpers.load(std::memory_order_relaxed) == 0; });
       // Taken again even when the count reached 0: the last helper leaves
       // it only after its notify, so the batch outlives every use of it.
       lock.lock();
@@ -185,6 +228,36 @@ void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(si
     failure = batch.failure;
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+// Enough for a caller that lets go of one deck while the last is still
+// being freed; beyond this the caller frees its own.
+constexpr size_t kMaxWaitingLater = 2;
+
+void WorkerPool::run_later(std::function<void()> task) {
+  bool queued = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (workers_ != 0 && !later_finished_ && later_.size() < kMaxWaitingLater) {
+      try {
+        later_.push_back(std::move(task));  // leaves `task` as it was if it throws
+        publish_wanted();
+        queued = true;
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
+  if (!queued) {
+    task();
+    return;
+  }
+  wake_.notify_one();
+}
+
+void WorkerPool::finish_later() {
+  std::unique_lock lock(mutex_);
+  later_finished_ = true;
+  later_done_.wait(lock, [&] { return later_.empty() && later_running_ == 0; });
 }
 
 // A fork while a worker holds the mutex would leave it locked for good in the
@@ -199,8 +272,14 @@ void WorkerPool::after_fork_in_child() {
   // with them.
   pool.workers_ = 0;
   pool.open_.clear();
-  pool.open_count_.store(0, std::memory_order_relaxed);
+  // Later tasks left waiting run here, on the only thread there is; one a
+  // worker was running died with it, and what it held is never touched.
+  std::deque<std::function<void()>> waiting = std::move(pool.later_);
+  pool.later_.clear();
+  pool.publish_wanted();
+  pool.later_running_ = 0;
   pool.mutex_.unlock();
+  for (auto& task : waiting) task();
 }
 
 }  // namespace vmq::pptx
