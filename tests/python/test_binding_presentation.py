@@ -205,9 +205,10 @@ def test_dropping_on_another_thread_is_reported_not_run(t):
         "_velmarquinth_pptx::PyPresentation is unsendable, but is being dropped on another thread")
 
 
-def test_dropped_decks_are_freed_before_exit_and_across_fork(tmp_path):
-    # Decks let go of are freed on idle workers; the interpreter's exit and a
-    # fork in the middle must neither lose track of them nor crash.
+def test_decks_open_across_fork_and_exit_while_workers_wait(tmp_path):
+    # Loads leave the worker threads awake; a fork right after them gives a
+    # child with no workers, which loads on its own, and both processes exit
+    # cleanly.
     sample = Path(__file__).resolve().parents[2] / "samples" / "sample.pptx"
     script = tmp_path / "drop.py"
     script.write_text(

@@ -17,7 +17,6 @@
 #include "pptx/load/load_pool.h"
 #include "pptx/load/package_loader.h"
 #include "pptx/model/package/pptx_package_json.h"
-#include "pptx/threads/worker_pool.h"
 
 namespace vmq::pptx::load {
 namespace {
@@ -132,59 +131,6 @@ TEST(LoadPool, EveryHelperAskedForJoinsTheBatch) {
     }
   });
   EXPECT_FALSE(timed_out.load());
-}
-
-// Work handed over for later runs exactly once: on a worker while only a
-// few tasks wait, on the caller once more are waiting.
-TEST(WorkerPoolLater, EveryTaskRunsOnceAndWhatWaitsStaysBounded) {
-  WorkerPool& pool = WorkerPool::shared();
-  if (pool.workers() == 0) GTEST_SKIP() << "no workers here";
-  constexpr int kTasks = 50;
-  std::atomic<int> ran{0};
-  std::atomic<int> on_caller{0};
-  std::atomic<bool> release{false};
-  const std::thread::id caller = std::this_thread::get_id();
-  for (int i = 0; i < kTasks; ++i) {
-    pool.run_later([&] {
-      if (std::this_thread::get_id() == caller) {
-        on_caller.fetch_add(1);
-      } else {
-        // Workers hold their tasks until the caller has handed over all.
-        while (!release.load()) std::this_thread::yield();
-      }
-      ran.fetch_add(1);
-    });
-  }
-  release = true;
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (ran.load() < kTasks && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
-  EXPECT_EQ(ran.load(), kTasks);
-  // Workers each hold one, at most two more wait; the rest ran here.
-  EXPECT_GE(on_caller.load(), kTasks - static_cast<int>(pool.workers()) - 2);
-  EXPECT_LT(on_caller.load(), kTasks);
-}
-
-// finish_later waits for what was handed over, then tasks run on their
-// caller. It changes the process's pool for good, so it runs in a process
-// of its own.
-TEST(WorkerPoolLaterDeathTest, FinishWaitsForEveryTaskThenRunsThemOnTheCaller) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  auto finish = [] {
-    WorkerPool& pool = WorkerPool::shared();
-    std::atomic<int> ran{0};
-    for (int i = 0; i < 2; ++i) {
-      pool.run_later([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ran.fetch_add(1);
-      });
-    }
-    pool.finish_later();
-    if (ran.load() != 2) std::_Exit(1);
-    std::thread::id runner;
-    pool.run_later([&] { runner = std::this_thread::get_id(); });
-    std::_Exit(runner == std::this_thread::get_id() ? 0 : 2);
-  };
-  EXPECT_EXIT(finish(), ::testing::ExitedWithCode(0), "");
 }
 
 std::string text_shape(int id, int paragraphs) {

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
-#include <new>
 #include <system_error>
 #include <thread>
 
@@ -64,7 +63,7 @@ void WorkerPool::close(Batch& batch) {
 }
 
 void WorkerPool::publish_wanted() {
-  size_t wanted = later_.size();
+  size_t wanted = 0;
   for (const Batch* batch : open_) wanted += batch->helpers_wanted;
   wanted_.store(wanted, std::memory_order_relaxed);
 }
@@ -89,11 +88,11 @@ void spin_until(std::chrono::steady_clock::time_point until, Done&& done) {
 // the pieces of a small deck take.
 constexpr auto kIdleSpin = std::chrono::milliseconds(3);
 
-void WorkerPool::wait_for_work(std::unique_lock<std::mutex>& lock) {
-  auto has_work = [&] { return !open_.empty() || !later_.empty(); };
+void WorkerPool::wait_for_batch(std::unique_lock<std::mutex>& lock) {
+  auto has_work = [&] { return !open_.empty(); };
   if (has_work()) return;
   lock.unlock();
-  // Only a worker that sees work wanted tries the mutex, and never waits
+  // Only a worker that sees a helper wanted tries the mutex, and never waits
   // for it: idle workers queueing on it would hold up the caller, which
   // needs it to open and close its batch. Work gone by the time the mutex
   // is ours (other workers took it) means spinning on, not sleeping, or the
@@ -110,18 +109,6 @@ void WorkerPool::wait_for_work(std::unique_lock<std::mutex>& lock) {
   }
   lock.lock();
   wake_.wait(lock, has_work);
-}
-
-void WorkerPool::run_one_later(std::unique_lock<std::mutex>& lock) {
-  std::function<void()> task = std::move(later_.front());
-  later_.pop_front();
-  publish_wanted();
-  ++later_running_;
-  lock.unlock();
-  task();
-  task = nullptr;  // what it holds goes down here too, not under the mutex
-  lock.lock();
-  if (--later_running_ == 0 && later_.empty()) later_done_.notify_all();
 }
 
 // When a caller has done its share of a batch, its helpers are usually in
@@ -175,12 +162,7 @@ bool WorkerPool::help_newer(const Batch& current) {
 void WorkerPool::work_loop() {
   std::unique_lock lock(mutex_);
   while (true) {
-    wait_for_work(lock);
-    // Batches first: their callers wait for them.
-    if (open_.empty()) {
-      run_one_later(lock);
-      continue;
-    }
+    wait_for_batch(lock);
     Batch& batch = *open_.front();
     ++batch.active_helpers;
     if (--batch.helpers_wanted == 0) close(batch);
@@ -230,36 +212,6 @@ void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(si
   if (failure) std::rethrow_exception(failure);
 }
 
-// Enough for a caller that lets go of one deck while the last is still
-// being freed; beyond this the caller frees its own.
-constexpr size_t kMaxWaitingLater = 2;
-
-void WorkerPool::run_later(std::function<void()> task) {
-  bool queued = false;
-  {
-    std::lock_guard lock(mutex_);
-    if (workers_ != 0 && !later_finished_ && later_.size() < kMaxWaitingLater) {
-      try {
-        later_.push_back(std::move(task));  // leaves `task` as it was if it throws
-        publish_wanted();
-        queued = true;
-      } catch (const std::bad_alloc&) {
-      }
-    }
-  }
-  if (!queued) {
-    task();
-    return;
-  }
-  wake_.notify_one();
-}
-
-void WorkerPool::finish_later() {
-  std::unique_lock lock(mutex_);
-  later_finished_ = true;
-  later_done_.wait(lock, [&] { return later_.empty() && later_running_ == 0; });
-}
-
 // A fork while a worker holds the mutex would leave it locked for good in the
 // child; holding it across the fork leaves it in a known state on both sides.
 void WorkerPool::before_fork() { shared().mutex_.lock(); }
@@ -272,14 +224,8 @@ void WorkerPool::after_fork_in_child() {
   // with them.
   pool.workers_ = 0;
   pool.open_.clear();
-  // Later tasks left waiting run here, on the only thread there is; one a
-  // worker was running died with it, and what it held is never touched.
-  std::deque<std::function<void()>> waiting = std::move(pool.later_);
-  pool.later_.clear();
   pool.publish_wanted();
-  pool.later_running_ = 0;
   pool.mutex_.unlock();
-  for (auto& task : waiting) task();
 }
 
 }  // namespace vmq::pptx

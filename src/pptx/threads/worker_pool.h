@@ -5,16 +5,12 @@
 // without waiting for one another's pieces. The calling thread works
 // on its own batch too: a batch finishes even when every worker is busy
 // elsewhere (or none could be started), so a busy pool never deadlocks.
-//
-// Idle workers also take work nobody waits for (run_later), such as freeing
-// a deck the caller has let go of, whenever no batch needs them.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -39,16 +35,6 @@ class WorkerPool {
   // exception a task throws is rethrown here once all calls have ended.
   void run(size_t count, unsigned helpers, const std::function<void(size_t)>& task);
 
-  // Hands `task` to an idle worker and returns at once. It runs on the
-  // caller instead when there is no worker, when a few tasks are already
-  // waiting (so what waits stays bounded) or once finish_later() was called.
-  // The task must not throw and must touch nothing the caller still uses.
-  void run_later(std::function<void()> task);
-  // Waits until every task handed to run_later has run; from then on such
-  // tasks run on their caller. For the end of the process, before its
-  // static objects go down under a task still running.
-  void finish_later();
-
  private:
   struct Batch;
 
@@ -60,11 +46,8 @@ class WorkerPool {
   bool help_newer(const Batch& current);
   void close(Batch& batch);  // with mutex_ held
   void publish_wanted();     // with mutex_ held
-  // Returns with `lock` held once a batch is open or a later task waits;
-  // spins a little first.
-  void wait_for_work(std::unique_lock<std::mutex>& lock);
-  // Runs the oldest later task; called and returns with `lock` held.
-  void run_one_later(std::unique_lock<std::mutex>& lock);
+  // Returns with `lock` held once a batch is open; spins a while first.
+  void wait_for_batch(std::unique_lock<std::mutex>& lock);
 
   static void before_fork();
   static void after_fork_in_parent();
@@ -78,14 +61,9 @@ class WorkerPool {
   // Batches begun so far; also read without the mutex, as a hint that a
   // newer batch may be waiting for help.
   std::atomic<uint64_t> begun_{0};
-  // Tasks of run_later not yet taken, oldest first.
-  std::deque<std::function<void()>> later_;
-  // Helpers the open batches still take plus later tasks waiting: what an
-  // idle worker could do now, read without the mutex.
+  // Helpers the open batches still take, read without the mutex by idle
+  // workers.
   std::atomic<size_t> wanted_{0};
-  unsigned later_running_ = 0;
-  bool later_finished_ = false;
-  std::condition_variable later_done_;
   unsigned workers_ = 0;
 };
 

@@ -3,7 +3,6 @@
 #include <new>
 #include <sstream>
 
-#include "pptx/threads/worker_pool.h"
 #include "python/classes/class_registry.h"
 #include "python/core/py_ref.h"
 
@@ -91,31 +90,11 @@ ReceiverAccess::~ReceiverAccess() {
   }
 }
 
-namespace {
-
-// Runs when the interpreter has finished: no deck is freed on a worker any
-// more, and none is still being freed while the process goes down.
-void finish_freeing_decks() { pptx::WorkerPool::shared().finish_later(); }
-
-// A deck can hold a large model. An idle worker frees it, so the caller goes
-// on at once; the state holds no Python object and nothing refers to it now.
-void free_deck_state(PresentationState* state) {
-  // Registered once, under the interpreter lock, before any deck waits.
-  static const bool finish_registered = Py_AtExit(&finish_freeing_decks) == 0;
-  if (!finish_registered) {
-    delete state;
-    return;
-  }
-  pptx::WorkerPool::shared().run_later([state] { delete state; });
-}
-
-}  // namespace
-
 void presentation_dealloc(PyObject* self) {
   PyTypeObject* type = Py_TYPE(self);
   PresentationFields& fields = fields_of(self);
   if (std::this_thread::get_id() == fields.owner) {
-    free_deck_state(fields.state);
+    delete fields.state;
   } else {
     // The state is confined to its thread; destroying it here could race
     // with nothing we can see, so it is abandoned instead.
