@@ -112,10 +112,10 @@ opc::PackageResult<Relationships> read_relationship_part(const opc::PackagePart&
   return list;
 }
 
-// Relationship parts are small and quick to read: splitting them over the
-// workers costs more in hand-offs than it saves until there are very many.
-// The largest real decks seen carry under 64 KiB of them.
-constexpr uint64_t kMinRelationshipBytesForThreads = 512 * 1024;
+// Relationship parts are small and quick to read, but a deck carries one for
+// nearly every part, and the workers are awake from the entries just read:
+// only a deck with a handful of them reads them in turn.
+constexpr uint64_t kMinRelationshipBytesForThreads = 2 * 1024;
 
 }  // namespace
 
