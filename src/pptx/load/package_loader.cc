@@ -9,6 +9,7 @@
 #include "pptx/load/diagram_stage.h"
 #include "pptx/load/load_pool.h"
 #include "pptx/load/part_access.h"
+#include "pptx/load/parts_in_order.h"
 #include "pptx/load/presentation_stage.h"
 #include "pptx/load/relationships.h"
 #include "pptx/load/slide_part_stages.h"
@@ -49,11 +50,36 @@ opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<
   if (auto error = take(read_presentation(entries.lookup, package.relationships, budget), package.presentation))
     return std::move(*error);
 
+  const Relationships& presentation_relationships =
+      relationships_of(package.relationships, package.presentation.part_path);
+  auto read_styles = [&](ParseBudget& part_budget) {
+    return read_table_styles_part(entries.lookup, presentation_relationships, part_budget);
+  };
+  auto read_types = [&](ParseBudget& part_budget) { return read_content_types(entries.lookup, part_budget); };
+  auto read_stages = [&] {
+    return read_slide_part_stages(package.presentation.slides, package.presentation.master_part_paths, entries,
+                                  package.relationships, budget, workers);
+  };
+  // With workers, the table styles and content types (single parts read in
+  // turn further on) are read ahead on one of them while this thread reads
+  // the slide parts; each is taken in its turn below.
+  std::optional<ReadAhead<drawingml::TableStyleList>> styles_ahead;
+  std::optional<ReadAhead<ContentTypes>> types_ahead;
+  std::optional<opc::PackageResult<SlidePartStagesResult>> stages_read;
+  if (workers && workers->threads() > 1) {
+    workers->run(2, [&](size_t task) {
+      if (task == 0) {
+        stages_read.emplace(read_stages());
+        return;
+      }
+      styles_ahead.emplace(read_ahead<drawingml::TableStyleList>(limits, read_styles));
+      types_ahead.emplace(read_ahead<ContentTypes>(limits, read_types));
+    });
+  } else {
+    stages_read.emplace(read_stages());
+  }
   SlidePartStagesResult stages;
-  if (auto error = take(read_slide_part_stages(package.presentation.slides, package.presentation.master_part_paths,
-                                               entries, package.relationships, budget, workers),
-                        stages))
-    return std::move(*error);
+  if (auto error = take(std::move(*stages_read), stages)) return std::move(*error);
   package.slides = std::move(stages.slides.slides);
   package.notes_index = std::move(stages.slides.notes_index);
   package.shape_locators = std::move(stages.slides.shape_locators);
@@ -65,10 +91,7 @@ opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<
   package.shape_elements =
       with_connectors ? ShapeElementCounts::WithConnectors : ShapeElementCounts::WithoutConnectors;
 
-  const Relationships& presentation_relationships =
-      relationships_of(package.relationships, package.presentation.part_path);
-  if (auto error = take(read_table_styles_part(entries.lookup, presentation_relationships, budget),
-                        package.table_styles))
+  if (auto error = take(take_in_turn(styles_ahead, budget, read_styles), package.table_styles))
     return std::move(*error);
 
   // Charts: the chart reader hooks in here with the limits themselves (a
@@ -78,7 +101,7 @@ opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<
   if (auto error = read_package_comments(entries.lookup, package, budget)) return std::move(*error);
 
   ContentTypes content_types;
-  if (auto error = take(read_content_types(entries.lookup, budget), content_types)) return std::move(*error);
+  if (auto error = take(take_in_turn(types_ahead, budget, read_types), content_types)) return std::move(*error);
 
   std::vector<std::string> drawing_paths = collect_diagram_drawing_paths(package.slides);
   if (auto error = take(load_diagram_drawings(drawing_paths, entries.lookup, package.relationships, budget),

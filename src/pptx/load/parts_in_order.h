@@ -33,6 +33,34 @@ void add_spent(ParseBudget& budget, const ParseBudget& spent);
 // weight by which the reads of a round are ordered.
 uint64_t part_size(const opc::PartLookup& lookup, std::string_view name);
 
+// One part read ahead of its turn with counts of its own, for take_in_turn.
+template <typename T>
+struct ReadAhead {
+  std::optional<T> value;  // none when the read failed on its own
+  ParseBudget spent;
+};
+
+// `read(budget)` returns PackageResult<T>.
+template <typename T, typename Read>
+ReadAhead<T> read_ahead(const ParseLimits& limits, Read&& read) {
+  ReadAhead<T> ahead{std::nullopt, ParseBudget(limits)};
+  opc::PackageResult<T> result = read(ahead.spent);
+  if (auto* value = std::get_if<T>(&result)) ahead.value = std::move(*value);
+  return ahead;
+}
+
+// The part in its turn, as read_parts_in_order takes one: what was read
+// ahead (if anything) when its counts still fit under `budget`, which is
+// then charged with them; otherwise `read` under `budget` itself.
+template <typename T, typename Read>
+opc::PackageResult<T> take_in_turn(std::optional<ReadAhead<T>>& ahead, ParseBudget& budget, Read&& read) {
+  if (ahead && ahead->value && fits_within(budget, ahead->spent)) {
+    add_spent(budget, ahead->spent);
+    return std::move(*ahead->value);
+  }
+  return read(budget);
+}
+
 // Parts taken per round: bounds the results held ahead of the in-order
 // charging, so a hostile package cannot have many parts read past the one
 // that breaks a limit.

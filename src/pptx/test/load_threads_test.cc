@@ -192,6 +192,10 @@ testing::PackageBuilder family_deck(int slides) {
   }
   for (int t = 1; t <= 3; ++t)
     builder.set("ppt/theme/theme" + std::to_string(t) + ".xml", theme_xml("T" + std::to_string(t), "00000" + std::to_string(t)));
+  // Read alongside the slide parts, taken in turn after them.
+  builder.set("ppt/tableStyles.xml",
+              "<a:tblStyleLst xmlns:a=\"a\" def=\"{D}\"><a:tblStyle styleId=\"{D}\" styleName=\"S\">"
+              "<a:wholeTbl><a:tcTxStyle b=\"on\"/></a:wholeTbl></a:tblStyle></a:tblStyleLst>");
   return builder;
 }
 
@@ -233,15 +237,18 @@ TEST(LoadThreads, LimitBreachesAndBrokenPartsMatchTheLoadInTurn) {
   const LoadOptions threaded{.max_threads = 3};
   // Sweeps of a package-wide limit (relationship parts are read side by
   // side too): each breach, wherever it falls, is the in-turn one.
+  // The last, finer sweep lands on the table styles and content types,
+  // read ahead on a worker and charged last.
   struct Sweep {
     const char* name;
     uint64_t ParseLimits::*limit;
-    uint64_t last, step;
+    uint64_t first, last, step;
   };
-  for (const Sweep& sweep : {Sweep{"xmlBytes", &ParseLimits::max_xml_bytes, 40000, 613},
-                             Sweep{"relationships", &ParseLimits::max_relationships, 80, 7}}) {
+  for (const Sweep& sweep : {Sweep{"xmlBytes", &ParseLimits::max_xml_bytes, 0, 40000, 613},
+                             Sweep{"relationships", &ParseLimits::max_relationships, 0, 80, 7},
+                             Sweep{"xmlBytes", &ParseLimits::max_xml_bytes, 37400, 38400, 9}}) {
     size_t failures = 0;
-    for (uint64_t value = 0; value <= sweep.last; value += sweep.step) {
+    for (uint64_t value = sweep.first; value <= sweep.last; value += sweep.step) {
       ParseLimits limits;
       limits.*sweep.limit = value;
       const std::string in_turn = outcome(parse_package(deck, limits, kInTurn));
@@ -259,6 +266,8 @@ TEST(LoadThreads, LimitBreachesAndBrokenPartsMatchTheLoadInTurn) {
                                Broken{"ppt/slideMasters/slideMaster2.xml", "<p:sldMaster xmlns:p=\"p\"><p:cSld>"},
                                Broken{"ppt/slides/slide20.xml", "<p:sld"},
                                Broken{"ppt/slides/_rels/slide7.xml.rels", "<Relationships"},
+                               Broken{"ppt/tableStyles.xml", "<a:tblStyleLst xmlns:a=\"a\">"},
+                               Broken{"[Content_Types].xml", "<Types><Default Extension=\"xml\"></Types>"},
                                Broken{"ppt/slides/_rels/slide9.xml.rels",
                                       "<Relationships><Relationship Id=\"rId1\" Type=\"t\" "
                                       "Target=\"../../../x.xml\"/></Relationships>"}}) {

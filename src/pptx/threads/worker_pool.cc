@@ -116,17 +116,21 @@ void WorkerPool::wait_for_batch(std::unique_lock<std::mutex>& lock) {
 // no wake-up through the kernel stands between their end and its return.
 constexpr auto kFinishSpin = std::chrono::microseconds(500);
 
+void WorkerPool::run_one(Batch& batch, size_t index) {
+  try {
+    (*batch.task)(index);
+  } catch (...) {
+    std::lock_guard lock(mutex_);
+    if (!batch.failure) batch.failure = std::current_exception();
+  }
+}
+
 void WorkerPool::drain(Batch& batch) {
   uint64_t begun = begun_.load(std::memory_order_relaxed);
   while (true) {
     const size_t index = batch.next.fetch_add(1, std::memory_order_relaxed);
     if (index >= batch.count) return;
-    try {
-      (*batch.task)(index);
-    } catch (...) {
-      std::lock_guard lock(mutex_);
-      if (!batch.failure) batch.failure = std::current_exception();
-    }
+    run_one(batch, index);
     // A batch begun meanwhile is usually the pieces of one of this batch's
     // tasks (a big part cut up): its caller waits on it, so it goes first.
     const uint64_t now = begun_.load(std::memory_order_relaxed);
@@ -183,6 +187,9 @@ void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(si
   Batch batch;
   batch.task = &task;
   batch.count = count;
+  // The first task is the caller's: callers put first what must not wait
+  // for a helper, such as a task that runs batches of its own.
+  batch.next.store(1, std::memory_order_relaxed);
   {
     std::lock_guard lock(mutex_);
     batch.serial = begun_.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -194,6 +201,7 @@ void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(si
     }
   }
   for (unsigned i = 0; i < helpers; ++i) wake_.notify_one();
+  run_one(batch, 0);
   drain(batch);
   std::exception_ptr failure;
   {

@@ -31,8 +31,9 @@ class WorkerPool {
   unsigned workers() const;
 
   // Calls task(i) once for every i < count on the calling thread and at most
-  // `helpers` workers; returns when every call has finished. The first
-  // exception a task throws is rethrown here once all calls have ended.
+  // `helpers` workers; returns when every call has finished. task(0) runs on
+  // the calling thread, first. The first exception a task throws is
+  // rethrown here once all calls have ended.
   void run(size_t count, unsigned helpers, const std::function<void(size_t)>& task);
 
  private:
@@ -41,6 +42,7 @@ class WorkerPool {
   explicit WorkerPool(unsigned workers);
   void work_loop();
   void drain(Batch& batch);
+  void run_one(Batch& batch, size_t index);  // catching what it throws
   // Helps the newest open batch begun after `current` (one a task of
   // `current` may be waiting on), if any; false when there is none.
   bool help_newer(const Batch& current);
