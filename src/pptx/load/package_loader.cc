@@ -72,8 +72,14 @@ opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<
         stages_read.emplace(read_stages());
         return;
       }
-      styles_ahead.emplace(read_ahead<drawingml::TableStyleList>(limits, read_styles));
-      types_ahead.emplace(read_ahead<ContentTypes>(limits, read_types));
+      // Whatever goes wrong here is met again in turn, where it belongs.
+      try {
+        styles_ahead.emplace(read_ahead<drawingml::TableStyleList>(limits, read_styles));
+        types_ahead.emplace(read_ahead<ContentTypes>(limits, read_types));
+      } catch (...) {
+        styles_ahead.reset();
+        types_ahead.reset();
+      }
     });
   } else {
     stages_read.emplace(read_stages());
