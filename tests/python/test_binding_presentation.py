@@ -210,7 +210,7 @@ def test_decks_open_across_fork_and_exit_while_workers_wait(tmp_path):
     # child with no workers, which loads on its own, and both processes exit
     # cleanly.
     sample = Path(__file__).resolve().parents[2] / "samples" / "sample.pptx"
-    script = tmp_path / "drop.py"
+    script = tmp_path / "fork_and_exit.py"
     script.write_text(
         "import os, sys\n"
         "import _velmarquinth_pptx as m\n"

@@ -89,26 +89,22 @@ void spin_until(std::chrono::steady_clock::time_point until, Done&& done) {
 constexpr auto kIdleSpin = std::chrono::milliseconds(3);
 
 void WorkerPool::wait_for_batch(std::unique_lock<std::mutex>& lock) {
-  auto has_work = [&] { return !open_.empty(); };
-  if (has_work()) return;
+  if (!open_.empty()) return;
   lock.unlock();
   // Only a worker that sees a helper wanted tries the mutex, and never waits
   // for it: idle workers queueing on it would hold up the caller, which
   // needs it to open and close its batch. Work gone by the time the mutex
   // is ours (other workers took it) means spinning on, not sleeping, or the
   // next batch would have to wake this worker.
-  const auto until = std::chrono::steady_clock::now() + kIdleSpin;
-  while (std::chrono::steady_clock::now() < until) {
-    if (wanted_.load(std::memory_order_relaxed) != 0 && lock.try_lock()) {
-      if (has_work()) return;
-      lock.unlock();
-    }
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
+  spin_until(std::chrono::steady_clock::now() + kIdleSpin, [&] {
+    if (wanted_.load(std::memory_order_relaxed) == 0 || !lock.try_lock()) return false;
+    if (!open_.empty()) return true;
+    lock.unlock();
+    return false;
+  });
+  if (lock.owns_lock()) return;
   lock.lock();
-  wake_.wait(lock, has_work);
+  wake_.wait(lock, [&] { return !open_.empty(); });
 }
 
 // When a caller has done its share of a batch, its helpers are usually in
