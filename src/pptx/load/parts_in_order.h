@@ -89,14 +89,10 @@ opc::PackageResult<std::vector<T>> read_parts_in_order(LoadPool* pool, size_t co
     return results;
   }
 
-  struct Ahead {
-    std::optional<T> value;  // none when the part failed on its own
-    ParseBudget spent;
-  };
   const size_t round_size = static_cast<size_t>(pool->threads()) * kPartsPerThreadPerRound;
   // Each slot is written by the one task that reads its part and read here
   // only after run() has returned, which orders the two.
-  std::vector<std::optional<Ahead>> ahead;
+  std::vector<std::optional<ReadAhead<T>>> ahead;
   std::vector<size_t> heaviest_first;
   for (size_t first = 0; first < count; first += round_size) {
     const size_t in_round = std::min(round_size, count - first);
@@ -108,20 +104,15 @@ opc::PackageResult<std::vector<T>> read_parts_in_order(LoadPool* pool, size_t co
                      [&](size_t a, size_t b) { return weight(first + a) > weight(first + b); });
     pool->run(in_round, [&](size_t task) {
       const size_t offset = heaviest_first[task];
-      Ahead slot{std::nullopt, ParseBudget(*budget.limits)};
-      opc::PackageResult<T> result = read(first + offset, slot.spent);
-      if (auto* value = std::get_if<T>(&result)) slot.value = std::move(*value);
-      ahead[offset] = std::move(slot);
+      ahead[offset] = read_ahead<T>(*budget.limits,
+                                    [&](ParseBudget& part_budget) { return read(first + offset, part_budget); });
     });
     // Charged in part order, so the shared counts grow as in the read in turn.
     for (size_t offset = 0; offset < in_round; ++offset) {
-      Ahead& slot = *ahead[offset];
-      if (slot.value && fits_within(budget, slot.spent)) {
-        add_spent(budget, slot.spent);
-        results.push_back(std::move(*slot.value));
-      } else if (auto error = read_in_turn(first + offset)) {
-        return std::move(*error);
-      }
+      opc::PackageResult<T> result =
+          take_in_turn(ahead[offset], budget, [&](ParseBudget& shared) { return read(first + offset, shared); });
+      if (auto* error = std::get_if<opc::PackageError>(&result)) return std::move(*error);
+      results.push_back(std::move(std::get<T>(result)));
       ahead[offset].reset();
     }
   }
