@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "pptx/threads/worker_pool.h"
 #include "python/records/texts.h"
 
 namespace vmq::python {
@@ -87,14 +88,19 @@ ShapeRecord shape_record_of(edit::ShapeRecord& source) {
 
 }  // namespace
 
+// Slides convert independently: from a few dozen shapes on, side by side on
+// the shared workers, each task also freeing the engine records it took.
+constexpr std::size_t kMinShapesSideBySide = 32;
+
 DeckRecord deck_record_of(edit::DeckSnapshot snapshot) {
   DeckRecord deck;
   deck.width_emu = snapshot.widthEmu;
   deck.height_emu = snapshot.heightEmu;
-  deck.slides.reserve(snapshot.slides.size());
-  for (std::size_t i = 0; i < snapshot.slides.size(); ++i) {
-    edit::SlideRecord& source = snapshot.slides[i];
-    SlideRecord slide;
+  const std::size_t count = snapshot.slides.size();
+  deck.slides.resize(count);
+  auto convert = [&](std::size_t i) {
+    edit::SlideRecord source = std::move(snapshot.slides[i]);
+    SlideRecord& slide = deck.slides[i];
     slide.id = std::move(source.id);
     slide.index = i;
     slide.name = std::move(source.name);
@@ -103,7 +109,14 @@ DeckRecord deck_record_of(edit::DeckSnapshot snapshot) {
     slide.shapes.reserve(source.shapes.size());
     for (edit::ShapeRecord& shape : source.shapes) slide.shapes.push_back(shape_record_of(shape));
     compose_texts(slide);
-    deck.slides.push_back(std::move(slide));
+  };
+  std::size_t shapes = 0;
+  for (const edit::SlideRecord& slide : snapshot.slides) shapes += slide.shapes.size();
+  pptx::WorkerPool& pool = pptx::WorkerPool::shared();
+  if (count < 2 || shapes < kMinShapesSideBySide || pool.workers() == 0) {
+    for (std::size_t i = 0; i < count; ++i) convert(i);
+  } else {
+    pool.run(count, pool.workers(), convert);
   }
   return deck;
 }
