@@ -7,6 +7,7 @@
 #include "edit/bootstrap/bootstrap_document.h"
 #include "edit/schema/deck_schema.h"
 #include "edit/session/document_guid.h"
+#include "edit/session/package_release.h"
 #include "edit/session/session_id.h"
 #include "edit/snapshot/deck_snapshot.h"
 #include "edit/snapshot/package_snapshot.h"
@@ -31,7 +32,7 @@ EditResult<SessionPtr> open_pending(pptx::PptxPackage package, std::optional<std
   if (!valid_session_client_id(client_id)) return EditError::invalid_client_id(client_id);
   auto checked = snapshot_of_package(package);
   if (!checked) return checked.error();
-  auto shared = std::make_shared<const pptx::PptxPackage>(std::move(package));
+  auto shared = share_package(std::move(package));
   auto session = pending_session(std::move(shared), std::move(fingerprint), client_id, next_session_id(client_id));
   if (!session) return session.error();
   seed_opening_snapshot(**session, std::move(*checked));

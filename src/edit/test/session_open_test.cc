@@ -36,6 +36,39 @@ pptx::PptxPackage small_package() {
   return package;
 }
 
+// Many slides of many shapes: big enough to be freed with the workers' help.
+pptx::PptxPackage many_shapes_package() {
+  pptx::PptxPackage package;
+  const pptx::Slide one = small_package().slides[0];
+  for (uint32_t i = 0; i < 12; ++i) {
+    const std::string path = "/ppt/slides/slide" + std::to_string(i + 1) + ".xml";
+    package.presentation.slides.push_back({256 + i, "rId" + std::to_string(i + 2), path});
+    pptx::Slide slide = one;
+    slide.part_path = path;
+    for (int64_t k = 1; k < 40; ++k) {
+      pptx::Shape copy = std::get<pptx::Shape>(one.shapes[0]);
+      copy.header.id = 2 + k;
+      slide.shapes.push_back(copy);
+    }
+    package.slides.push_back(slide);
+  }
+  return package;
+}
+
+TEST(OpenSession, APackageOutlivesItsSessionWhileAnotherHolderSharesIt) {
+  const pptx::PptxPackage expected = many_shapes_package();
+  SharedPackage kept;
+  {
+    auto session = open_session(expected, kFingerprint, 3);
+    ASSERT_TRUE(session.ok());
+    kept = (*session)->shared_package();
+  }
+  // The session is gone; its package is freed only by the last holder.
+  ASSERT_EQ(kept.use_count(), 1);
+  EXPECT_TRUE(kept->same_content(expected));
+  kept.reset();
+}
+
 TEST(OpenSession, ClientIdRange) {
   const struct {
     uint64_t id;
