@@ -88,9 +88,11 @@ ShapeRecord shape_record_of(edit::ShapeRecord& source) {
 
 }  // namespace
 
-// Slides convert independently: from a few dozen shapes on, side by side on
-// the shared workers, each task also freeing the engine records it took.
-constexpr std::size_t kMinShapesSideBySide = 32;
+// Slides convert independently: from a couple of hundred shapes on (about
+// half a millisecond of work), side by side on the shared workers, each task
+// also freeing the engine records it took. Below that, handing them out
+// costs more than it saves.
+constexpr std::size_t kMinShapesSideBySide = 192;
 
 DeckRecord deck_record_of(edit::DeckSnapshot snapshot) {
   DeckRecord deck;
