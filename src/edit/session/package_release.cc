@@ -20,16 +20,15 @@ size_t shape_count(const std::vector<Part>& parts) {
 void release_package(const pptx::PptxPackage* shared) noexcept {
   // Made non-const by share_package, so its last holder may take it apart.
   std::unique_ptr<pptx::PptxPackage> package(const_cast<pptx::PptxPackage*>(shared));
-  pptx::WorkerPool& pool = pptx::WorkerPool::shared();
   const size_t slides = package->slides.size(), layouts = package->layouts.size(),
                masters = package->masters.size();
   const size_t parts = slides + layouts + masters;
-  if (parts < 2 || pool.workers() == 0 ||
-      shape_count(package->slides) + shape_count(package->layouts) + shape_count(package->masters) <
-          kMinShapesSideBySide) {
-    return;
-  }
+  const size_t shapes =
+      shape_count(package->slides) + shape_count(package->layouts) + shape_count(package->masters);
+  if (parts < 2 || shapes < kMinShapesSideBySide) return;  // freed here; the workers are never asked
   try {
+    pptx::WorkerPool& pool = pptx::WorkerPool::shared();
+    if (pool.workers() == 0) return;
     pool.run(parts, pool.workers(), [&](size_t i) {
       if (i < slides) {
         pptx::Slide gone = std::move(package->slides[i]);
