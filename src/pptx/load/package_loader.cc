@@ -46,7 +46,8 @@ opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<
   if (const unsigned threads = threads_for(options, entries.parts)) pool.emplace(threads);
   LoadPool* workers = pool ? &*pool : nullptr;
 
-  if (auto error = take(read_relationships(entries.parts, budget, workers), package.relationships)) return std::move(*error);
+  if (auto error = take(read_relationships(entries.parts, budget, workers), package.relationships))
+    return std::move(*error);
   if (auto error = take(read_presentation(entries.lookup, package.relationships, budget), package.presentation))
     return std::move(*error);
 

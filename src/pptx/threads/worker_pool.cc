@@ -205,7 +205,8 @@ void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(si
     close(batch);  // no helper joins from here on: the count only falls
     if (batch.active_helpers.load(std::memory_order_relaxed) != 0) {
       lock.unlock();
-      spin_until(std::chrono::steady_clock::now() + kFinishSpin, [&] { return batch.active_helpers.load(std::memory_order_relaxed) == 0; });
+      spin_until(std::chrono::steady_clock::now() + kFinishSpin,
+                 [&] { return batch.active_helpers.load(std::memory_order_relaxed) == 0; });
       // Taken again even when the count reached 0: the last helper leaves
       // it only after its notify, so the batch outlives every use of it.
       lock.lock();
