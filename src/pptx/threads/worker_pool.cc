@@ -74,19 +74,23 @@ void WorkerPool::publish_wanted() {
 template <typename Done>
 void spin_until(std::chrono::steady_clock::time_point until, Done&& done) {
   while (!done() && std::chrono::steady_clock::now() < until) {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
+    // Yielding, not pausing: the scheduler now and then puts a spinning
+    // thread and a working one (a helper in its task, the caller) on one
+    // processor, and a spinner that keeps it holds the other off for a
+    // whole time slice, milliseconds, while the batch waits on it.
+    std::this_thread::yield();
   }
 }
 
 // A load runs a few batches in quick succession (entries, parts, the pieces
-// of a big part), and a caller opening deck after deck does only a little of
-// its own work between loads. A worker that finds no work stays awake this
-// long before it sleeps, so the next batch needs no wake-up through the
-// kernel: on a virtual machine each costs tens of microseconds, as much as
-// the pieces of a small deck take.
-constexpr auto kIdleSpin = std::chrono::milliseconds(3);
+// of a big part), and a caller opening deck after deck does only a few
+// milliseconds of its own work between loads. A worker that finds no work
+// stays awake this long before it sleeps, so the next batch needs no
+// wake-up through the kernel: on a virtual machine each costs 50 to 150
+// microseconds, more than the pieces of a small deck take, and a worker
+// woken late takes a task just when the caller would be done. Spinning
+// yields the processor to anything else that wants it.
+constexpr auto kIdleSpin = std::chrono::milliseconds(10);
 
 void WorkerPool::wait_for_batch(std::unique_lock<std::mutex>& lock) {
   if (!open_.empty()) return;
