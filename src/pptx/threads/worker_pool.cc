@@ -112,9 +112,10 @@ void WorkerPool::wait_for_batch(std::unique_lock<std::mutex>& lock) {
 }
 
 // When a caller has done its share of a batch, its helpers are usually in
-// their last task: it waits this long for them awake before it sleeps, so
-// no wake-up through the kernel stands between their end and its return.
-constexpr auto kFinishSpin = std::chrono::microseconds(500);
+// their last task, which in a big part can take a millisecond or two: it
+// waits this long for them awake before it sleeps, so no wake-up through
+// the kernel stands between their end and its return.
+constexpr auto kFinishSpin = std::chrono::milliseconds(3);
 
 void WorkerPool::run_one(Batch& batch, size_t index) {
   try {
