@@ -11,6 +11,40 @@
 
 namespace vmq::pptx {
 
+namespace {
+
+void relax_processor() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// The pool mutex is only ever held for a few instructions, but a thread that
+// blocks on it in the kernel waits for its wake-up, tens of microseconds on a
+// virtual machine: longer than a small batch takes. So it is tried for a few
+// microseconds first; a holder that takes longer than that has likely been
+// preempted, and blocking is then the better wait.
+constexpr int kLockTries = 256;
+
+template <typename Lockable>
+void acquire(Lockable& lock) {
+  for (int attempt = 0; attempt < kLockTries; ++attempt) {
+    if (lock.try_lock()) return;
+    relax_processor();
+  }
+  lock.lock();
+}
+
+std::unique_lock<std::mutex> acquired(std::mutex& mutex) {
+  std::unique_lock lock(mutex, std::defer_lock);
+  acquire(lock);
+  return lock;
+}
+
+}  // namespace
+
 // One call of run(). It lives on the caller's stack; a worker touches it only
 // between joining (active_helpers + 1) and leaving (- 1), both under the pool
 // mutex, and the caller returns only once it is closed and no helper is left.
@@ -46,13 +80,13 @@ WorkerPool::WorkerPool(unsigned workers) {
     } catch (const std::system_error&) {
       break;  // the threads started so far are enough; callers work too
     }
-    std::lock_guard lock(mutex_);
+    auto lock = acquired(mutex_);
     ++workers_;
   }
 }
 
 unsigned WorkerPool::workers() const {
-  std::lock_guard lock(mutex_);
+  auto lock = acquired(mutex_);
   return workers_;
 }
 
@@ -107,7 +141,7 @@ void WorkerPool::wait_for_batch(std::unique_lock<std::mutex>& lock) {
     return false;
   });
   if (lock.owns_lock()) return;
-  lock.lock();
+  acquire(lock);
   wake_.wait(lock, [&] { return !open_.empty(); });
 }
 
@@ -121,7 +155,7 @@ void WorkerPool::run_one(Batch& batch, size_t index) {
   try {
     (*batch.task)(index);
   } catch (...) {
-    std::lock_guard lock(mutex_);
+    auto lock = acquired(mutex_);
     if (!batch.failure) batch.failure = std::current_exception();
   }
 }
@@ -144,7 +178,7 @@ void WorkerPool::drain(Batch& batch) {
 }
 
 bool WorkerPool::help_newer(const Batch& current) {
-  std::unique_lock lock(mutex_);
+  auto lock = acquired(mutex_);
   Batch* newer = nullptr;
   for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
     if ((*it)->serial > current.serial) {
@@ -158,14 +192,14 @@ bool WorkerPool::help_newer(const Batch& current) {
   else publish_wanted();
   lock.unlock();
   drain(*newer);
-  lock.lock();
+  acquire(lock);
   close(*newer);
   if (--newer->active_helpers == 0) newer->helpers_left.notify_all();
   return true;
 }
 
 void WorkerPool::work_loop() {
-  std::unique_lock lock(mutex_);
+  auto lock = acquired(mutex_);
   while (true) {
     wait_for_batch(lock);
     Batch& batch = *open_.front();
@@ -174,7 +208,7 @@ void WorkerPool::work_loop() {
     else publish_wanted();
     lock.unlock();
     drain(batch);
-    lock.lock();
+    acquire(lock);
     // Every index is taken: no other worker should join it for nothing.
     close(batch);
     // Notified under the lock, so the caller cannot return (and destroy the
@@ -192,7 +226,7 @@ void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(si
   // for a helper, such as a task that runs batches of its own.
   batch.next.store(1, std::memory_order_relaxed);
   {
-    std::lock_guard lock(mutex_);
+    auto lock = acquired(mutex_);
     batch.serial = begun_.fetch_add(1, std::memory_order_relaxed) + 1;
     helpers = std::min<size_t>({helpers, workers_, count - 1});
     batch.helpers_wanted = helpers;
@@ -206,7 +240,7 @@ void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(si
   drain(batch);
   std::exception_ptr failure;
   {
-    std::unique_lock lock(mutex_);
+    auto lock = acquired(mutex_);
     close(batch);  // no helper joins from here on: the count only falls
     if (batch.active_helpers.load(std::memory_order_relaxed) != 0) {
       lock.unlock();
@@ -214,7 +248,7 @@ void WorkerPool::run(size_t count, unsigned helpers, const std::function<void(si
                  [&] { return batch.active_helpers.load(std::memory_order_relaxed) == 0; });
       // Taken again even when the count reached 0: the last helper leaves
       // it only after its notify, so the batch outlives every use of it.
-      lock.lock();
+      acquire(lock);
       batch.helpers_left.wait(lock, [&] { return batch.active_helpers.load(std::memory_order_relaxed) == 0; });
     }
     failure = batch.failure;
