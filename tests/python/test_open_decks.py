@@ -163,6 +163,47 @@ def test_a_record_outlives_its_presentation(sample_bytes):
     assert shape.stories[0].text == "Bold text"
 
 
+def stored_copy(data):
+    """The package `data` rewritten with every entry stored, so its parts lie in it uncompressed."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(io.BytesIO(data)) as source, zipfile.ZipFile(out, "w", zipfile.ZIP_STORED) as target:
+        for info in source.infolist():
+            target.writestr(info.filename, source.read(info))
+    return out.getvalue()
+
+
+@pytest.mark.parametrize("opener", [P.open, P.open_collaborative], ids=["open", "collaborative"])
+def test_a_deck_reads_its_bytes_in_place_and_keeps_them(sample_bytes, opener):
+    import gc
+    import sys
+    data = stored_copy(sample_bytes)
+    expected = P.open(bytes(bytearray(data)))
+    want_texts, want_media = walk_texts(expected.snapshot()), [(x.path, x.bytes) for x in expected.media()]
+    before = sys.getrefcount(data)
+    deck = opener(data)
+    assert sys.getrefcount(data) == before + 1
+    # The caller's reference goes and its memory is churned: the deck still reads the same parts.
+    del data
+    gc.collect()
+    churn = [bytes(4096) for _ in range(2000)]
+    assert walk_texts(deck.snapshot()) == want_texts
+    assert [(x.path, x.bytes) for x in deck.media()] == want_media
+    del churn
+
+    data = stored_copy(sample_bytes)
+    before = sys.getrefcount(data)
+    deck = opener(data)
+    del deck
+    gc.collect()
+    assert sys.getrefcount(data) == before
+    # A refused package gives its bytes back too.
+    broken = data[: len(data) // 2]
+    before = sys.getrefcount(broken)
+    with pytest.raises(m.ParseError):
+        opener(broken)
+    assert sys.getrefcount(broken) == before
+
+
 def test_large_deck_opens_the_same_from_path_and_bytes():
     decks = corpus_decks()
     if not decks:

@@ -95,10 +95,7 @@ void EditSession::build_document() const {
   };
   auto document = std::make_shared<crdt::Doc>(kBootstrapClientId, fresh_document_guid());
   std::string hashed;
-  if (!pending_fingerprint_) {
-    static const std::vector<uint8_t> kNoBytes;
-    hashed = source_fingerprint(package_->source_bytes ? *package_->source_bytes : kNoBytes);
-  }
+  if (!pending_fingerprint_) hashed = source_fingerprint(package_->source_bytes.span());
   const std::string& fingerprint = pending_fingerprint_ ? *pending_fingerprint_ : hashed;
   if (auto failed = bootstrap_document(*document, *package_, fingerprint)) fault(fmt_edit_error(*failed));
   if (!document->set_client_id(client_id_)) fault("the client id was refused");

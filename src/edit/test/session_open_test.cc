@@ -143,11 +143,10 @@ TEST(OpenSession, RefusesDecksWithoutASlideSize) {
 
 TEST(OpenSession, KeepsThePackageItWasGiven) {
   auto package = small_package();
-  package.source_bytes = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3});
+  package.source_bytes = std::vector<uint8_t>{1, 2, 3};
   auto session = open_session(package, kFingerprint, 1);
   ASSERT_TRUE(session.ok());
-  ASSERT_TRUE((*session)->package().source_bytes);
-  EXPECT_EQ(*(*session)->package().source_bytes, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ((*session)->package().source_bytes, (std::vector<uint8_t>{1, 2, 3}));
   auto meta = root_map((*session)->doc(), kMetaRoot);
   ASSERT_TRUE(meta.ok());
   EXPECT_EQ(meta->get("fingerprint")->any.as_string(), kFingerprint);
@@ -242,7 +241,7 @@ TEST(OpenSession, DocumentIsBuiltWhenFirstNeeded) {
 TEST(OpenSession, FingerprintOfTheSourceBytes) {
   pptx::PptxPackage package = small_package();
   const std::string source = "not really a zip, but the bytes the package came from";
-  package.source_bytes = std::make_shared<const std::vector<uint8_t>>(source.begin(), source.end());
+  package.source_bytes = source;
   auto session = open_session(package, 3);
   ASSERT_TRUE(session.ok()) << fmt_edit_error(session.error());
   auto meta = (*session)->doc().get_or_create_map(kMetaRoot);

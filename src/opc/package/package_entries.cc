@@ -120,6 +120,10 @@ PackageResult<PackageEntries> read_package_entries(std::shared_ptr<const std::ve
   return detail::read_package_entries(std::move(source), kMaxInflatedBytes, runner);
 }
 
+PackageResult<PackageEntries> read_shared_package_entries(const SharedBytes& source, TaskRunner* runner) {
+  return detail::read_shared_package_entries(source, kMaxInflatedBytes, runner);
+}
+
 PackageResult<PackageEntries> detail::read_package_entries(std::span<const uint8_t> bytes, uint64_t max_inflated_bytes,
                                                            TaskRunner* runner) {
   return read_entries(bytes, nullptr, max_inflated_bytes, runner);
@@ -127,9 +131,12 @@ PackageResult<PackageEntries> detail::read_package_entries(std::span<const uint8
 
 PackageResult<PackageEntries> detail::read_package_entries(std::shared_ptr<const std::vector<uint8_t>> source,
                                                            uint64_t max_inflated_bytes, TaskRunner* runner) {
-  if (!source) return read_entries({}, nullptr, max_inflated_bytes, runner);
-  const std::span<const uint8_t> bytes(*source);
-  return read_entries(bytes, std::move(source), max_inflated_bytes, runner);
+  return read_shared_package_entries(SharedBytes::of(std::move(source)), max_inflated_bytes, runner);
+}
+
+PackageResult<PackageEntries> detail::read_shared_package_entries(const SharedBytes& source,
+                                                                  uint64_t max_inflated_bytes, TaskRunner* runner) {
+  return read_entries(source.span(), source.owner(), max_inflated_bytes, runner);
 }
 
 }  // namespace vmq::opc

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "opc/package/package_part.h"
+#include "opc/package/shared_bytes.h"
 #include "opc/package/task_runner.h"
 #include "opc/package_error.h"
 
@@ -55,6 +56,9 @@ PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> byte
 // stored entries view it instead of copying, and keep it alive.
 PackageResult<PackageEntries> read_package_entries(std::shared_ptr<const std::vector<uint8_t>> source,
                                                    TaskRunner* runner = nullptr);
+// The same over bytes whose owner keeps them alive (viewed like a shared
+// buffer; without an owner, stored entries are copied).
+PackageResult<PackageEntries> read_shared_package_entries(const SharedBytes& source, TaskRunner* runner = nullptr);
 
 namespace detail {
 // The same with another total cap, so tests can probe its edges cheaply.
@@ -62,6 +66,8 @@ PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> byte
                                                    TaskRunner* runner = nullptr);
 PackageResult<PackageEntries> read_package_entries(std::shared_ptr<const std::vector<uint8_t>> source,
                                                    uint64_t max_inflated_bytes, TaskRunner* runner = nullptr);
+PackageResult<PackageEntries> read_shared_package_entries(const SharedBytes& source, uint64_t max_inflated_bytes,
+                                                          TaskRunner* runner = nullptr);
 }  // namespace detail
 
 }  // namespace vmq::opc

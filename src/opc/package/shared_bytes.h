@@ -57,6 +57,9 @@ class SharedBytes {
   // range inside these bytes.
   SharedBytes slice(size_t offset, size_t count) const { return SharedBytes(owner_, data() + offset, count); }
 
+  // What keeps the bytes alive (null for none).
+  const std::shared_ptr<const void>& owner() const { return owner_; }
+
   const uint8_t* data() const { return data_ ? data_ : kNoBytes; }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }

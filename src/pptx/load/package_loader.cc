@@ -31,15 +31,19 @@ std::optional<opc::PackageError> take(opc::PackageResult<T>&& result, T& out) {
 
 opc::PackageResult<PptxPackage> parse_package(std::span<const uint8_t> bytes, const ParseLimits& limits,
                                               const LoadOptions& options) {
-  return parse_package(std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()), limits, options);
+  return parse_shared_package(opc::SharedBytes::copy_of(bytes), limits, options);
 }
 
 opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<uint8_t>> source,
                                               const ParseLimits& limits, const LoadOptions& options) {
-  if (!source) source = std::make_shared<const std::vector<uint8_t>>();
+  return parse_shared_package(opc::SharedBytes::of(std::move(source)), limits, options);
+}
+
+opc::PackageResult<PptxPackage> parse_shared_package(opc::SharedBytes source, const ParseLimits& limits,
+                                                     const LoadOptions& options) {
   opc::PackageEntries entries;
   EntryReadRunner entry_runner(options);
-  if (auto error = take(opc::read_package_entries(source, &entry_runner), entries)) return std::move(*error);
+  if (auto error = take(opc::read_shared_package_entries(source, &entry_runner), entries)) return std::move(*error);
   ParseBudget budget(limits);
   PptxPackage package;
   std::optional<LoadPool> pool;

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "opc/package/shared_bytes.h"
 #include "opc/package_error.h"
 #include "pptx/model/package/pptx_package.h"
 #include "pptx/xml/parse_budget.h"
@@ -32,5 +33,9 @@ opc::PackageResult<PptxPackage> parse_package(std::span<const uint8_t> bytes, co
 // its source bytes instead of copying it. A null buffer reads as empty.
 opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<uint8_t>> bytes,
                                               const ParseLimits& limits, const LoadOptions& options = {});
+// The same over bytes kept alive by their owner, which the package then
+// shares (bytes without an owner get their stored entries copied).
+opc::PackageResult<PptxPackage> parse_shared_package(opc::SharedBytes bytes, const ParseLimits& limits,
+                                                     const LoadOptions& options = {});
 
 }  // namespace vmq::pptx::load

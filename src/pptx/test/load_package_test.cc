@@ -53,13 +53,13 @@ TEST(LoadPackage, MinimalPackageLoadsEmpty) {
   EXPECT_TRUE(package.media.empty());
   EXPECT_EQ(package.shape_elements, ShapeElementCounts::WithoutConnectors);
   EXPECT_EQ(package.source_parts.size(), 3u);
-  ASSERT_TRUE(package.source_bytes);
-  EXPECT_EQ(*package.source_bytes, minimal_package().build());
+  EXPECT_EQ(package.source_bytes, minimal_package().build());
 
   // A buffer the caller already shares is kept, not copied.
   auto shared = std::make_shared<const std::vector<uint8_t>>(minimal_package().build());
   auto from_shared = parse_package(shared, ParseLimits{});
-  EXPECT_EQ(loaded(from_shared).source_bytes.get(), shared.get());
+  EXPECT_EQ(loaded(from_shared).source_bytes.data(), shared->data());
+  EXPECT_EQ(loaded(from_shared).source_bytes.size(), shared->size());
   EXPECT_TRUE(error_text(parse_package(std::shared_ptr<const std::vector<uint8_t>>(), ParseLimits{}))
                   .starts_with("PPTX container error: bad zip: "));
 }

@@ -63,7 +63,7 @@ TEST(PackageJson, SamplePackageReadsAndWritesBackByteForByte) {
   EXPECT_TRUE(read->same_content(sample));
   EXPECT_EQ(package_to_json(*read), text);
   EXPECT_TRUE(read->source_parts.empty());
-  EXPECT_FALSE(read->source_bytes);
+  EXPECT_TRUE(read->source_bytes.empty());
 
   // Every optional member of the package record is present in the sample.
   for (const char* key : {"\"diagramDrawings\":", "\"tableStyles\":{\"defaultStyleId\":", "\"commentAuthors\":",

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "opc/package/shared_bytes.h"
 #include "python/errors/binding_error.h"
 #include "python/presentation/parse_limits.h"
 #include "python/records/outputs.h"
@@ -45,13 +46,8 @@ class DeckSession {
 
 // Parses `data` under `limits` and opens a session with `client_id`. Runs
 // with the interpreter lock released: it must not touch Python objects.
-// The span form copies the bytes once (the package keeps them); the shared
-// form keeps the caller's buffer.
-Result<std::unique_ptr<DeckSession>> open_deck(std::span<const std::uint8_t> data,
-                                               const ParseLimitValues& limits,
-                                               std::uint64_t client_id);
-Result<std::unique_ptr<DeckSession>> open_deck(std::shared_ptr<const std::vector<std::uint8_t>> data,
-                                               const ParseLimitValues& limits,
+// The package keeps `data` (shared, not copied) as its source bytes.
+Result<std::unique_ptr<DeckSession>> open_deck(opc::SharedBytes data, const ParseLimitValues& limits,
                                                std::uint64_t client_id);
 
 }  // namespace vmq::python

@@ -31,11 +31,9 @@ pptx::ParseLimits engine_limits(const ParseLimitValues& given) {
 
 }  // namespace
 
-Result<std::unique_ptr<DeckSession>> open_deck(std::shared_ptr<const std::vector<std::uint8_t>> data,
-                                               const ParseLimitValues& limits,
+Result<std::unique_ptr<DeckSession>> open_deck(opc::SharedBytes data, const ParseLimitValues& limits,
                                                std::uint64_t client_id) {
-  if (!data) data = std::make_shared<const std::vector<std::uint8_t>>();
-  auto loaded = pptx::load::parse_package(data, engine_limits(limits));
+  auto loaded = pptx::load::parse_shared_package(std::move(data), engine_limits(limits));
   if (auto* error = std::get_if<opc::PackageError>(&loaded)) {
     return BindingError(PackageFailure{error->display()});
   }
@@ -45,14 +43,6 @@ Result<std::unique_ptr<DeckSession>> open_deck(std::shared_ptr<const std::vector
   auto session = edit::open_session(std::move(package), client_id);
   if (!session.ok()) return binding_error_of(session.error());
   return make_engine_session(std::move(session.value()));
-}
-
-Result<std::unique_ptr<DeckSession>> open_deck(std::span<const std::uint8_t> data,
-                                               const ParseLimitValues& limits,
-                                               std::uint64_t client_id) {
-  // The package keeps its source bytes, so they are copied once here.
-  return open_deck(std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end()),
-                   limits, client_id);
 }
 
 }  // namespace vmq::python

@@ -8,6 +8,7 @@
 #include "python/args/arg_spec.h"
 #include "python/args/convert.h"
 #include "python/core/gil.h"
+#include "python/core/held_bytes.h"
 #include "python/io/file_io.h"
 #include "python/io/os_error.h"
 #include "python/presentation/client_id.h"
@@ -38,8 +39,7 @@ namespace {
 
 // Refused before any parsing: the session would refuse it anyway, and a
 // doomed call should not first parse a large package.
-template <class Data>
-PyObject* open_from(Data data, const ParseLimitValues& limits, bool collaborative,
+PyObject* open_from(opc::SharedBytes data, const ParseLimitValues& limits, bool collaborative,
                     std::uint64_t client_id) {
   const std::uint64_t session_client_id = collaborative ? client_id : 1;
   if (!is_valid_client_id(session_client_id)) return invalid_client_id(session_client_id);
@@ -54,9 +54,9 @@ PyObject* open_from(Data data, const ParseLimitValues& limits, bool collaborativ
 
 }  // namespace
 
-PyObject* open_presentation(std::span<const std::uint8_t> data, const ParseLimitValues& limits,
-                            bool collaborative, std::uint64_t client_id) {
-  return open_from(data, limits, collaborative, client_id);
+PyObject* open_presentation(opc::SharedBytes data, const ParseLimitValues& limits, bool collaborative,
+                            std::uint64_t client_id) {
+  return open_from(std::move(data), limits, collaborative, client_id);
 }
 
 PyObject* presentation_open(PyObject*, PyObject* args, PyObject* kwargs) {
@@ -69,7 +69,8 @@ PyObject* presentation_open(PyObject*, PyObject* args, PyObject* kwargs) {
         if (!check_optional_dict(bound[1], "limits")) return nullptr;
         ParseLimitValues limits;
         if (!parse_limits(bound[1], limits)) return nullptr;
-        return open_presentation(data, limits, false, 1);
+        // The deck reads the bytes object in place and keeps it alive.
+        return open_presentation(held_bytes_of(bound[0]), limits, false, 1);
       },
       nullptr);
 }
@@ -88,9 +89,7 @@ PyObject* presentation_open_path(PyObject*, PyObject* args, PyObject* kwargs) {
         ParseLimitValues limits;
         if (!parse_limits(bound[1], limits)) return nullptr;
         // The package keeps the buffer as read: no second copy.
-        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
-            std::move(std::get<std::vector<std::uint8_t>>(read)));
-        return open_from(std::move(bytes), limits, false, 1);
+        return open_from(opc::SharedBytes(std::move(std::get<std::vector<std::uint8_t>>(read))), limits, false, 1);
       },
       nullptr);
 }
@@ -120,7 +119,7 @@ PyObject* presentation_open_collaborative(PyObject*, PyObject* args, PyObject* k
         }
         ParseLimitValues limits;
         if (!parse_limits(bound[2], limits)) return nullptr;
-        return open_presentation(data, limits, true, *client_id);
+        return open_presentation(held_bytes_of(bound[0]), limits, true, *client_id);
       },
       nullptr);
 }

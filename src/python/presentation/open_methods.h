@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "opc/package/shared_bytes.h"
 #include "python/presentation/parse_limits.h"
 
 namespace vmq::python {
@@ -17,8 +18,8 @@ PyObject* presentation_open_path(PyObject* unused, PyObject* args, PyObject* kwa
 PyObject* presentation_open_collaborative(PyObject* unused, PyObject* args, PyObject* kwargs);
 
 // Opens a deck from bytes with the interpreter lock released and wraps it as a
-// new Presentation. `data` must stay alive (its owner referenced) meanwhile.
-PyObject* open_presentation(std::span<const std::uint8_t> data, const ParseLimitValues& limits,
-                            bool collaborative, std::uint64_t client_id);
+// new Presentation, which keeps `data` as its source bytes.
+PyObject* open_presentation(opc::SharedBytes data, const ParseLimitValues& limits, bool collaborative,
+                            std::uint64_t client_id);
 
 }  // namespace vmq::python

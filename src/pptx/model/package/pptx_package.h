@@ -49,7 +49,7 @@ struct PptxPackage {
 
   // Beside the JSON form: what a loaded package was read from.
   std::vector<opc::PackagePart> source_parts;  // entry names as stored, archive order
-  std::shared_ptr<const std::vector<uint8_t>> source_bytes;
+  opc::SharedBytes source_bytes;                // the whole package file
   std::map<std::string, NotesEntry> notes_index;            // slide part path -> notes
   std::map<std::string, ShapeSourceIndex> shape_locators;   // slide part path -> index
 
