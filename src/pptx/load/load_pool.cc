@@ -33,8 +33,11 @@ void LoadPool::run(size_t count, const std::function<void(size_t)>& task) {
 }
 
 unsigned LoadPool::default_threads() {
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return std::clamp(hardware, 1u, 8u);
+  // Counted once: each count reads the system's files again, which costs a
+  // few percent of loading a small deck. The shared pool's size is fixed at
+  // its start anyway.
+  static const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  return threads;
 }
 
 namespace {
