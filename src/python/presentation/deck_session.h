@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +45,8 @@ class DeckSession {
 
 // Parses `data` under `limits` and opens a session with `client_id`. Runs
 // with the interpreter lock released: it must not touch Python objects.
-// The package keeps `data` (shared, not copied) as its source bytes.
+// The package keeps `data` (shared, not copied) as its source bytes; bytes
+// that view a Python object give it back themselves (held_bytes.h).
 Result<std::unique_ptr<DeckSession>> open_deck(opc::SharedBytes data, const ParseLimitValues& limits,
                                                std::uint64_t client_id);
 

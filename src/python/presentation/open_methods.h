@@ -6,7 +6,6 @@
 #include <Python.h>
 
 #include <cstdint>
-#include <span>
 
 #include "opc/package/shared_bytes.h"
 #include "python/presentation/parse_limits.h"
