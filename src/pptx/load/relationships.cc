@@ -23,13 +23,26 @@ std::optional<std::string> relationship_source_part(std::string_view entry_name)
 
 opc::PackageResult<std::string> resolve_relationship_target(std::string_view source_part,
                                                             std::string_view target) {
-  std::string piece(target.substr(0, target.find('#')));
-  for (char& c : piece) {
-    if (c == '\\') c = '/';
+  // Most targets hold no backslash, so the cleaned target is usually a view.
+  std::string_view piece = target.substr(0, target.find('#'));
+  std::string turned;
+  if (piece.find('\\') != std::string_view::npos) {
+    turned.assign(piece);
+    for (char& c : turned) {
+      if (c == '\\') c = '/';
+    }
+    piece = turned;
   }
-  auto fail = [&] { return opc::PackageError::invalid_relationship_target(source_part, piece); };
+  auto fail = [&] { return opc::PackageError::invalid_relationship_target(source_part, std::string(piece)); };
 
-  std::vector<std::string_view> stack;
+  // The resolved path is built in place: each segment is appended, and ".."
+  // cuts the last one off again.
+  std::string resolved;
+  resolved.reserve(source_part.size() + piece.size());
+  auto push = [&](std::string_view segment) {
+    if (!resolved.empty()) resolved += '/';
+    resolved += segment;
+  };
   std::string_view rest = piece;
   if (rest.empty() || rest[0] != '/') {
     size_t slash = source_part.rfind('/');
@@ -37,7 +50,7 @@ opc::PackageResult<std::string> resolve_relationship_target(std::string_view sou
     while (!dir.empty()) {
       size_t cut = dir.find('/');
       std::string_view segment = dir.substr(0, cut);
-      if (!segment.empty()) stack.push_back(segment);
+      if (!segment.empty()) push(segment);
       if (cut == std::string_view::npos) break;
       dir.remove_prefix(cut + 1);
     }
@@ -47,20 +60,16 @@ opc::PackageResult<std::string> resolve_relationship_target(std::string_view sou
     size_t cut = rest.find('/');
     std::string_view segment = rest.substr(0, cut);
     if (segment == "..") {
-      if (stack.empty()) return fail();
-      stack.pop_back();
+      if (resolved.empty()) return fail();
+      const size_t last = resolved.rfind('/');
+      resolved.resize(last == std::string::npos ? 0 : last);
     } else if (!segment.empty() && segment != ".") {
-      stack.push_back(segment);
+      push(segment);
     }
     if (cut == std::string_view::npos) break;
     rest.remove_prefix(cut + 1);
   }
-  if (stack.empty()) return fail();
-  std::string resolved;
-  for (std::string_view segment : stack) {
-    if (!resolved.empty()) resolved += '/';
-    resolved += segment;
-  }
+  if (resolved.empty()) return fail();
   return resolved;
 }
 

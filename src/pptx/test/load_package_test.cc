@@ -128,6 +128,42 @@ TEST(LoadPackage, ExternalTargetsAreKeptUnresolved) {
   EXPECT_EQ(list[1].resolved_target, "ppt/slides/slide2.xml");
 }
 
+// Targets resolve against the source part's folder, segment by segment;
+// a failure names the target as cleaned (fragment cut, backslashes turned).
+TEST(LoadPackage, RelationshipTargetsResolve) {
+  struct Case {
+    std::string_view source, target, resolved;  // empty resolved: refused
+  };
+  const Case cases[] = {
+      {"ppt/slides/slide1.xml", "../slideLayouts/slideLayout1.xml", "ppt/slideLayouts/slideLayout1.xml"},
+      {"ppt/slides/slide1.xml", "slide2.xml#frag", "ppt/slides/slide2.xml"},
+      {"ppt/slides/slide1.xml", "/ppt/media/image1.png", "ppt/media/image1.png"},
+      {"ppt/slides/slide1.xml", "//ppt//media/./x.png", "ppt/media/x.png"},
+      {"ppt/slides/slide1.xml", "..\\media\\a b.png", "ppt/media/a b.png"},
+      {"ppt/slides/slide1.xml", "../../docProps/app.xml", "docProps/app.xml"},
+      {"ppt/slides/slide1.xml", "../../../x.xml", ""},
+      {"ppt/slides/slide1.xml", "../..", ""},
+      {"ppt/slides/slide1.xml", "#only", "ppt/slides"},
+      {"", "ppt/presentation.xml", "ppt/presentation.xml"},
+      {"", "../x.xml", ""},
+      {"", "", ""},
+      {"ppt/presentation.xml", "slides/../slides/./slide1.xml/", "ppt/slides/slide1.xml"},
+  };
+  for (const Case& c : cases) {
+    auto result = resolve_relationship_target(c.source, c.target);
+    if (c.resolved.empty()) {
+      const auto* error = std::get_if<opc::PackageError>(&result);
+      ASSERT_NE(error, nullptr) << c.target;
+      std::string cleaned(c.target.substr(0, c.target.find('#')));
+      for (char& ch : cleaned) ch = ch == '\\' ? '/' : ch;
+      EXPECT_EQ(error->display(), opc::PackageError::invalid_relationship_target(c.source, cleaned).display());
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.target;
+      EXPECT_EQ(std::get<std::string>(result), c.resolved) << c.target;
+    }
+  }
+}
+
 TEST(LoadPackage, RelationshipLimitIsPackageWide) {
   PackageBuilder builder = two_slide_package();  // 1 package + 2 presentation relationships
   ParseLimits limits;
