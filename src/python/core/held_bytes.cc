@@ -18,13 +18,11 @@ void give_back(const void* object) noexcept {
 
 }  // namespace
 
-opc::SharedBytes held_bytes_of(PyObject* bytes) {
-  const auto* data = reinterpret_cast<const std::uint8_t*>(PyBytes_AsString(bytes));
-  const auto size = static_cast<std::size_t>(PyBytes_Size(bytes));
+opc::SharedBytes held_bytes_of(PyObject* bytes, std::span<const std::uint8_t> contents) {
   Py_INCREF(bytes);
   // Should the owner fail to be made, it gives the reference back itself.
   std::shared_ptr<const void> owner(static_cast<const void*>(bytes), give_back);
-  return opc::SharedBytes(std::move(owner), data, size);
+  return opc::SharedBytes(std::move(owner), contents.data(), contents.size());
 }
 
 }  // namespace vmq::python

@@ -4,15 +4,18 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <cstdint>
+#include <span>
+
 #include "opc/package/shared_bytes.h"
 
 namespace vmq::python {
 
-// Views the contents of `bytes` (a bytes object, whose contents never
-// change) and holds a reference to it for as long as any copy of the view
-// lives. Call with the interpreter lock held. The last copy may go on any
+// Views `contents`, the contents of `bytes` (a bytes object, whose contents
+// never change), and holds a reference to it for as long as any copy of the
+// view lives. Call with the interpreter lock held. The last copy may go on any
 // thread, with or without the lock: the reference is then given back under
 // the lock, taken for that moment if need be.
-opc::SharedBytes held_bytes_of(PyObject* bytes);
+opc::SharedBytes held_bytes_of(PyObject* bytes, std::span<const std::uint8_t> contents);
 
 }  // namespace vmq::python

@@ -70,7 +70,7 @@ PyObject* presentation_open(PyObject*, PyObject* args, PyObject* kwargs) {
         ParseLimitValues limits;
         if (!parse_limits(bound[1], limits)) return nullptr;
         // The deck reads the bytes object in place and keeps it alive.
-        return open_presentation(held_bytes_of(bound[0]), limits, false, 1);
+        return open_presentation(held_bytes_of(bound[0], data), limits, false, 1);
       },
       nullptr);
 }
@@ -119,7 +119,7 @@ PyObject* presentation_open_collaborative(PyObject*, PyObject* args, PyObject* k
         }
         ParseLimitValues limits;
         if (!parse_limits(bound[2], limits)) return nullptr;
-        return open_presentation(held_bytes_of(bound[0]), limits, true, *client_id);
+        return open_presentation(held_bytes_of(bound[0], data), limits, true, *client_id);
       },
       nullptr);
 }
