@@ -3,6 +3,7 @@
 #include "python/args/arg_spec.h"
 #include "python/args/convert.h"
 #include "python/classes/record_object.h"
+#include "python/presentation/method_groups.h"
 #include "python/presentation/open_methods.h"
 #include "python/presentation/presentation_object.h"
 #include "python/presentation/slide_args.h"
@@ -261,7 +262,7 @@ PyObject* slot_repr(PyObject* self) {
                      });
 }
 
-PyMethodDef presentation_methods[] = {
+PyMethodDef inspection_methods[] = {
     {"open", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&presentation_open)),
      METH_STATIC | METH_VARARGS | METH_KEYWORDS, "open(data, *, limits=None)\n--\n\n"},
     {"open_path",
@@ -289,7 +290,7 @@ PyType_Slot presentation_slots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(&presentation_dealloc)},
     {Py_tp_repr, reinterpret_cast<void*>(&slot_repr)},
     {Py_tp_getset, presentation_properties},
-    {Py_tp_methods, presentation_methods},
+    {Py_tp_methods, nullptr},  // filled from the method groups
     {Py_mp_length, reinterpret_cast<void*>(&slot_length)},
     {Py_mp_subscript, reinterpret_cast<void*>(&slot_getitem)},
     {Py_sq_item, reinterpret_cast<void*>(&slot_item)},
@@ -301,9 +302,14 @@ PyType_Spec presentation_spec = {"velmarquinth_pptx.Presentation", 0, 0, Py_TPFL
 
 }  // namespace
 
+std::span<const PyMethodDef> inspection_method_defs() { return method_group(inspection_methods); }
+
 const PyType_Spec* presentation_class_spec(ClassId id) {
   if (id != ClassId::kPresentation) return nullptr;
   presentation_spec.basicsize = presentation_basic_size();
+  for (PyType_Slot* slot = presentation_slots; slot->slot != 0; ++slot) {
+    if (slot->slot == Py_tp_methods) slot->pfunc = presentation_method_table();
+  }
   return &presentation_spec;
 }
 

@@ -1,0 +1,29 @@
+// The methods of `Presentation` come in groups, one per file that defines
+// them (inspection, editing, comments, collaboration, rendering, ...). Each
+// group is a sentinel-terminated PyMethodDef array exposed as a span; the
+// class joins them into one table the first time its type is built.
+#pragma once
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstddef>
+#include <span>
+
+namespace vmq::python {
+
+// The entries of a sentinel-terminated array, sentinel excluded.
+template <std::size_t N>
+std::span<const PyMethodDef> method_group(const PyMethodDef (&table)[N]) {
+  static_assert(N >= 1, "a method group ends with its sentinel");
+  return std::span<const PyMethodDef>(table, N - 1);
+}
+
+// One function per group. A new group adds its function here and to the
+// list in method_groups.cc.
+std::span<const PyMethodDef> inspection_method_defs();
+
+// Every group's entries in order, then the sentinel; built once.
+PyMethodDef* presentation_method_table();
+
+}  // namespace vmq::python
