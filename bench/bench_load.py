@@ -3,9 +3,8 @@
 Ours: bench_load loads each deck (best of a few rounds). The peer: python-pptx
 opens the same deck and walks every slide, shape, paragraph and run, the
 usual way to read a deck in Python. Rows: the whole corpus, its largest
-deck, and our peak memory against python-pptx's for the whole corpus walk;
-then our own load with every part read in turn (no loader threads) against
-the default threaded one.
+deck, and our peak memory against python-pptx's for the whole corpus walk.
+Every load runs on the calling thread alone.
 """
 import json
 import resource
@@ -53,8 +52,8 @@ def peer_time(path):
     return best
 
 
-def our_times(ctx, decks, *flags):
-    out = subprocess.run([str(ctx.binary("bench_load")), *flags, str(OUR_ROUNDS)] + [str(d) for d in decks],
+def our_times(ctx, decks):
+    out = subprocess.run([str(ctx.binary("bench_load")), str(OUR_ROUNDS)] + [str(d) for d in decks],
                          check=True, capture_output=True, text=True).stdout
     times, peak_kb = {}, None
     for line in out.splitlines():
@@ -92,8 +91,3 @@ def rows(ctx):
            "peer": "python-pptx process", "peer_value": peer_peak_kb / 1024, "unit": "MiB",
            "note": f"python process before the walk {before_kb / 1024:.0f} MiB"}
 
-    in_turn, _ = our_times(ctx, decks, "--in-turn")
-    same = [d for d in ours if d in in_turn]
-    yield {"benchmark": f"load corpus threaded ({len(same)} decks)", "ours": sum(ours[d] for d in same),
-           "peer": "our load, parts read in turn", "peer_value": sum(in_turn[d] for d in same), "unit": "s",
-           "note": "same package either way"}

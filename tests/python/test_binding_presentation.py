@@ -205,10 +205,9 @@ def test_dropping_on_another_thread_is_reported_not_run(t):
         "_velmarquinth_pptx::PyPresentation is unsendable, but is being dropped on another thread")
 
 
-def test_decks_open_across_fork_and_exit_while_workers_wait(tmp_path):
-    # Loads leave the worker threads awake; a fork right after them gives a
-    # child with no workers, which loads on its own, and both processes exit
-    # cleanly.
+def test_decks_open_across_fork_and_exit(tmp_path):
+    # A fork right after many loads gives a child that loads and snapshots on
+    # its own, and both processes exit cleanly.
     sample = Path(__file__).resolve().parents[2] / "samples" / "sample.pptx"
     script = tmp_path / "fork_and_exit.py"
     script.write_text(

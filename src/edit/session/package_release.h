@@ -1,6 +1,4 @@
-// The package a session shares. A big package is freed with the workers'
-// help once its last holder lets go: its slides, layouts and masters side by
-// side, the rest on the releasing thread.
+// The package a session shares, read-only, among its holders.
 #pragma once
 
 #include <memory>

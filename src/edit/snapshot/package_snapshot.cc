@@ -26,7 +26,6 @@
 #include "pptx/model/geometry/geometry_json.h"
 #include "pptx/model/shape/shape_header_json.h"
 #include "pptx/model/tree/shape_tree_json.h"
-#include "pptx/threads/worker_pool.h"
 
 namespace vmq::edit {
 namespace {
@@ -229,30 +228,14 @@ EditResult<SlideRecord> slide_record(const pptx::PptxPackage& package, size_t po
   return record;
 }
 
-// Slides are independent of one another: from a few dozen shapes on they
-// are read side by side on the shared workers. The first error in slide
-// order is the one reported, as when they are read in turn.
-constexpr size_t kMinShapesSideBySide = 32;
-
+// The slides' records in order, up to and including the first that fails:
+// nothing after it is looked at.
 std::vector<EditResult<SlideRecord>> slide_records(const pptx::PptxPackage& package) {
-  const size_t count = package.slides.size();
-  size_t shapes = 0;
-  for (const auto& slide : package.slides) shapes += slide.shapes.size();
-  std::vector<std::optional<EditResult<SlideRecord>>> read(count);
-  pptx::WorkerPool& pool = pptx::WorkerPool::shared();
-  if (count < 2 || shapes < kMinShapesSideBySide || pool.workers() == 0) {
-    for (size_t i = 0; i < count; ++i) {
-      read[i].emplace(slide_record(package, i));
-      if (!*read[i]) break;  // nothing after it is looked at
-    }
-  } else {
-    pool.run(count, pool.workers(), [&](size_t i) { read[i].emplace(slide_record(package, i)); });
-  }
   std::vector<EditResult<SlideRecord>> out;
-  out.reserve(count);
-  for (auto& slide : read) {
-    if (!slide) break;
-    out.push_back(std::move(*slide));
+  out.reserve(package.slides.size());
+  for (size_t i = 0; i < package.slides.size(); ++i) {
+    out.push_back(slide_record(package, i));
+    if (!out.back()) break;
   }
   return out;
 }

@@ -36,7 +36,7 @@ pptx::PptxPackage small_package() {
   return package;
 }
 
-// Many slides of many shapes: big enough to be freed with the workers' help.
+// Many slides of many shapes.
 pptx::PptxPackage many_shapes_package() {
   pptx::PptxPackage package;
   const pptx::Slide one = small_package().slides[0];

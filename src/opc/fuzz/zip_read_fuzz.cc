@@ -1,12 +1,8 @@
 // Hostile archives through the package entry reader, then the writer: what
-// the reader accepts must be written and read back to the same parts. The
-// read with entries inflated ahead on threads must give the in-turn outcome.
-#include <atomic>
+// the reader accepts must be written and read back to the same parts.
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "opc/package/package_entries.h"
@@ -37,28 +33,6 @@ void read_every_entry(std::span<const uint8_t> bytes) {
   }
 }
 
-// Two threads that always take the work.
-class TwoThreads final : public vmq::opc::TaskRunner {
- public:
-  bool worth_threads(size_t, uint64_t) const override { return true; }
-  void run(size_t count, const std::function<void(size_t)>& task) override {
-    std::atomic<size_t> next{0};
-    auto drain = [&] {
-      for (size_t index; (index = next.fetch_add(1)) < count;) task(index);
-    };
-    std::thread helper(drain);
-    drain();
-    helper.join();
-  }
-};
-
-bool same_outcome(const vmq::opc::PackageResult<vmq::opc::PackageEntries>& a,
-                  const vmq::opc::PackageResult<vmq::opc::PackageEntries>& b) {
-  if (a.index() != b.index()) return false;
-  if (auto* error = std::get_if<vmq::opc::PackageError>(&a)) return *error == std::get<vmq::opc::PackageError>(b);
-  return std::get<vmq::opc::PackageEntries>(a).parts == std::get<vmq::opc::PackageEntries>(b).parts;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -66,8 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   read_every_entry(bytes);
 
   auto entries = vmq::opc::detail::read_package_entries(bytes, 1u << 26);
-  TwoThreads threads;
-  if (!same_outcome(entries, vmq::opc::detail::read_package_entries(bytes, 1u << 26, &threads))) std::abort();
   auto* read = std::get_if<vmq::opc::PackageEntries>(&entries);
   if (!read) return 0;
   auto written = vmq::opc::write_package(read->parts, bytes);

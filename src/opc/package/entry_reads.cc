@@ -1,8 +1,5 @@
 #include "opc/package/entry_reads.h"
 
-#include <libdeflate.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -108,16 +105,6 @@ zip::ZipResult<EntryBytes> read_stored(const zip::ZipArchive& archive, const zip
   if (auto error = zip::check_stored_data(entry, stored)) return *error;
   result.bytes = source_owner ? SharedBytes(source_owner, stored.data(), stored.size()) : SharedBytes::copy_of(stored);
   return result;
-}
-
-// libdeflate's CRC-32 is zlib's function, several times faster; zlib joins
-// pieces.
-uint32_t crc32_of(uint32_t crc, std::span<const uint8_t> data) {
-  return libdeflate_crc32(crc, data.data(), data.size());
-}
-
-uint32_t crc32_combine(uint32_t first, uint32_t second, uint64_t second_size) {
-  return static_cast<uint32_t>(::crc32_combine(first, second, static_cast<z_off_t>(second_size)));
 }
 
 }  // namespace vmq::opc::detail

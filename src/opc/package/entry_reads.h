@@ -1,6 +1,5 @@
-// Reading one entry's bytes under what is left of the package's total cap.
-// These are the reads every package entry goes through, in turn or ahead on
-// another thread.
+// Reading one entry's bytes under what is left of the package's total cap:
+// the reads every package entry goes through.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +28,5 @@ zip::ZipResult<EntryBytes> inflate_capped(const zip::ZipArchive& archive, const 
 // `source_owner` keeps it alive, else it is copied.
 zip::ZipResult<EntryBytes> read_stored(const zip::ZipArchive& archive, const zip::ZipEntry& entry,
                                        uint64_t remaining, const std::shared_ptr<const void>& source_owner);
-
-// The CRC-32 of `data` continued from `crc`; crc32_combine joins the CRCs
-// of two adjacent pieces, the second `second_size` bytes long.
-uint32_t crc32_of(uint32_t crc, std::span<const uint8_t> data);
-uint32_t crc32_combine(uint32_t first, uint32_t second, uint64_t second_size);
 
 }  // namespace vmq::opc::detail

@@ -6,7 +6,6 @@
 #include <unordered_set>
 
 #include "opc/package/container_limits.h"
-#include "opc/package/entries_ahead.h"
 #include "opc/package/entry_reads.h"
 #include "opc/package/part_path.h"
 #include "opc/zip/zip_archive.h"
@@ -53,10 +52,9 @@ EntryPlan plan_entries(const zip::ZipArchive& archive) {
 }
 
 // `source_owner` keeps `bytes` alive when stored entries may view them; null
-// when they must be copied. With a runner, entries may be read ahead side by
-// side; the outcome is that of reading them in turn.
+// when they must be copied.
 PackageResult<PackageEntries> read_entries(std::span<const uint8_t> bytes, const std::shared_ptr<const void>& source_owner,
-                                           uint64_t max_inflated_bytes, TaskRunner* runner) {
+                                           uint64_t max_inflated_bytes) {
   auto opened = zip::ZipArchive::open(bytes);
   if (auto* error = std::get_if<zip::ZipError>(&opened)) return container("bad zip: " + error->message);
   const auto& archive = std::get<zip::ZipArchive>(opened);
@@ -65,11 +63,6 @@ PackageResult<PackageEntries> read_entries(std::span<const uint8_t> bytes, const
   }
 
   EntryPlan plan = plan_entries(archive);
-  std::optional<detail::EntriesAhead> ahead;
-  if (runner && plan.reads.size() > 1) {
-    ahead.emplace(archive, plan.reads, max_inflated_bytes, source_owner);
-    ahead->read(*runner);
-  }
 
   PackageEntries entries;
   entries.parts.reserve(plan.reads.size());
@@ -77,11 +70,6 @@ PackageResult<PackageEntries> read_entries(std::span<const uint8_t> bytes, const
   uint64_t total = 0;
   for (size_t index = 0; index < plan.reads.size(); ++index) {
     const zip::ZipEntry& entry = *plan.reads[index];
-    if (const SharedBytes* read = ahead ? ahead->result(index) : nullptr) {
-      total += read->size();
-      entries.parts.push_back(PackagePart{entry.name, *read});
-      continue;
-    }
     const uint64_t remaining = max_inflated_bytes - total;
     auto inflated = entry.method == zip::kMethodStored
                         ? detail::read_stored(archive, entry, remaining, source_owner)
@@ -111,32 +99,30 @@ const PackagePart* PartLookup::find(std::string_view name) const {
   return it == by_name_.end() ? nullptr : it->second;
 }
 
-PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> bytes, TaskRunner* runner) {
-  return detail::read_package_entries(bytes, kMaxInflatedBytes, runner);
+PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> bytes) {
+  return detail::read_package_entries(bytes, kMaxInflatedBytes);
 }
 
-PackageResult<PackageEntries> read_package_entries(std::shared_ptr<const std::vector<uint8_t>> source,
-                                                   TaskRunner* runner) {
-  return detail::read_package_entries(std::move(source), kMaxInflatedBytes, runner);
+PackageResult<PackageEntries> read_package_entries(std::shared_ptr<const std::vector<uint8_t>> source) {
+  return detail::read_package_entries(std::move(source), kMaxInflatedBytes);
 }
 
-PackageResult<PackageEntries> read_shared_package_entries(const SharedBytes& source, TaskRunner* runner) {
-  return detail::read_shared_package_entries(source, kMaxInflatedBytes, runner);
+PackageResult<PackageEntries> read_shared_package_entries(const SharedBytes& source) {
+  return detail::read_shared_package_entries(source, kMaxInflatedBytes);
 }
 
-PackageResult<PackageEntries> detail::read_package_entries(std::span<const uint8_t> bytes, uint64_t max_inflated_bytes,
-                                                           TaskRunner* runner) {
-  return read_entries(bytes, nullptr, max_inflated_bytes, runner);
+PackageResult<PackageEntries> detail::read_package_entries(std::span<const uint8_t> bytes, uint64_t max_inflated_bytes) {
+  return read_entries(bytes, nullptr, max_inflated_bytes);
 }
 
 PackageResult<PackageEntries> detail::read_package_entries(std::shared_ptr<const std::vector<uint8_t>> source,
-                                                           uint64_t max_inflated_bytes, TaskRunner* runner) {
-  return read_shared_package_entries(SharedBytes::of(std::move(source)), max_inflated_bytes, runner);
+                                                           uint64_t max_inflated_bytes) {
+  return read_shared_package_entries(SharedBytes::of(std::move(source)), max_inflated_bytes);
 }
 
 PackageResult<PackageEntries> detail::read_shared_package_entries(const SharedBytes& source,
-                                                                  uint64_t max_inflated_bytes, TaskRunner* runner) {
-  return read_entries(source.span(), source.owner(), max_inflated_bytes, runner);
+                                                                  uint64_t max_inflated_bytes) {
+  return read_entries(source.span(), source.owner(), max_inflated_bytes);
 }
 
 }  // namespace vmq::opc

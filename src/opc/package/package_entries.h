@@ -11,7 +11,6 @@
 
 #include "opc/package/package_part.h"
 #include "opc/package/shared_bytes.h"
-#include "opc/package/task_runner.h"
 #include "opc/package_error.h"
 
 namespace vmq::opc {
@@ -49,25 +48,20 @@ struct PackageEntries {
 // normalized zip entry path: ...", "read failed for ...: ..." or "inflated
 // size exceeds 536870912 bytes".
 // Stored entries are copied out of `bytes`, each once.
-// With a runner the entries may be inflated and checked side by side; the
-// outcome (parts, or the first error in archive order) is the in-turn one.
-PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> bytes, TaskRunner* runner = nullptr);
+PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> bytes);
 // The same over a buffer held in shared ownership (null reads as empty):
 // stored entries view it instead of copying, and keep it alive.
-PackageResult<PackageEntries> read_package_entries(std::shared_ptr<const std::vector<uint8_t>> source,
-                                                   TaskRunner* runner = nullptr);
+PackageResult<PackageEntries> read_package_entries(std::shared_ptr<const std::vector<uint8_t>> source);
 // The same over bytes whose owner keeps them alive (viewed like a shared
 // buffer; without an owner, stored entries are copied).
-PackageResult<PackageEntries> read_shared_package_entries(const SharedBytes& source, TaskRunner* runner = nullptr);
+PackageResult<PackageEntries> read_shared_package_entries(const SharedBytes& source);
 
 namespace detail {
 // The same with another total cap, so tests can probe its edges cheaply.
-PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> bytes, uint64_t max_inflated_bytes,
-                                                   TaskRunner* runner = nullptr);
+PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> bytes, uint64_t max_inflated_bytes);
 PackageResult<PackageEntries> read_package_entries(std::shared_ptr<const std::vector<uint8_t>> source,
-                                                   uint64_t max_inflated_bytes, TaskRunner* runner = nullptr);
-PackageResult<PackageEntries> read_shared_package_entries(const SharedBytes& source, uint64_t max_inflated_bytes,
-                                                          TaskRunner* runner = nullptr);
+                                                   uint64_t max_inflated_bytes);
+PackageResult<PackageEntries> read_shared_package_entries(const SharedBytes& source, uint64_t max_inflated_bytes);
 }  // namespace detail
 
 }  // namespace vmq::opc

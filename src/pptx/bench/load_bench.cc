@@ -1,14 +1,12 @@
 // Loads each given deck repeatedly and prints one JSON line per deck with
 // the best time of a load, then one line with the peak resident memory.
-// Usage: bench_load [--in-turn] <rounds> <deck>...
-// --in-turn reads every part one after another (no loader threads).
+// Usage: bench_load <rounds> <deck>...
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -19,14 +17,9 @@
 #include "pptx/load/package_loader.h"
 
 int main(int argc, char** argv) {
-  vmq::pptx::load::LoadOptions options;
-  int first = 1;
-  if (argc > 1 && std::strcmp(argv[1], "--in-turn") == 0) {
-    options.concurrent = false;
-    ++first;
-  }
+  const int first = 1;
   if (argc < first + 2) {
-    std::fprintf(stderr, "usage: %s [--in-turn] <rounds> <deck>...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <rounds> <deck>...\n", argv[0]);
     return 2;
   }
   const int rounds = std::max(1, std::atoi(argv[first]));
@@ -40,7 +33,7 @@ int main(int argc, char** argv) {
     bool ok = false;
     for (int round = 0; round < rounds; ++round) {
       const auto start = std::chrono::steady_clock::now();
-      auto result = vmq::pptx::load::parse_package(bytes, vmq::pptx::ParseLimits{}, options);
+      auto result = vmq::pptx::load::parse_package(bytes, vmq::pptx::ParseLimits{});
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       ok = std::holds_alternative<vmq::pptx::PptxPackage>(result);
       best = std::min(best, seconds);

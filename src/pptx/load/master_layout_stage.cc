@@ -2,7 +2,6 @@
 
 #include "pptx/load/color_map.h"
 #include "pptx/load/common_content.h"
-#include "pptx/load/parts_in_order.h"
 #include "pptx/read/text/paragraph_properties_reader.h"
 #include "pptx/xml/queries.h"
 

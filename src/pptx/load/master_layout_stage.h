@@ -9,7 +9,6 @@
 
 #include "opc/package/package_entries.h"
 #include "opc/package_error.h"
-#include "pptx/load/load_pool.h"
 #include "pptx/load/part_access.h"
 #include "pptx/model/package/slide_parts.h"
 #include "pptx/xml/parse_budget.h"

@@ -14,28 +14,17 @@
 
 namespace vmq::pptx::load {
 
-// How a load runs; the package it gives is the same either way.
-struct LoadOptions {
-  // Read the slides, layouts and masters on a few threads of this load.
-  bool concurrent = true;
-  // Threads counting the caller, at most 8. 0 picks the hardware's count and
-  // uses threads only for packages big enough to gain from them; an explicit
-  // count uses them whatever the size (1 reads everything in turn).
-  unsigned max_threads = 0;
-};
-
-// Runs the stages in their fixed order; the first failure ends the load and
-// is returned unchanged. Nothing is kept between calls.
+// Runs the stages in their fixed order on the calling thread; the first
+// failure ends the load and is returned unchanged. Nothing is kept between
+// calls.
 // `bytes` is copied once into the package's source bytes.
-opc::PackageResult<PptxPackage> parse_package(std::span<const uint8_t> bytes, const ParseLimits& limits,
-                                              const LoadOptions& options = {});
+opc::PackageResult<PptxPackage> parse_package(std::span<const uint8_t> bytes, const ParseLimits& limits);
 // The same over a buffer the caller already holds: the package shares it as
 // its source bytes instead of copying it. A null buffer reads as empty.
 opc::PackageResult<PptxPackage> parse_package(std::shared_ptr<const std::vector<uint8_t>> bytes,
-                                              const ParseLimits& limits, const LoadOptions& options = {});
+                                              const ParseLimits& limits);
 // The same over bytes kept alive by their owner, which the package then
 // shares (bytes without an owner get their stored entries copied).
-opc::PackageResult<PptxPackage> parse_shared_package(opc::SharedBytes bytes, const ParseLimits& limits,
-                                                     const LoadOptions& options = {});
+opc::PackageResult<PptxPackage> parse_shared_package(opc::SharedBytes bytes, const ParseLimits& limits);
 
 }  // namespace vmq::pptx::load

@@ -11,15 +11,9 @@ namespace vmq::pptx::load {
 
 opc::PackageResult<ParsedTree> parse_part(const opc::PartLookup& lookup, std::string_view name,
                                           ParseBudget& budget) {
-  return parse_part(lookup, name, budget, nullptr);
-}
-
-opc::PackageResult<ParsedTree> parse_part(const opc::PartLookup& lookup, std::string_view name,
-                                          ParseBudget& budget, opc::TaskRunner* runner) {
   const opc::PackagePart* part = lookup.find(name);
   if (!part) return opc::PackageError::missing_part(std::string(name));
   std::string_view bytes(reinterpret_cast<const char*>(part->bytes.data()), part->bytes.size());
-  if (runner) return parse_xml_tree_in_pieces(bytes, name, budget, *runner);
   return parse_xml_tree(bytes, name, budget);
 }
 

@@ -14,7 +14,6 @@
 #include "pptx/model/package/package_parts.h"
 #include "pptx/xml/element.h"
 #include "pptx/xml/parsed_tree.h"
-#include "opc/package/task_runner.h"
 #include "pptx/xml/parse_budget.h"
 
 namespace vmq::pptx::load {
@@ -26,9 +25,6 @@ using Relationships = std::vector<Relationship>;
 // the missing-part error naming it when the package lacks it.
 opc::PackageResult<ParsedTree> parse_part(const opc::PartLookup& lookup, std::string_view name,
                                           ParseBudget& budget);
-// The same, with a big part parsed in pieces on `runner` when one is given.
-opc::PackageResult<ParsedTree> parse_part(const opc::PartLookup& lookup, std::string_view name,
-                                          ParseBudget& budget, opc::TaskRunner* runner);
 
 // `listed` in order without repeats, then every entry name (archive order)
 // that starts with `prefix`, ends with ".xml" and is not taken yet.

@@ -1,6 +1,5 @@
 #include "pptx/load/relationships.h"
 
-#include "pptx/load/parts_in_order.h"
 #include "pptx/read/xml_lookup.h"
 #include "pptx/xml/parsed_tree.h"
 #include "pptx/xml/queries.h"
@@ -121,36 +120,18 @@ opc::PackageResult<Relationships> read_relationship_part(const opc::PackagePart&
   return list;
 }
 
-// Relationship parts are small and quick to read, but a deck carries one for
-// nearly every part, and the workers are awake from the entries just read:
-// only a deck with a handful of them reads them in turn.
-constexpr uint64_t kMinRelationshipBytesForThreads = 2 * 1024;
-
 }  // namespace
 
 opc::PackageResult<RelationshipMap> read_relationships(const std::vector<opc::PackagePart>& entries,
-                                                       ParseBudget& budget, LoadPool* pool) {
-  std::vector<const opc::PackagePart*> parts;
-  std::vector<std::string> sources;
-  uint64_t total_bytes = 0;
+                                                       ParseBudget& budget) {
+  RelationshipMap map;
   for (const opc::PackagePart& entry : entries) {
     std::optional<std::string> source = relationship_source_part(entry.path);
     if (!source) continue;
-    parts.push_back(&entry);
-    sources.push_back(std::move(*source));
-    total_bytes += entry.bytes.size();
+    auto read = read_relationship_part(entry, *source, budget);
+    if (auto* error = std::get_if<opc::PackageError>(&read)) return std::move(*error);
+    map[std::move(*source)] = std::move(std::get<Relationships>(read));
   }
-  if (total_bytes < kMinRelationshipBytesForThreads) pool = nullptr;
-  auto lists = read_parts_in_order<Relationships>(
-      pool, parts.size(), budget,
-      [&](size_t index, ParseBudget& part_budget) {
-        return read_relationship_part(*parts[index], sources[index], part_budget);
-      },
-      [&](size_t index) { return parts[index]->bytes.size(); });
-  if (auto* error = std::get_if<opc::PackageError>(&lists)) return std::move(*error);
-  RelationshipMap map;
-  std::vector<Relationships>& read = std::get<std::vector<Relationships>>(lists);
-  for (size_t index = 0; index < read.size(); ++index) map[sources[index]] = std::move(read[index]);
   return map;
 }
 

@@ -24,12 +24,8 @@ std::optional<std::string> relationship_source_part(std::string_view entry_name)
 opc::PackageResult<std::string> resolve_relationship_target(std::string_view source_part,
                                                             std::string_view target);
 
-class LoadPool;
-
-// Every relationship part in archive order into one map; the parts are read
-// side by side on `pool` when one is given, with the outcome of the read in
-// turn.
+// Every relationship part in archive order into one map.
 opc::PackageResult<RelationshipMap> read_relationships(const std::vector<opc::PackagePart>& entries,
-                                                       ParseBudget& budget, LoadPool* pool = nullptr);
+                                                       ParseBudget& budget);
 
 }  // namespace vmq::pptx::load

@@ -1,17 +1,15 @@
 #include "pptx/load/slide_part_stages.h"
 
+#include <optional>
 #include <variant>
 
-#include "pptx/load/parts_in_order.h"
 #include "pptx/load/theme_stage.h"
 
 namespace vmq::pptx::load {
 
 namespace {
 
-using PartOutcome = std::variant<SlideRead, PartRead<SlideMaster>, PartRead<SlideLayout>, ThemePart>;
-
-// The parts of the four stages as one list in stage order.
+// The parts of the master, layout and theme stages, in the order each reads them.
 struct StageParts {
   std::vector<std::string> masters;
   std::vector<std::string> layouts;
@@ -31,10 +29,17 @@ StageParts stage_parts(const std::vector<std::string>& master_part_paths, const 
   return parts;
 }
 
-template <typename Read>
-opc::PackageResult<PartOutcome> as_outcome(opc::PackageResult<Read>&& result) {
-  if (auto* error = std::get_if<opc::PackageError>(&result)) return std::move(*error);
-  return PartOutcome(std::move(std::get<Read>(result)));
+// Reads every item of `items` in order with `read`, into `out`; the first
+// error ends the reads and is returned.
+template <typename Item, typename Out, typename Read>
+std::optional<opc::PackageError> read_each(const std::vector<Item>& items, std::vector<Out>& out, Read&& read) {
+  out.reserve(items.size());
+  for (const Item& item : items) {
+    opc::PackageResult<Out> result = read(item);
+    if (auto* error = std::get_if<opc::PackageError>(&result)) return std::move(*error);
+    out.push_back(std::move(std::get<Out>(result)));
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -43,50 +48,28 @@ opc::PackageResult<SlidePartStagesResult> read_slide_part_stages(const std::vect
                                                                  const std::vector<std::string>& master_part_paths,
                                                                  const opc::PackageEntries& entries,
                                                                  const RelationshipMap& relationships,
-                                                                 ParseBudget& budget, LoadPool* pool) {
+                                                                 ParseBudget& budget) {
   const StageParts parts = stage_parts(master_part_paths, entries, relationships);
-  const size_t masters_from = slides.size();
-  const size_t layouts_from = masters_from + parts.masters.size();
-  const size_t themes_from = layouts_from + parts.layouts.size();
-  const size_t count = themes_from + parts.themes.size();
-
-  auto path_of = [&](size_t index) -> const std::string& {
-    if (index < masters_from) return slides[index].part_path;
-    if (index < layouts_from) return parts.masters[index - masters_from];
-    if (index < themes_from) return parts.layouts[index - layouts_from];
-    return parts.themes[index - themes_from];
-  };
-  auto read = [&](size_t index, ParseBudget& part_budget) -> opc::PackageResult<PartOutcome> {
-    if (index < masters_from)
-      return as_outcome(read_slide(slides[index], entries.lookup, relationships, part_budget, pool));
-    if (index < layouts_from)
-      return as_outcome(read_master(path_of(index), entries, relationships, part_budget));
-    if (index < themes_from)
-      return as_outcome(read_layout(path_of(index), entries, relationships, part_budget));
-    return as_outcome(read_theme_part(path_of(index), entries, relationships, part_budget));
-  };
-  auto outcomes = read_parts_in_order<PartOutcome>(pool, count, budget, read, [&](size_t index) {
-    return part_size(entries.lookup, path_of(index));
-  });
-  if (auto* error = std::get_if<opc::PackageError>(&outcomes)) return std::move(*error);
-
-  std::vector<PartOutcome>& all = std::get<std::vector<PartOutcome>>(outcomes);
   std::vector<SlideRead> slide_reads;
   std::vector<PartRead<SlideMaster>> master_reads;
   std::vector<PartRead<SlideLayout>> layout_reads;
   SlidePartStagesResult result;
-  slide_reads.reserve(slides.size());
-  for (PartOutcome& outcome : all) {
-    if (auto* slide = std::get_if<SlideRead>(&outcome)) {
-      slide_reads.push_back(std::move(*slide));
-    } else if (auto* master = std::get_if<PartRead<SlideMaster>>(&outcome)) {
-      master_reads.push_back(std::move(*master));
-    } else if (auto* layout = std::get_if<PartRead<SlideLayout>>(&outcome)) {
-      layout_reads.push_back(std::move(*layout));
-    } else {
-      result.themes.push_back(std::move(std::get<ThemePart>(outcome)));
-    }
-  }
+  if (auto error = read_each(slides, slide_reads, [&](const SlideReference& slide) {
+        return read_slide(slide, entries.lookup, relationships, budget);
+      }))
+    return std::move(*error);
+  if (auto error = read_each(parts.masters, master_reads, [&](const std::string& path) {
+        return read_master(path, entries, relationships, budget);
+      }))
+    return std::move(*error);
+  if (auto error = read_each(parts.layouts, layout_reads, [&](const std::string& path) {
+        return read_layout(path, entries, relationships, budget);
+      }))
+    return std::move(*error);
+  if (auto error = read_each(parts.themes, result.themes, [&](const std::string& path) {
+        return read_theme_part(path, entries, relationships, budget);
+      }))
+    return std::move(*error);
   result.slides = take_slide_reads(slide_reads);
   result.masters = take_master_reads(master_reads);
   result.layouts = take_layout_reads(layout_reads);

@@ -1,8 +1,6 @@
-// Slides, masters, layouts and themes read as one batch. The four stages
-// follow one another with nothing charged between them, and which parts each
-// reads is known from the relationships alone, so their parts can share the
-// loader threads in one go; the outcome (records, first error, budget
-// counts) is that of running the stages one after another.
+// Slides, masters, layouts and themes: four stages read one after another
+// under the shared budget. Which parts each reads is known from the
+// relationships alone; the first failure ends the read.
 #pragma once
 
 #include <string>
@@ -10,7 +8,6 @@
 
 #include "opc/package/package_entries.h"
 #include "opc/package_error.h"
-#include "pptx/load/load_pool.h"
 #include "pptx/load/master_layout_stage.h"
 #include "pptx/load/part_access.h"
 #include "pptx/load/slide_stage.h"
@@ -31,6 +28,6 @@ opc::PackageResult<SlidePartStagesResult> read_slide_part_stages(const std::vect
                                                                  const std::vector<std::string>& master_part_paths,
                                                                  const opc::PackageEntries& entries,
                                                                  const RelationshipMap& relationships,
-                                                                 ParseBudget& budget, LoadPool* pool);
+                                                                 ParseBudget& budget);
 
 }  // namespace vmq::pptx::load

@@ -6,7 +6,6 @@
 #include "pptx/load/color_map.h"
 #include "pptx/load/common_content.h"
 #include "pptx/load/part_access.h"
-#include "pptx/load/parts_in_order.h"
 #include "pptx/load/shape_locators.h"
 #include "pptx/xml/parsed_tree.h"
 #include "pptx/xml/queries.h"
@@ -14,10 +13,6 @@
 namespace vmq::pptx::load {
 
 namespace {
-
-// From this size on, a slide's content and its source index are read side
-// by side: each takes milliseconds.
-constexpr uint64_t kSideBySideBytes = 256 * 1024;
 
 constexpr std::string_view kNotesSlideType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesSlide";
@@ -87,11 +82,8 @@ uint64_t count_extra_notes_text_shapes(const XmlElement& notes_root) {
 }
 
 opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const opc::PartLookup& lookup,
-                                         const RelationshipMap& relationships, ParseBudget& budget,
-                                         LoadPool* pool) {
-  std::optional<PoolRunner> runner;
-  if (pool) runner.emplace(*pool);
-  opc::PackageResult<ParsedTree> parsed = parse_part(lookup, reference.part_path, budget, runner ? &*runner : nullptr);
+                                         const RelationshipMap& relationships, ParseBudget& budget) {
+  opc::PackageResult<ParsedTree> parsed = parse_part(lookup, reference.part_path, budget);
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
   const XmlElement& root = std::get<ParsedTree>(parsed).root();
   const Relationships& own = relationships_of(relationships, reference.part_path);
@@ -99,22 +91,8 @@ opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const 
 
   Slide& slide = read.slide;
   slide.part_path = reference.part_path;
-  // The source index is a walk of its own over the same tree: a big slide
-  // has it made beside the content read.
-  const size_t bytes = part_size(lookup, reference.part_path);
-  std::optional<SlideShapeScan> scan;
-  PackageStatus content_error;
-  if (pool && pool->threads() > 1 && bytes >= kSideBySideBytes) {
-    pool->run(2, [&](size_t task) {
-      if (task == 0)
-        content_error = read_common_content(root, own, reference.part_path, budget, slide);
-      else
-        scan = locate_shapes(root, own);
-    });
-  } else {
-    content_error = read_common_content(root, own, reference.part_path, budget, slide);
-  }
-  if (content_error) return std::move(*content_error);
+  if (PackageStatus content_error = read_common_content(root, own, reference.part_path, budget, slide))
+    return std::move(*content_error);
 
   // Notes: a missing or external relationship, or an absent part, means none.
   for (const Relationship& relationship : own) {
@@ -131,9 +109,9 @@ opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const 
     break;
   }
 
-  if (!scan) scan = locate_shapes(root, own);
-  read.locator = std::move(scan->locator);
-  read.with_connectors = scan->with_connectors;
+  SlideShapeScan scan = locate_shapes(root, own);
+  read.locator = std::move(scan.locator);
+  read.with_connectors = scan.with_connectors;
 
   if (const Relationship* layout = first_relationship_ending(own, "/slideLayout"))
     slide.layout_part_path = layout->resolved_target;

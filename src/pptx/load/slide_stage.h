@@ -9,7 +9,6 @@
 
 #include "opc/package/package_entries.h"
 #include "opc/package_error.h"
-#include "pptx/load/load_pool.h"
 #include "pptx/load/part_access.h"
 #include "pptx/model/package/pptx_package.h"
 #include "pptx/xml/element.h"
@@ -32,11 +31,9 @@ struct SlideRead {
   bool with_connectors = false;
 };
 
-// One slide part and its notes slide, charged to `budget`. A big slide is
-// parsed and torn down on `pool` when one is given.
+// One slide part and its notes slide, charged to `budget`.
 opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const opc::PartLookup& lookup,
-                                         const RelationshipMap& relationships, ParseBudget& budget,
-                                         LoadPool* pool = nullptr);
+                                         const RelationshipMap& relationships, ParseBudget& budget);
 // The stage's result from the reads of every slide in slide-list order.
 SlideStageResult take_slide_reads(std::vector<SlideRead>& reads);
 

@@ -107,22 +107,6 @@ TEST(PackageJson, LargePackageReachesItsSize) {
   EXPECT_TRUE(read->same_content(large));
 }
 
-TEST(PackageJson, SlidesWrittenSideBySideAreTheSlidesWrittenInTurn) {
-  // Enough slides and shapes for the slides to be written on the workers.
-  const PptxPackage large = testing::make_large_package(2 << 20);
-  size_t shapes = 0;
-  for (const Slide& slide : large.slides) shapes += slide.shapes.size();
-  ASSERT_GE(large.slides.size(), 2u);
-  ASSERT_GE(shapes, 64u);
-  std::string in_turn;
-  {
-    json::Writer writer(in_turn, json::Writer::Staged{});
-    json::Codec<std::vector<Slide>>::write(writer, large.slides);
-  }
-  const std::string text = package_to_json(large);
-  EXPECT_NE(text.find(",\"slides\":" + in_turn + ",\"layouts\":"), std::string::npos);
-}
-
 // Damaged texts fail cleanly: every cut of the sample text is refused, and
 // a text that still reads after one byte is changed writes a text that
 // reads back to the same record.

@@ -7,12 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "opc/package/package_entries.h"
-#include "opc/package/task_runner.h"
 #include "pptx/test/xml_test_support.h"
 #include "pptx/xml/parsed_tree.h"
 
@@ -47,14 +45,6 @@ std::string first_owner(const XmlElement& root) {
   return {};
 }
 
-class InlineThreads final : public opc::TaskRunner {
- public:
-  bool worth_threads(size_t tasks, uint64_t) const override { return tasks > 1; }
-  void run(size_t count, const std::function<void(size_t)>& task) override {
-    for (size_t i = 0; i < count; ++i) task(i);
-  }
-};
-
 std::string many_unsorted_attributes(int count) {
   std::string tag = "<r";
   for (int i = count; i > 0; --i) tag += " a" + std::to_string(100 + i) + "=\"v" + std::to_string(i) + "\"";
@@ -77,21 +67,6 @@ TEST(XmlParsedTree, HoldsNothingOutsideItsArena) {
     ASSERT_TRUE(std::holds_alternative<ParsedTree>(parsed)) << xml;
     EXPECT_EQ(first_owner(std::get<ParsedTree>(parsed).root()), "") << xml;
   }
-}
-
-TEST(XmlParsedTree, PiecesSplicedIntoOneTreeHoldNothingOutsideItsArena) {
-  std::string xml = "<p:sld><p:cSld><p:spTree>";
-  while (xml.size() < 600 * 1024)
-    xml += "<p:sp id=\"7\" name=\"a shape with a long name\"><a:t>x &amp; y, some text</a:t></p:sp>\n";
-  xml += "</p:spTree></p:cSld></p:sld>";
-  ParseLimits limits;
-  ParseBudget budget(limits);
-  InlineThreads threads;
-  auto parsed = parse_xml_tree_in_pieces(xml, testing::kPart, budget, threads);
-  ASSERT_TRUE(std::holds_alternative<ParsedTree>(parsed));
-  const XmlElement& root = std::get<ParsedTree>(parsed).root();
-  EXPECT_EQ(first_owner(root), "");
-  EXPECT_EQ(serialize_xml_document(root).size() > 600 * 1024, true);
 }
 
 TEST(XmlParsedTree, OutlivesTheBytesItWasParsedFrom) {

@@ -33,17 +33,6 @@ XmlArena::~XmlArena() {
   }
 }
 
-void XmlArena::adopt(XmlArena& other) noexcept {
-  if (&other == this || other.chunks_ == nullptr) return;
-  // Behind our own chunks, so the current chunk keeps serving allocations.
-  Chunk** tail = &chunks_;
-  while (*tail != nullptr) tail = &(*tail)->next;
-  *tail = other.chunks_;
-  other.chunks_ = nullptr;
-  other.cursor_ = other.limit_ = nullptr;
-  other.next_chunk_bytes_ = 0;
-}
-
 char* XmlArena::new_chunk(size_t usable) {
   if (usable > SIZE_MAX - sizeof(Chunk)) throw std::bad_alloc();
   auto* chunk = static_cast<Chunk*>(::operator new(sizeof(Chunk) + usable));

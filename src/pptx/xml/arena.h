@@ -22,10 +22,6 @@ class XmlArena {
     return static_cast<T*>(allocate_bytes(count * sizeof(T), alignof(T)));
   }
 
-  // Takes over every chunk of `other`, which is left empty: what was
-  // allocated from it now lives as long as this arena.
-  void adopt(XmlArena& other) noexcept;
-
  private:
   struct Chunk;
   void* allocate_bytes(size_t bytes, size_t align);

@@ -79,7 +79,6 @@ namespace xml_detail {
 // Selects the constructors that move an element shallowly within its tree.
 struct Relocate {};
 struct TreeBuilder;
-struct TreeSplicer;
 }  // namespace xml_detail
 class ParsedTree;
 
@@ -109,7 +108,6 @@ class XmlElement {
 
  private:
   friend struct xml_detail::TreeBuilder;
-  friend struct xml_detail::TreeSplicer;
   friend class ParsedTree;
   void take(XmlElement& other) noexcept;  // shallow: every member changes hands
   void clear_contents() noexcept;         // what a move leaves behind

@@ -3,7 +3,6 @@
 #include <variant>
 
 #include "pptx/xml/parser.h"
-#include "pptx/xml/split_parse.h"
 
 namespace vmq::pptx {
 
@@ -14,11 +13,6 @@ opc::PackageResult<ParsedTree> ParsedTree::hold(opc::PackageResult<XmlElement>&&
 
 opc::PackageResult<ParsedTree> parse_xml_tree(std::string_view bytes, std::string_view part, ParseBudget& budget) {
   return ParsedTree::hold(parse_xml_part(bytes, part, budget));
-}
-
-opc::PackageResult<ParsedTree> parse_xml_tree_in_pieces(std::string_view bytes, std::string_view part,
-                                                        ParseBudget& budget, opc::TaskRunner& runner) {
-  return ParsedTree::hold(parse_xml_part_in_pieces(bytes, part, budget, runner));
 }
 
 }  // namespace vmq::pptx

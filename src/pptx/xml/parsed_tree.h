@@ -12,10 +12,6 @@
 #include "pptx/xml/element.h"
 #include "pptx/xml/parse_budget.h"
 
-namespace vmq::opc {
-class TaskRunner;
-}
-
 namespace vmq::pptx {
 
 class ParsedTree {
@@ -30,8 +26,6 @@ class ParsedTree {
 
  private:
   friend opc::PackageResult<ParsedTree> parse_xml_tree(std::string_view, std::string_view, ParseBudget&);
-  friend opc::PackageResult<ParsedTree> parse_xml_tree_in_pieces(std::string_view, std::string_view, ParseBudget&,
-                                                                 opc::TaskRunner&);
   // Only for a root straight from the parser.
   explicit ParsedTree(XmlElement&& root) : root_(std::move(root)) {}
   static opc::PackageResult<ParsedTree> hold(opc::PackageResult<XmlElement>&& parsed);
@@ -41,8 +35,5 @@ class ParsedTree {
 
 // parse_xml_part, holding the result for reading.
 opc::PackageResult<ParsedTree> parse_xml_tree(std::string_view bytes, std::string_view part, ParseBudget& budget);
-// parse_xml_part_in_pieces, holding the result for reading.
-opc::PackageResult<ParsedTree> parse_xml_tree_in_pieces(std::string_view bytes, std::string_view part,
-                                                        ParseBudget& budget, opc::TaskRunner& runner);
 
 }  // namespace vmq::pptx

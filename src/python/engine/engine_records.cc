@@ -3,7 +3,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "pptx/threads/worker_pool.h"
 #include "python/records/texts.h"
 
 namespace vmq::python {
@@ -88,19 +87,14 @@ ShapeRecord shape_record_of(edit::ShapeRecord& source) {
 
 }  // namespace
 
-// Slides convert independently: from a couple of hundred shapes on (about
-// half a millisecond of work), side by side on the shared workers, each task
-// also freeing the engine records it took. Below that, handing them out
-// costs more than it saves.
-constexpr std::size_t kMinShapesSideBySide = 192;
-
 DeckRecord deck_record_of(edit::DeckSnapshot snapshot) {
   DeckRecord deck;
   deck.width_emu = snapshot.widthEmu;
   deck.height_emu = snapshot.heightEmu;
   const std::size_t count = snapshot.slides.size();
   deck.slides.resize(count);
-  auto convert = [&](std::size_t i) {
+  for (std::size_t i = 0; i < count; ++i) {
+    // Each engine slide is freed as soon as it is converted.
     edit::SlideRecord source = std::move(snapshot.slides[i]);
     SlideRecord& slide = deck.slides[i];
     slide.id = std::move(source.id);
@@ -111,14 +105,6 @@ DeckRecord deck_record_of(edit::DeckSnapshot snapshot) {
     slide.shapes.reserve(source.shapes.size());
     for (edit::ShapeRecord& shape : source.shapes) slide.shapes.push_back(shape_record_of(shape));
     compose_texts(slide);
-  };
-  std::size_t shapes = 0;
-  for (const edit::SlideRecord& slide : snapshot.slides) shapes += slide.shapes.size();
-  pptx::WorkerPool& pool = pptx::WorkerPool::shared();
-  if (count < 2 || shapes < kMinShapesSideBySide || pool.workers() == 0) {
-    for (std::size_t i = 0; i < count; ++i) convert(i);
-  } else {
-    pool.run(count, pool.workers(), convert);
   }
   return deck;
 }

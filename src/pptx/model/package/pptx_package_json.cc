@@ -6,7 +6,6 @@
 #include "pptx/model/package/presentation_json.h"
 #include "pptx/model/package/slide_json.h"
 #include "pptx/model/package/theme_json.h"
-#include "pptx/threads/worker_pool.h"
 
 namespace px = vmq::pptx;
 
@@ -14,27 +13,6 @@ namespace {
 
 bool no_table_styles(const vmq::drawingml::TableStyleList& styles) { return styles.empty(); }
 
-// A package's slides are most of its text and independent of one another:
-// from a few dozen shapes on, each slide is written on its own on the shared
-// workers and the texts are spliced in order, the same bytes as in turn.
-constexpr size_t kMinShapesSideBySide = 32;
-
-bool write_slides(vmq::json::Writer& writer, const std::vector<px::Slide>& slides) {
-  size_t shapes = 0;
-  for (const px::Slide& slide : slides) shapes += slide.shapes.size();
-  vmq::pptx::WorkerPool& pool = vmq::pptx::WorkerPool::shared();
-  if (slides.size() < 2 || shapes < kMinShapesSideBySide || pool.workers() == 0)
-    return vmq::json::Codec<std::vector<px::Slide>>::write(writer, slides);
-  std::vector<std::string> texts(slides.size());
-  pool.run(slides.size(), pool.workers(), [&](size_t index) {
-    vmq::json::Writer own(texts[index], vmq::json::Writer::Staged{});
-    vmq::json::Codec<px::Slide>::write(own, slides[index]);
-    own.finish();
-  });
-  writer.begin_array();
-  for (const std::string& text : texts) writer.raw_value(text);
-  return writer.end_array();
-}
 bool without_connectors(const px::ShapeElementCounts& counts) {
   return counts == px::ShapeElementCounts::WithoutConnectors;
 }
@@ -53,7 +31,7 @@ struct Describe<px::PptxPackage> {
   using T = px::PptxPackage;
   static constexpr auto shape = record<T>("PptxPackage",
       field("presentation", &T::presentation),
-      field("slides", &T::slides).write_with(write_slides),
+      field("slides", &T::slides),
       field("layouts", &T::layouts),
       field("masters", &T::masters),
       field("themes", &T::themes),
