@@ -1,8 +1,9 @@
 """Argument binding and checks of the open methods and module functions that
-run before a package is read."""
+run before a package is read, and the order of the open methods' checks."""
 import pytest
 
 import _velmarquinth_pptx as m
+from conftest import REPO_ROOT
 
 P = m.Presentation
 
@@ -87,11 +88,24 @@ def test_open_path_directory_is_an_os_error(tmp_path):
         P.open_path(tmp_path)
 
 
+SAMPLE = REPO_ROOT / "samples" / "sample.pptx"
+
+
 @pytest.mark.parametrize("client_id", [0, 9007199254740991, 2**63])
 def test_open_collaborative_refuses_out_of_range_client_ids(client_id):
+    # The session refuses the id once the package has been read.
     with pytest.raises(ValueError) as raised:
-        P.open_collaborative(b"", client_id=client_id)
+        P.open_collaborative(SAMPLE.read_bytes(), client_id=client_id)
     assert str(raised.value) == f"invalid client ID {client_id}"
+
+
+def test_open_collaborative_reads_limits_then_the_package_before_the_client_id():
+    with pytest.raises(m.ParseError) as raised:
+        P.open_collaborative(b"not a zip", client_id=0)
+    assert str(raised.value).startswith("PPTX container error: bad zip: ")
+    with pytest.raises(ValueError) as raised:
+        P.open_collaborative(SAMPLE.read_bytes(), client_id=0, limits={"bogus": 1})
+    assert str(raised.value) == "unknown parse limit bogus"
 
 
 def test_open_collaborative_negative_client_id_overflows_with_note():

@@ -7,12 +7,6 @@
 
 namespace vmq::python {
 
-// 9007199254740991 (2^53 - 1) is reserved for the items a deck's bootstrap
-// creates; a session's own id lies in 1 to 2^53 - 2.
-inline constexpr std::uint64_t kMaxClientId = 9007199254740990ull;
-
-inline bool is_valid_client_id(std::uint64_t id) { return id >= 1 && id <= kMaxClientId; }
-
 // An even id below 2^53 from the system's cryptographic random source (1 when
 // the draw is 0), or the random source's error text.
 std::variant<std::uint64_t, std::string> generate_client_id();

@@ -28,21 +28,11 @@ constexpr ArgSpec kOpenPathSpec{"Presentation", "open_path", kPathParameter, 1, 
 constexpr ArgSpec kOpenCollaborativeSpec{"Presentation", "open_collaborative", kDataParameter, 1,
                                          kCollaborativeKeywords};
 
-PyObject* invalid_client_id(std::uint64_t id) {
-  return raise_binding_error(
-      EngineFailure{EditErrorKind::kInvalidClientId, "invalid client ID " + std::to_string(id)});
-}
-
-}  // namespace
-
-namespace {
-
-// Refused before any parsing: the session would refuse it anyway, and a
-// doomed call should not first parse a large package.
+// The package is read before the session checks the client id, so bytes
+// that are no package raise ParseError whatever the id.
 PyObject* open_from(opc::SharedBytes data, const ParseLimitValues& limits, bool collaborative,
                     std::uint64_t client_id) {
   const std::uint64_t session_client_id = collaborative ? client_id : 1;
-  if (!is_valid_client_id(session_client_id)) return invalid_client_id(session_client_id);
   Result<std::unique_ptr<DeckSession>> opened =
       without_gil([&] { return open_deck(std::move(data), limits, session_client_id); });
   if (!opened.ok()) return raise_binding_error(std::move(opened.error()));
