@@ -81,8 +81,11 @@ namespace detail {
 using TextReadFn = bool (*)(TextSource&, void*);
 using ValueReadFn = bool (*)(ValueSource&, void*);
 // Runs one top-level read: white space, the value, white space, then
-// "trailing characters" for anything left.
-bool run_text(std::string_view text, bool validate_utf8, TextReadFn read, void* out, Error& error);
+// "trailing characters" for anything left. `one_pass_unions` false reads
+// every tagged union buffered (the reference reading, which the one-pass
+// reading must agree with).
+bool run_text(std::string_view text, bool validate_utf8, TextReadFn read, void* out, Error& error,
+              bool one_pass_unions = true);
 bool run_value(const Value& value, ValueReadFn read, void* out, Error& error);
 }  // namespace detail
 
@@ -103,6 +106,18 @@ Result<T> from_text(std::string_view text) {
   Error error;
   auto read = [](TextSource& s, void* p) { return Codec<T>::read(s, *static_cast<T*>(p)); };
   if (detail::run_text(text, false, read, &out, error)) return Result<T>(std::move(out));
+  return Result<T>(std::move(error));
+}
+
+// Reads a T from JSON bytes with every tagged union read buffered, never in
+// one pass: the same value or error as from_bytes, more slowly (for checks
+// of the one-pass reading).
+template <typename T>
+Result<T> from_bytes_buffered(std::string_view bytes) {
+  T out{};
+  Error error;
+  auto read = [](TextSource& s, void* p) { return Codec<T>::read(s, *static_cast<T*>(p)); };
+  if (detail::run_text(bytes, true, read, &out, error, false)) return Result<T>(std::move(out));
   return Result<T>(std::move(error));
 }
 

@@ -11,8 +11,10 @@ namespace vmq::json {
 
 namespace detail {
 
-bool run_text(std::string_view text, bool validate_utf8, TextReadFn read, void* out, Error& error) {
+bool run_text(std::string_view text, bool validate_utf8, TextReadFn read, void* out, Error& error,
+              bool one_pass_unions) {
   TextSource source(text, validate_utf8, error);
+  if (!one_pass_unions) source.stop_streaming_unions();
   if (!read(source, out)) return false;
   if (source.peek_ws() >= 0) return source.fail_peek("trailing characters");
   return true;

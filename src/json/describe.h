@@ -31,6 +31,15 @@
 //   - .flatten(): the member is a record whose members stand in this
 //     object; members no field takes are gathered and read into it after
 //     the walk (and this record then has no array form).
+//   - .required(): a std::optional member whose key must stand (null is
+//     still none).
+//
+// Two regimes of unknown keys: a record skips keys it does not know; one
+// described with .strict() (the request records) refuses such a key at
+// once, before its value: "unknown field `k`, expected {its keys}". A union
+// described with .strict() puts the failures of its members, which it reads
+// from the buffered value after its closing brace or bracket, at that point
+// of the text instead of leaving them to the enclosing object or array.
 //
 // Other shapes:
 //   named<E>("legacy", "modern")         enum E with values 0..N-1 in order
@@ -96,6 +105,12 @@ struct Field {
   bool (*writer)(Writer&, const M&) = nullptr;
   bool flattened = false;
 
+  constexpr Field required() const {
+    static_assert(is_optional<M>::value, "required() is for std::optional members; others are required already");
+    Field f = *this;
+    f.absent = Absent::Required;
+    return f;
+  }
   constexpr Field defaulted() const {
     Field f = *this;
     f.absent = Absent::Default;
@@ -158,6 +173,13 @@ struct RecordShape {
   std::string_view name;  // "PictureCrop" -> "struct PictureCrop"
   bool is_variant;        // true -> "struct variant {name}"
   std::tuple<F...> fields;
+  bool is_strict = false;  // unknown keys refused
+
+  constexpr RecordShape strict() const {
+    RecordShape s = *this;
+    s.is_strict = true;
+    return s;
+  }
 };
 
 template <typename T, typename... F>
@@ -192,6 +214,13 @@ struct UnionShape {
   std::string_view tag;      // "kind" / "type"
   std::string_view content;  // "value" (adjacent only)
   std::array<std::string_view, N> names;
+  bool is_strict = false;  // member failures placed at the union's end
+
+  constexpr UnionShape strict() const {
+    UnionShape s = *this;
+    s.is_strict = true;
+    return s;
+  }
 };
 
 template <typename U, typename... S>

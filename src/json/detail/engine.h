@@ -301,6 +301,14 @@ struct RecordOps {
   static constexpr bool any_flattened(const Shape& shape) {
     return std::apply([](const auto&... f) { return (false || ... || f.flattened); }, shape.fields);
   }
+  static constexpr bool kStrict = Describe<T>::shape.is_strict;
+  static_assert(!(kStrict && any_flattened(Describe<T>::shape)), "a strict record has no flattened member");
+
+  // "unknown field `key`, expected {the keys in declaration order}".
+  static std::string unknown_key(std::string_view key) {
+    static constexpr auto ks = keys(Describe<T>::shape);
+    return unknown_field(key, ks.data(), N);
+  }
 
   // Index of the field named `key`, or -1. Keys usually come in declaration
   // order, so the field after the previous one is tried first.
@@ -433,6 +441,8 @@ struct RecordOps {
         seen |= bit;
         if (!s.object_colon()) return false;
         if (!read_at(s, out, shape, static_cast<size_t>(index), std::make_index_sequence<N>{})) return false;
+      } else if constexpr (kStrict) {
+        return s.fail_here(unknown_key(key));
       } else if constexpr (flat) {
         rest.emplace_back(std::string(key), Value());
         if (!s.object_colon() || !s.buffer_value(rest.back().second)) return false;
@@ -467,6 +477,8 @@ struct RecordOps {
           seen |= bit;
           ValueSource child = s.child(m.second);
           if (!read_at(child, out, shape, static_cast<size_t>(index), std::make_index_sequence<N>{})) return false;
+        } else if constexpr (kStrict) {
+          return s.fail(unknown_key(m.first));
         } else if constexpr (flat) {
           rest.push_back(m);
         }
@@ -790,8 +802,11 @@ struct UnionOps {
     }
     Error error;
     ValueSource content(rest, error);
-    if (!read_alternative(out, index, content, true)) return pass_up(s, error);
-    return true;
+    if (read_alternative(out, index, content, true)) return true;
+    pass_up(s, error);
+    // Strict: the failure stands where the union's text ended.
+    if (shape.is_strict) s.fix_position();
+    return false;
   }
 
   static bool read_internal(ValueSource& s, V& out, const Shape& shape) {

@@ -44,17 +44,15 @@ std::string unexpected_string(std::string_view text) {
   return out;
 }
 
-std::string unknown_variant(std::string_view found, const std::string_view* names, size_t count) {
-  std::string out = "unknown variant `";
-  out += found;
-  out += "`, expected ";
+std::string name_list(const std::string_view* names, size_t count, std::string_view none) {
+  std::string out;
   auto quoted = [&out](std::string_view name) {
     out += '`';
     out += name;
     out += '`';
   };
   if (count == 0) {
-    out += "there are no variants";
+    out += none;
   } else if (count == 1) {
     quoted(names[0]);
   } else if (count == 2) {
@@ -69,6 +67,20 @@ std::string unknown_variant(std::string_view found, const std::string_view* name
     }
   }
   return out;
+}
+
+std::string unknown_variant(std::string_view found, const std::string_view* names, size_t count) {
+  std::string out = "unknown variant `";
+  out += found;
+  out += "`, expected ";
+  return out + name_list(names, count, "there are no variants");
+}
+
+std::string unknown_field(std::string_view found, const std::string_view* names, size_t count) {
+  std::string out = "unknown field `";
+  out += found;
+  out += "`, expected ";
+  return out + name_list(names, count, "there are no fields");
 }
 
 std::string invalid_type(std::string_view found, std::string_view expecting) {
