@@ -9,13 +9,20 @@
 
 #include "drawingml/model/color_value.h"
 #include "json/codec.h"
+#include "json/sorted_value.h"
 
 VMQ_JSON_DECLARE(vmq::drawingml::ColorValue)
 
 namespace vmq::drawingml {
 
-// Appends the compact object; never fails.
-void write_color_value(const ColorValue& color, std::string& out);
+// Appends the compact object, the set fields in declaration order; never
+// fails.
+void write_color_value_json(const ColorValue& color, std::string& out);
+
+// The same fields as a value for answers assembled before they are written,
+// whose objects list their keys in byte order (alpha, auto, ..., themeTint);
+// a float that is not finite is null. {} when nothing is set.
+json::SortedValue color_value_to_json(const ColorValue& color);
 
 // One member holding an optional colour: the key, then the colour or null.
 // Returns false once the writer's sink refused a piece ("over budget").

@@ -107,3 +107,7 @@ bool Codec<gm::Command>::write(Writer& writer, const gm::Command& value) {
 bool Codec<gm::Command>::write_members(Writer&, const gm::Command&) { return false; }
 
 }  // namespace vmq::json
+
+void vmq::drawingml::write_path_command_json(const GeometryPathCommand& command, std::string& out) {
+  json::append_json(out, command);
+}

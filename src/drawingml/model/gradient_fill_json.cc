@@ -36,6 +36,6 @@ bool write_gradient_fill(json::Writer& writer, const GradientFill& gradient) {
   return writer.key("gradient") && json::Codec<GradientFill>::write(writer, gradient) && writer.ok();
 }
 
-void write_gradient_stop(const GradientStop& stop, std::string& out) { json::append_json(out, stop); }
+void write_gradient_stop_json(const GradientStop& stop, std::string& out) { json::append_json(out, stop); }
 
 }  // namespace vmq::drawingml

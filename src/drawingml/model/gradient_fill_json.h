@@ -21,6 +21,6 @@ json::Result<std::optional<GradientFill>> read_gradient_fill_json_bytes(std::str
 // Appends the "gradient" member (key, colon, object) to an object being
 // written; the writer puts the comma before it when needed.
 bool write_gradient_fill(json::Writer& writer, const GradientFill& gradient);
-void write_gradient_stop(const GradientStop& stop, std::string& out);
+void write_gradient_stop_json(const GradientStop& stop, std::string& out);
 
 }  // namespace vmq::drawingml

@@ -57,7 +57,7 @@ TEST(ModelColorValue, NonFiniteNumbersAreWrittenAsNullAndReadBackAbsent) {
   color.alpha = std::numeric_limits<double>::quiet_NaN();
   color.luminance_offset = -std::numeric_limits<double>::infinity();
   std::string text;
-  write_color_value(color, text);
+  write_color_value_json(color, text);
   EXPECT_EQ(text, "{\"rgb\":\"00FF00\",\"luminanceOffset\":null,\"alpha\":null}");
   auto back = json::from_text<ColorValue>(text);
   ASSERT_TRUE(back.ok()) << back.error().text();

@@ -12,22 +12,11 @@
 #include "crdt/doc/doc.h"
 #include "crdt/types/types.h"
 #include "edit/error/edit_error.h"
+#include "pptx/model/views/readout_views.h"
 
 namespace vmq::edit {
 
-struct CommentRow {
-  std::string id;
-  std::string slideId;
-  std::string author;
-  std::string initials;
-  std::string text;
-  std::optional<std::string> created;
-  int64_t xEmu = 0;
-  int64_t yEmu = 0;
-  std::optional<std::string> parentId;
-  bool resolved = false;
-  bool operator==(const CommentRow&) const = default;
-};
+using CommentRow = pptx::CommentRow;  // the deck's view record
 
 inline constexpr size_t kMaxCommentChain = 128;
 

@@ -11,6 +11,7 @@
 
 #include "crdt/types/types.h"
 #include "edit/error/edit_error.h"
+#include "pptx/model/views/shape_kind.h"
 
 namespace vmq::edit {
 
@@ -22,7 +23,7 @@ struct ShapeRect {
   bool operator==(const ShapeRect&) const = default;
 };
 
-enum class ShapeKind : uint8_t { shape, picture, graphicFrame, group };
+using ShapeKind = pptx::ShapeKind;
 
 std::optional<std::string> map_get_string(const crdt::MapRef& map, std::string_view key);
 // The same text viewed in place (valid until the document changes), or in

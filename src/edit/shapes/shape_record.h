@@ -23,59 +23,15 @@
 #include "pptx/model/graphic/graphic_frame_data.h"
 #include "pptx/model/package/slide_parts.h"
 #include "pptx/model/shape/placeholder.h"
+#include "pptx/model/views/readout_views.h"
 
 namespace vmq::edit {
 
-// The frame a shape without a size of its own takes from the layout or
-// master placeholder it matches.
-struct InheritedTransform {
-  int64_t x = 0;
-  int64_t y = 0;
-  int64_t width = 0;
-  int64_t height = 0;
-  double rotationDeg = 0;
-  bool flipH = false;
-  bool flipV = false;
-  bool operator==(const InheritedTransform&) const = default;
-};
-
-// Media added to a picture during the session and not saved yet.
-struct PendingMedia {
-  std::string contentType;
-  std::string base64;
-  bool operator==(const PendingMedia&) const = default;
-};
-
-struct ShapeRecord {
-  std::string id;
-  uint32_t sourceId = 0;
-  ShapeKind kind = ShapeKind::shape;
-  std::string name;
-  int64_t x = 0;
-  int64_t y = 0;
-  int64_t width = 0;
-  int64_t height = 0;
-  double rotationDeg = 0;
-  bool flipH = false;
-  bool flipV = false;
-  std::optional<InheritedTransform> inherited;  // set by slide listings only
-  bool hidden = false;
-  std::string geometry;
-  pptx::AdjustValues adjustValues;
-  std::optional<pptx::Placeholder> placeholder;
-  std::optional<drawingml::ShapeFill> fill;
-  std::optional<std::string> resolvedFillColor;
-  std::optional<drawingml::ShapeOutline> outline;
-  std::optional<std::string> resolvedOutlineColor;
-  std::optional<std::string> mediaPartPath;
-  std::optional<PendingMedia> pendingMedia;     // tree reading only
-  drawingml::PictureEffects blipEffects;
-  std::optional<pptx::GraphicFrameData> graphic;  // tree reading only
-  std::vector<StoryView> textStories;           // tree reading only
-  std::vector<ShapeRecord> children;            // tree reading only
-
-  bool operator==(const ShapeRecord&) const = default;
-};
+// The records are the deck's view records, which their JSON writers take
+// as they are.
+using InheritedTransform = pptx::InheritedTransform;
+using PendingMedia = pptx::PendingMedia;
+using ShapeRecord = pptx::ShapeRecord;
 
 // One row on its own, with the ids its "textStories" and "children" list.
 struct ShapeRowRead {

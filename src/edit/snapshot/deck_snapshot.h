@@ -29,16 +29,7 @@
 
 namespace vmq::edit {
 
-struct SlideRecord {
-  std::string id;
-  std::optional<std::string> sourcePartPath;
-  std::optional<std::string> layoutPartPath;
-  std::optional<std::string> name;
-  std::string notes;  // empty when the slide has none
-  std::vector<ShapeRecord> shapes;
-
-  bool operator==(const SlideRecord&) const = default;
-};
+using SlideRecord = pptx::SlideRecord;  // the deck's view record
 
 struct DeckSnapshot {
   int64_t widthEmu = 0;

@@ -1,6 +1,7 @@
 // Every loadable deck of the shared corpus through bootstrap and the meta
-// gate: the package text decodes to the same package and the snapshot holds
-// a record for every shape-tree node. Skips when the corpus is absent.
+// gate: the package text decodes to the same package, the snapshot holds a
+// record for every shape-tree node, and every slide and comment view of it
+// is JSON. Skips when the corpus is absent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 #include "edit/snapshot/deck_snapshot.h"
 #include "edit/test/bootstrap_fixture.h"
 #include "edit/test/corpus_decks.h"
+#include "json/codec.h"
 #include "pptx/load/package_loader.h"
+#include "pptx/model/views/readout_views_json.h"
 
 namespace vmq::edit {
 namespace {
@@ -56,6 +59,16 @@ TEST(SnapshotCorpus, EveryDeckPassesTheMetaGate) {
       EXPECT_EQ(slides[i].shapes.size(), package.slides[i].shapes.size()) << slides[i].id;
       EXPECT_EQ(count_records(slides[i].shapes), count_nodes(package.slides[i].shapes)) << slides[i].id;
       EXPECT_EQ(slides[i].notes, package.slides[i].notes) << slides[i].id;
+      std::string view;
+      pptx::write_slide_view_json(slides[i], view);
+      auto parsed = json::from_bytes<json::Value>(view);
+      EXPECT_TRUE(parsed.ok()) << slides[i].id << ": " << parsed.error().text();
+    }
+    for (const auto& comment : gate->snapshot.comments) {
+      std::string view;
+      pptx::write_comment_view_json(comment, view);
+      auto parsed = json::from_bytes<json::Value>(view);
+      EXPECT_TRUE(parsed.ok()) << comment.id << ": " << parsed.error().text();
     }
     ++checked;
   }

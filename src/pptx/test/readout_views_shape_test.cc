@@ -17,16 +17,16 @@
 namespace vmq::pptx {
 namespace {
 
-ShapeView plain_shape(std::string id) {
-  ShapeView view;
+ShapeRecord plain_shape(std::string id) {
+  ShapeRecord view;
   view.id = std::move(id);
-  view.source_id = 4;
+  view.sourceId = 4;
   view.name = "Box";
   view.x = 1;
   view.y = -2;
   view.width = 300;
   view.height = 400;
-  view.rotation_deg = 90;
+  view.rotationDeg = 90;
   view.geometry = "rect";
   return view;
 }
@@ -40,7 +40,7 @@ std::string plain_shape_text(std::string_view id, std::string_view children = ""
          std::string(children) + "]}";
 }
 
-TEST(ReadoutShapeView, EmptyValuesAreNullOrLeftOut) {
+TEST(ReadoutShapeRecord, EmptyValuesAreNullOrLeftOut) {
   EXPECT_EQ(shape_view_json(plain_shape("s1")), plain_shape_text("s1"));
 }
 
@@ -50,24 +50,24 @@ std::string blip_effects_text(const drawingml::PictureEffects& effects) {
   return out;
 }
 
-TEST(ReadoutShapeView, EveryKeyInItsPlace) {
-  ShapeView view = plain_shape("s2");
-  view.kind = ShapeViewKind::Picture;
-  view.flip_v = true;
-  view.inherited = InheritedTransformView{10, 20, 30, 40, 1.5, true, false};
+TEST(ReadoutShapeRecord, EveryKeyInItsPlace) {
+  ShapeRecord view = plain_shape("s2");
+  view.kind = ShapeKind::picture;
+  view.flipV = true;
+  view.inherited = InheritedTransform{10, 20, 30, 40, 1.5, true, false};
   view.hidden = true;
-  view.adjust_values = {{"adj2", 0.75}, {"adj10", 0.5}};
+  view.adjustValues = {{"adj2", 0.75}, {"adj10", 0.5}};
   view.placeholder = Placeholder{"title", 1, std::nullopt, std::nullopt};
   drawingml::ColorValue red;
   red.rgb = "FF0000";
   view.fill = drawingml::ShapeFill{"solid", red, std::nullopt};
-  view.resolved_fill_color = "#FF0000";
+  view.resolvedFillColor = "#FF0000";
   view.outline = drawingml::ShapeOutline{};
   view.outline->width = 12700;
-  view.resolved_outline_color = "#000000";
-  view.media_part_path = "ppt/media/image1.png";
-  view.pending_media = PendingMediaView{"image/png", "iVBO"};
-  view.blip_effects = {drawingml::BlipEffect{drawingml::GrayscaleEffect{}}};
+  view.resolvedOutlineColor = "#000000";
+  view.mediaPartPath = "ppt/media/image1.png";
+  view.pendingMedia = PendingMedia{"image/png", "iVBO"};
+  view.blipEffects = {drawingml::BlipEffect{drawingml::GrayscaleEffect{}}};
   view.graphic = GraphicFrameData{ChartReference{"rId3", "ppt/charts/chart1.xml"}};
 
   const std::string expected =
@@ -79,34 +79,34 @@ TEST(ReadoutShapeView, EveryKeyInItsPlace) {
       R"(,"resolvedFillColor":"#FF0000","outline":)" + json::to_json(*view.outline) +
       R"(,"resolvedOutlineColor":"#000000","mediaPartPath":"ppt/media/image1.png",)"
       R"("pendingMedia":{"contentType":"image/png","base64":"iVBO"},"blipEffects":)" +
-      blip_effects_text(view.blip_effects) + R"(,"graphic":)" + json::to_json(*view.graphic) +
+      blip_effects_text(view.blipEffects) + R"(,"graphic":)" + json::to_json(*view.graphic) +
       R"(,"textStories":[],"children":[]})";
   EXPECT_EQ(shape_view_json(view), expected);
   EXPECT_NE(expected.find(R"("placeholder":{"placeholderType":"title")"), std::string::npos);
 }
 
-TEST(ReadoutShapeView, KindNamesAndNonFiniteRotation) {
-  const std::pair<ShapeViewKind, const char*> kinds[] = {{ShapeViewKind::Shape, R"("kind":"shape")"},
-                                                         {ShapeViewKind::Picture, R"("kind":"picture")"},
-                                                         {ShapeViewKind::GraphicFrame, R"("kind":"graphicFrame")"},
-                                                         {ShapeViewKind::Group, R"("kind":"group")"}};
+TEST(ReadoutShapeRecord, KindNamesAndNonFiniteRotation) {
+  const std::pair<ShapeKind, const char*> kinds[] = {{ShapeKind::shape, R"("kind":"shape")"},
+                                                         {ShapeKind::picture, R"("kind":"picture")"},
+                                                         {ShapeKind::graphicFrame, R"("kind":"graphicFrame")"},
+                                                         {ShapeKind::group, R"("kind":"group")"}};
   for (const auto& [kind, text] : kinds) {
-    ShapeView view = plain_shape("k");
+    ShapeRecord view = plain_shape("k");
     view.kind = kind;
     EXPECT_NE(shape_view_json(view).find(text), std::string::npos) << text;
   }
   for (double rotation : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
-    ShapeView view = plain_shape("r");
-    view.rotation_deg = rotation;
+    ShapeRecord view = plain_shape("r");
+    view.rotationDeg = rotation;
     EXPECT_NE(shape_view_json(view).find(R"("rotationDeg":null,)"), std::string::npos);
   }
 }
 
-TEST(ReadoutShapeView, GroupMembersInOrderEachWithItsOwnChildren) {
-  ShapeView group = plain_shape("g");
-  group.kind = ShapeViewKind::Group;
-  ShapeView inner = plain_shape("g2");
-  inner.kind = ShapeViewKind::Group;
+TEST(ReadoutShapeRecord, GroupMembersInOrderEachWithItsOwnChildren) {
+  ShapeRecord group = plain_shape("g");
+  group.kind = ShapeKind::group;
+  ShapeRecord inner = plain_shape("g2");
+  inner.kind = ShapeKind::group;
   inner.children = {plain_shape("c")};
   group.children = {plain_shape("a"), inner, plain_shape("b")};
 
@@ -118,11 +118,11 @@ TEST(ReadoutShapeView, GroupMembersInOrderEachWithItsOwnChildren) {
   EXPECT_EQ(shape_view_json(group), expected);
 }
 
-TEST(ReadoutShapeView, DeepGroupsNestWithoutRecursion) {
+TEST(ReadoutShapeRecord, DeepGroupsNestWithoutRecursion) {
   // Past the writer's fast bracket depth and well past any stored tree.
   constexpr int kDepth = 300;
-  ShapeView root = plain_shape("0");
-  ShapeView* level = &root;
+  ShapeRecord root = plain_shape("0");
+  ShapeRecord* level = &root;
   for (int i = 1; i <= kDepth; ++i) {
     level->children.push_back(plain_shape(std::to_string(i)));
     level = &level->children.back();
@@ -132,7 +132,7 @@ TEST(ReadoutShapeView, DeepGroupsNestWithoutRecursion) {
   EXPECT_EQ(shape_view_json(root), expected);
 }
 
-TEST(ReadoutShapeView, ListUnderTheCallersKey) {
+TEST(ReadoutShapeRecord, ListUnderTheCallersKey) {
   std::string out;
   json::Writer w(out);
   ASSERT_TRUE(w.begin_object());
@@ -142,11 +142,11 @@ TEST(ReadoutShapeView, ListUnderTheCallersKey) {
   EXPECT_EQ(out, R"({"shapes":[)" + plain_shape_text("x") + "," + plain_shape_text("y") + R"(],"none":[]})");
 }
 
-TEST(ReadoutShapeView, BudgetFitsExactlyOrFailsOverBudget) {
-  ShapeView group = plain_shape("g");
-  group.kind = ShapeViewKind::Group;
+TEST(ReadoutShapeRecord, BudgetFitsExactlyOrFailsOverBudget) {
+  ShapeRecord group = plain_shape("g");
+  group.kind = ShapeKind::group;
   group.children = {plain_shape("a")};
-  group.children[0].text_stories = {StoryView{"st", 3, {ParagraphView{"p", "ctr", 0, std::nullopt, {RunView{"a\"b", {}}}}}}};
+  group.children[0].textStories = {StoryView{"st", 3, {ParagraphView{"p", "ctr", 0, std::nullopt, {RunView{"a\"b", {}}}}}}};
   const std::string text = shape_view_json(group);
 
   json::BudgetedWriter exact(text.size());

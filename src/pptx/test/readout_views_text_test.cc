@@ -86,15 +86,15 @@ TEST(ReadoutStoryView, ParagraphsInOrder) {
             R"("runs":[]},{"id":"b","alignment":null,"level":1,"bulletJson":null,"runs":[]}]})");
 }
 
-TEST(ReadoutShapeViewStories, TwoStoriesUnderTextStories) {
-  ShapeView view;
+TEST(ReadoutShapeRecordStories, TwoStoriesUnderTextStories) {
+  ShapeRecord view;
   view.id = "sh";
   view.geometry = "rect";
-  view.text_stories = {StoryView{"s1", 1, {ParagraphView{"p", std::nullopt, 0, std::nullopt, {RunView{"a", {}}}}}},
+  view.textStories = {StoryView{"s1", 1, {ParagraphView{"p", std::nullopt, 0, std::nullopt, {RunView{"a", {}}}}}},
                        StoryView{"s2", 0, {}}};
   const std::string text = shape_view_json(view);
-  const std::string stories = R"("textStories":[)" + story_view_json(view.text_stories[0]) + "," +
-                              story_view_json(view.text_stories[1]) + R"(],"children":[]})";
+  const std::string stories = R"("textStories":[)" + story_view_json(view.textStories[0]) + "," +
+                              story_view_json(view.textStories[1]) + R"(],"children":[]})";
   ASSERT_GE(text.size(), stories.size());
   EXPECT_EQ(text.substr(text.size() - stories.size()), stories);
 }

@@ -30,6 +30,11 @@ bool read_named_value(json::FieldReader& reader, const NamedValueRules& rules, s
   // and buffered input.
   json::Value value;
   if (!reader.buffer(value)) return false;
+  return read_named_value(reader, value, rules, index);
+}
+
+bool read_named_value(json::FieldReader& reader, const json::Value& value, const NamedValueRules& rules,
+                      size_t& index) {
   switch (value.kind()) {
     case json::Value::Kind::String:
       if (match(rules, value.as_string(), index)) return true;

@@ -24,5 +24,8 @@ struct NamedValueRules {
 
 // Reads the value at hand into `index`; false with the reader's error.
 bool read_named_value(json::FieldReader& reader, const NamedValueRules& rules, size_t& index);
+// The same for the value at hand gathered already into `value`.
+bool read_named_value(json::FieldReader& reader, const json::Value& value, const NamedValueRules& rules,
+                      size_t& index);
 
 }  // namespace vmq::pptx::detail

@@ -1,8 +1,9 @@
-// The views a content read-out answers with: per shape its identity, box,
-// styling, media, graphic-frame payload, text stories and group members; per
-// story its paragraphs, per paragraph its runs. Plain records that own their
-// values; the read-out builds them from the deck document's rows, and
-// readout_views_json.h writes them.
+// The records a deck's readers see and its views write: per slide its
+// identity, notes and shapes; per shape its identity, box, styling, media,
+// graphic-frame payload, text stories and group members; per story its
+// paragraphs, per paragraph its runs; per comment its text and place. Plain
+// records that own their values; the editing engine builds them from the
+// deck document's rows, and readout_views_json.h writes them.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "pptx/model/graphic/graphic_frame_data.h"
 #include "pptx/model/shape/placeholder.h"
 #include "pptx/model/text/run_properties.h"
+#include "pptx/model/views/shape_kind.h"
 
 namespace vmq::pptx {
 
@@ -61,58 +63,85 @@ struct StoryView {
   bool operator==(const StoryView&) const = default;
 };
 
-enum class ShapeViewKind : uint8_t { Shape, Picture, GraphicFrame, Group };
-
-// The box a shape takes from its layout or master.
-struct InheritedTransformView {
+// The box a shape without a size of its own takes from the layout or
+// master placeholder it matches.
+struct InheritedTransform {
   int64_t x = 0;
   int64_t y = 0;
   int64_t width = 0;
   int64_t height = 0;
-  double rotation_deg = 0;
-  bool flip_h = false;
-  bool flip_v = false;
-
-  bool operator==(const InheritedTransformView&) const = default;
+  double rotationDeg = 0;
+  bool flipH = false;
+  bool flipV = false;
+  bool operator==(const InheritedTransform&) const = default;
 };
 
-// Media the deck holds that no part stores yet.
-struct PendingMediaView {
-  std::string content_type;
+// Media added to a picture during the session and not saved yet.
+struct PendingMedia {
+  std::string contentType;
   std::string base64;
-
-  bool operator==(const PendingMediaView&) const = default;
+  bool operator==(const PendingMedia&) const = default;
 };
 
-struct ShapeView {
+// A shape of the live deck as every reader sees it (snapshots, the Python
+// records, the read-out, proposal views). Members are named by their JSON
+// keys.
+struct ShapeRecord {
   std::string id;          // the shape row's id
-  uint32_t source_id = 0;  // the shape's id in its source part
-  ShapeViewKind kind = ShapeViewKind::Shape;
+  uint32_t sourceId = 0;   // the shape's id in its source part
+  ShapeKind kind = ShapeKind::shape;
   std::string name;
   int64_t x = 0;
   int64_t y = 0;
   int64_t width = 0;
   int64_t height = 0;
-  double rotation_deg = 0;
-  bool flip_h = false;
-  bool flip_v = false;
-  std::optional<InheritedTransformView> inherited;
+  double rotationDeg = 0;
+  bool flipH = false;
+  bool flipV = false;
+  std::optional<InheritedTransform> inherited;  // set by slide listings only
   bool hidden = false;
   std::string geometry;
-  AdjustValues adjust_values;
+  AdjustValues adjustValues;
   std::optional<Placeholder> placeholder;
   std::optional<drawingml::ShapeFill> fill;
-  std::optional<std::string> resolved_fill_color;
+  std::optional<std::string> resolvedFillColor;
   std::optional<drawingml::ShapeOutline> outline;
-  std::optional<std::string> resolved_outline_color;
-  std::optional<std::string> media_part_path;
-  std::optional<PendingMediaView> pending_media;
-  drawingml::PictureEffects blip_effects;
-  std::optional<GraphicFrameData> graphic;
-  std::vector<StoryView> text_stories;
-  std::vector<ShapeView> children;  // a group's members
+  std::optional<std::string> resolvedOutlineColor;
+  std::optional<std::string> mediaPartPath;
+  std::optional<PendingMedia> pendingMedia;       // tree reading only
+  drawingml::PictureEffects blipEffects;
+  std::optional<GraphicFrameData> graphic;        // tree reading only
+  std::vector<StoryView> textStories;             // tree reading only
+  std::vector<ShapeRecord> children;              // a group's members; tree reading only
 
-  bool operator==(const ShapeView&) const = default;
+  bool operator==(const ShapeRecord&) const = default;
+};
+
+// A slide with its top-level shapes.
+struct SlideRecord {
+  std::string id;
+  std::optional<std::string> sourcePartPath;
+  std::optional<std::string> layoutPartPath;
+  std::optional<std::string> name;
+  std::string notes;  // empty when the slide has none
+  std::vector<ShapeRecord> shapes;
+
+  bool operator==(const SlideRecord&) const = default;
+};
+
+// A comment of the deck: top-level or a reply (parentId).
+struct CommentRow {
+  std::string id;
+  std::string slideId;
+  std::string author;
+  std::string initials;
+  std::string text;
+  std::optional<std::string> created;
+  int64_t xEmu = 0;
+  int64_t yEmu = 0;
+  std::optional<std::string> parentId;
+  bool resolved = false;
+  bool operator==(const CommentRow&) const = default;
 };
 
 }  // namespace vmq::pptx

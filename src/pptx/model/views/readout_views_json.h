@@ -22,24 +22,39 @@ namespace vmq::pptx {
 //
 // Shape views nest through "children" without recursion, so a group of any
 // depth is written safely.
-bool write_shape_view(json::Writer& writer, const ShapeView& view);
-bool write_shape_views_field(json::Writer& writer, std::string_view key, const std::vector<ShapeView>& views);
+bool write_shape_view(json::Writer& writer, const ShapeRecord& view);
+bool write_shape_views_field(json::Writer& writer, std::string_view key, const std::vector<ShapeRecord>& views);
 bool write_story_view(json::Writer& writer, const StoryView& view);
 bool write_text_stories_field(json::Writer& writer, const std::vector<StoryView>& stories);  // "textStories"
 bool write_paragraph_view(json::Writer& writer, const ParagraphView& view);
 bool write_run_view(json::Writer& writer, const RunView& view);
 bool write_runs_field(json::Writer& writer, const std::vector<RunView>& runs);  // "runs"
 bool write_text_style(json::Writer& writer, const TextStyle& style);
+// A slide: "id", "sourcePartPath", "layoutPartPath", "name" (null when
+// unset), "notes" (only when not empty), "shapes".
+bool write_slide_view(json::Writer& writer, const SlideRecord& slide);
+// A comment: "id", "slideId", "author", "initials", "text", "created"
+// (null when unset), "xEmu", "yEmu", "parentId" (null when unset),
+// "resolved".
+bool write_comment_view(json::Writer& writer, const CommentRow& comment);
 
 // One view against a budget: nothing when it fits (the budget then shrank by
 // exactly its compact length), else the error "over budget".
-std::optional<json::Error> write_shape_view_budgeted(json::BudgetedWriter& sink, const ShapeView& view);
+std::optional<json::Error> write_shape_view_budgeted(json::BudgetedWriter& sink, const ShapeRecord& view);
 std::optional<json::Error> write_story_view_budgeted(json::BudgetedWriter& sink, const StoryView& view);
 std::optional<json::Error> write_paragraph_view_budgeted(json::BudgetedWriter& sink, const ParagraphView& view);
 std::optional<json::Error> write_run_view_budgeted(json::BudgetedWriter& sink, const RunView& view);
 
+// Appending the compact text of one view; they cannot fail.
+void write_slide_view_json(const SlideRecord& slide, std::string& out);
+void write_shape_view_json(const ShapeRecord& shape, std::string& out);
+void write_story_view_json(const StoryView& story, std::string& out);
+void write_paragraph_view_json(const ParagraphView& paragraph, std::string& out);
+void write_run_view_json(const RunView& run, std::string& out);
+void write_comment_view_json(const CommentRow& comment, std::string& out);
+
 // The compact text of one view.
-std::string shape_view_json(const ShapeView& view);
+std::string shape_view_json(const ShapeRecord& view);
 std::string story_view_json(const StoryView& view);
 
 }  // namespace vmq::pptx

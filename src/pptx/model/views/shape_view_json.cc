@@ -17,25 +17,25 @@ namespace {
 using views_detail::budget_result;
 using views_detail::write_optional_string;
 
-std::string_view kind_name(ShapeViewKind kind) {
+std::string_view kind_name(ShapeKind kind) {
   switch (kind) {
-    case ShapeViewKind::Shape: return "shape";
-    case ShapeViewKind::Picture: return "picture";
-    case ShapeViewKind::GraphicFrame: return "graphicFrame";
-    case ShapeViewKind::Group: return "group";
+    case ShapeKind::shape: return "shape";
+    case ShapeKind::picture: return "picture";
+    case ShapeKind::graphicFrame: return "graphicFrame";
+    case ShapeKind::group: return "group";
   }
   return "shape";
 }
 
-bool write_inherited(json::Writer& w, const InheritedTransformView& t) {
+bool write_inherited(json::Writer& w, const InheritedTransform& t) {
   return w.key("inherited") && w.begin_object() && w.key("x") && w.i64(t.x) && w.key("y") && w.i64(t.y) &&
          w.key("width") && w.i64(t.width) && w.key("height") && w.i64(t.height) && w.key("rotationDeg") &&
-         w.f64(t.rotation_deg) && w.key("flipH") && w.boolean(t.flip_h) && w.key("flipV") && w.boolean(t.flip_v) &&
+         w.f64(t.rotationDeg) && w.key("flipH") && w.boolean(t.flipH) && w.key("flipV") && w.boolean(t.flipV) &&
          w.end_object();
 }
 
-bool write_pending_media(json::Writer& w, const PendingMediaView& media) {
-  return w.key("pendingMedia") && w.begin_object() && w.key("contentType") && w.string(media.content_type) &&
+bool write_pending_media(json::Writer& w, const PendingMedia& media) {
+  return w.key("pendingMedia") && w.begin_object() && w.key("contentType") && w.string(media.contentType) &&
          w.key("base64") && w.string(media.base64) && w.end_object();
 }
 
@@ -46,38 +46,38 @@ bool write_record_or_null(json::Writer& w, std::string_view key, const std::opti
 
 // Everything of a view up to its members: "{", the keys through
 // "textStories", then "children" and the array's "[".
-bool write_view_head(json::Writer& w, const ShapeView& v) {
-  if (!w.begin_object() || !w.key("id") || !w.string(v.id) || !w.key("sourceId") || !w.u64(v.source_id) ||
+bool write_view_head(json::Writer& w, const ShapeRecord& v) {
+  if (!w.begin_object() || !w.key("id") || !w.string(v.id) || !w.key("sourceId") || !w.u64(v.sourceId) ||
       !w.key("kind") || !w.string(kind_name(v.kind)) || !w.key("name") || !w.string(v.name) || !w.key("x") ||
       !w.i64(v.x) || !w.key("y") || !w.i64(v.y) || !w.key("width") || !w.i64(v.width) || !w.key("height") ||
-      !w.i64(v.height) || !w.key("rotationDeg") || !w.f64(v.rotation_deg) || !w.key("flipH") ||
-      !w.boolean(v.flip_h) || !w.key("flipV") || !w.boolean(v.flip_v)) {
+      !w.i64(v.height) || !w.key("rotationDeg") || !w.f64(v.rotationDeg) || !w.key("flipH") ||
+      !w.boolean(v.flipH) || !w.key("flipV") || !w.boolean(v.flipV)) {
     return false;
   }
   if (v.inherited && !write_inherited(w, *v.inherited)) return false;
   if (v.hidden && !(w.key("hidden") && w.boolean(true))) return false;
   if (!w.key("geometry") || !w.string(v.geometry) || !w.key("adjustValues") ||
-      !json::Codec<AdjustValues>::write(w, v.adjust_values) ||
+      !json::Codec<AdjustValues>::write(w, v.adjustValues) ||
       !write_record_or_null(w, "placeholder", v.placeholder) || !write_record_or_null(w, "fill", v.fill) ||
-      !write_optional_string(w, "resolvedFillColor", v.resolved_fill_color) ||
+      !write_optional_string(w, "resolvedFillColor", v.resolvedFillColor) ||
       !write_record_or_null(w, "outline", v.outline) ||
-      !write_optional_string(w, "resolvedOutlineColor", v.resolved_outline_color) ||
-      !write_optional_string(w, "mediaPartPath", v.media_part_path)) {
+      !write_optional_string(w, "resolvedOutlineColor", v.resolvedOutlineColor) ||
+      !write_optional_string(w, "mediaPartPath", v.mediaPartPath)) {
     return false;
   }
-  if (v.pending_media && !write_pending_media(w, *v.pending_media)) return false;
-  if (!v.blip_effects.empty() && !drawingml::write_blip_effects_budgeted(w, "blipEffects", v.blip_effects))
+  if (v.pendingMedia && !write_pending_media(w, *v.pendingMedia)) return false;
+  if (!v.blipEffects.empty() && !drawingml::write_blip_effects_budgeted(w, "blipEffects", v.blipEffects))
     return false;
-  return write_record_or_null(w, "graphic", v.graphic) && write_text_stories_field(w, v.text_stories) &&
+  return write_record_or_null(w, "graphic", v.graphic) && write_text_stories_field(w, v.textStories) &&
          w.key("children") && w.begin_array();
 }
 
 // Views of `first..last` one after another, members inside their group, with
 // an explicit stack of the groups still open.
-bool write_view_sequence(json::Writer& w, const ShapeView* first, const ShapeView* last) {
+bool write_view_sequence(json::Writer& w, const ShapeRecord* first, const ShapeRecord* last) {
   struct Open {
-    const ShapeView* next;
-    const ShapeView* end;
+    const ShapeRecord* next;
+    const ShapeRecord* end;
   };
   std::vector<Open> stack{{first, last}};
   while (!stack.empty()) {
@@ -88,7 +88,7 @@ bool write_view_sequence(json::Writer& w, const ShapeView* first, const ShapeVie
       if (!stack.empty() && !(w.end_array() && w.end_object())) return false;
       continue;
     }
-    const ShapeView& view = *level.next++;
+    const ShapeRecord& view = *level.next++;
     if (!write_view_head(w, view)) return false;
     stack.push_back({view.children.data(), view.children.data() + view.children.size()});
   }
@@ -97,21 +97,21 @@ bool write_view_sequence(json::Writer& w, const ShapeView* first, const ShapeVie
 
 }  // namespace
 
-bool write_shape_view(json::Writer& w, const ShapeView& view) {
+bool write_shape_view(json::Writer& w, const ShapeRecord& view) {
   return write_view_sequence(w, &view, &view + 1) && w.ok();
 }
 
-bool write_shape_views_field(json::Writer& w, std::string_view key, const std::vector<ShapeView>& views) {
+bool write_shape_views_field(json::Writer& w, std::string_view key, const std::vector<ShapeRecord>& views) {
   return w.key(key) && w.begin_array() && write_view_sequence(w, views.data(), views.data() + views.size()) &&
          w.end_array();
 }
 
-std::optional<json::Error> write_shape_view_budgeted(json::BudgetedWriter& sink, const ShapeView& view) {
+std::optional<json::Error> write_shape_view_budgeted(json::BudgetedWriter& sink, const ShapeRecord& view) {
   json::Writer w(sink);
   return budget_result(w, write_shape_view(w, view));
 }
 
-std::string shape_view_json(const ShapeView& view) {
+std::string shape_view_json(const ShapeRecord& view) {
   std::string out;
   json::Writer w(out);
   write_shape_view(w, view);

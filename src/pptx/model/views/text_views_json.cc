@@ -1,29 +1,13 @@
-#include "pptx/model/text/run_properties_json.h"
+#include "pptx/model/views/text_style_json.h"
 #include "pptx/model/views/readout_views_json.h"
 #include "pptx/model/views/view_writing.h"
 
 namespace vmq::pptx {
 
 using views_detail::budget_result;
-using views_detail::write_optional_bool;
-using views_detail::write_optional_double;
 using views_detail::write_optional_string;
 
-bool write_text_style(json::Writer& w, const TextStyle& style) {
-  if (!w.begin_object() || !write_optional_bool(w, "bold", style.bold) ||
-      !write_optional_bool(w, "italic", style.italic) ||
-      !write_optional_double(w, "fontSizePt", style.font_size_pt) ||
-      !write_optional_string(w, "color", style.color) ||
-      !write_optional_string(w, "fontFamily", style.font_family) ||
-      !write_optional_string(w, "underline", style.underline)) {
-    return false;
-  }
-  // These three only when set.
-  if (style.spacing_pt && !(w.key("spacingPt") && w.f64(*style.spacing_pt))) return false;
-  if (style.baseline_pct && !(w.key("baselinePct") && w.f64(*style.baseline_pct))) return false;
-  if (style.caps && !write_caps_field_budgeted(w, "caps", *style.caps)) return false;
-  return w.end_object();
-}
+bool write_text_style(json::Writer& w, const TextStyle& style) { return json::Codec<TextStyle>::write(w, style); }
 
 bool write_run_view(json::Writer& w, const RunView& view) {
   return w.begin_object() && w.key("text") && w.string(view.text) && w.key("style") &&
