@@ -82,7 +82,7 @@ FontResult<GlyphInfo> FontStore::glyph_index(FontId font, uint32_t code_point) c
 }
 
 const FamilyEntry* FontStore::find_family(std::string_view key, bool bold, bool italic) const {
-  auto found = families_.find(std::tuple<std::string_view, bool, bool>(key, bold, italic));
+  auto found = families_.find(FamilyStyleView{key, bold, italic});
   return found == families_.end() ? nullptr : &found->second;
 }
 

@@ -34,8 +34,26 @@ struct GlyphInfo;
 inline constexpr size_t kMaxFontBytes = 33554432;
 inline constexpr uint64_t kMaxFontFaces = 256;
 
-// (family key, bold, italic)
-using FamilyStyleKey = std::tuple<std::string, bool, bool>;
+// (family key, bold, italic), and its borrowed form for lookups.
+struct FamilyStyleKey {
+  std::string key;
+  bool bold = false;
+  bool italic = false;
+};
+struct FamilyStyleView {
+  std::string_view key;
+  bool bold = false;
+  bool italic = false;
+};
+struct FamilyStyleOrder {
+  using is_transparent = void;
+  static auto tie(const FamilyStyleKey& k) { return std::tuple<std::string_view, bool, bool>(k.key, k.bold, k.italic); }
+  static auto tie(const FamilyStyleView& k) { return std::tuple<std::string_view, bool, bool>(k.key, k.bold, k.italic); }
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const {
+    return tie(a) < tie(b);
+  }
+};
 
 class FontStore {
  public:
@@ -59,7 +77,7 @@ class FontStore {
   FontResult<GlyphInfo> glyph_index(FontId font, uint32_t code_point) const;
 
   const FamilyEntry* find_family(std::string_view key, bool bold, bool italic) const;
-  const std::map<FamilyStyleKey, FamilyEntry, std::less<>>& families() const { return families_; }
+  const std::map<FamilyStyleKey, FamilyEntry, FamilyStyleOrder>& families() const { return families_; }
   const std::optional<FamilyEntry>& default_entry() const { return default_entry_; }
   const std::optional<std::string>& default_family_key() const { return default_family_key_; }
   // The face of the default entry: what painting uses for the few texts it
@@ -73,7 +91,7 @@ class FontStore {
 
  private:
   std::vector<std::unique_ptr<FaceRecord>> faces_;
-  std::map<FamilyStyleKey, FamilyEntry, std::less<>> families_;
+  std::map<FamilyStyleKey, FamilyEntry, FamilyStyleOrder> families_;
   std::optional<FamilyEntry> default_entry_;
   std::optional<std::string> default_family_key_;
   uint64_t registered_count_ = 0;

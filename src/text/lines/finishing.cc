@@ -93,7 +93,7 @@ display::LayoutStatus place_bullet(const FontStore& store, const ResolvedParagra
   if (!pieces) return pieces.error();
   std::vector<float> widths;
   float bullet_width = 0;
-  for (const MeasuredPiece& p : *pieces) {
+  for (const MeasuredPiece& p : pieces->pieces) {
     widths.push_back(p.width);
     bullet_width += p.width;
   }
@@ -110,7 +110,7 @@ display::LayoutStatus place_bullet(const FontStore& store, const ResolvedParagra
     bullet_x = (std::isnan(at_indent) || std::isnan(edge) ? at_indent : std::min(at_indent, edge)) - bullet_width;
   }
   std::vector<display::GlyphRun> runs =
-      build_glyph_runs(*pieces, 0, pieces->size(), widths, bullet_x, first_line.baseline, font_scale);
+      build_glyph_runs(pieces->pieces, 0, pieces->pieces.size(), widths, bullet_x, first_line.baseline, font_scale);
   for (display::GlyphRun& run : runs) {
     run.start = run.end = anchor;
     for (display::PlacedGlyph& g : run.glyphs) g.cluster = anchor;

@@ -106,7 +106,7 @@ class ParagraphLayout {
   display::LayoutStatus lay_out(float& cursor, std::vector<display::TextLine>& out) {
     auto measured = measure_paragraph_pieces(store_, p_.runs, font_scale_);
     if (!measured) return measured.error();
-    pieces_ = std::move(*measured);
+    measured_ = std::move(*measured);
     const size_t first_line = out.size();
     if (pieces_.empty()) return empty_line(cursor, out);
     const auto ranges = stacked_ ? stacked_ranges() : filled_ranges();
@@ -294,7 +294,8 @@ class ParagraphLayout {
   float x0_ = 0;
   float available_ = 1;
   float first_indent_ = 0;
-  std::vector<MeasuredPiece> pieces_;
+  MeasuredPieces measured_;
+  std::vector<MeasuredPiece>& pieces_ = measured_.pieces;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "text/lines/line_layout_key.h"
 
 #include <bit>
+#include <cstring>
 #include <variant>
 
 namespace vmq::text {
@@ -13,12 +14,8 @@ class KeyWriter {
 
   void byte(uint8_t v) { out_.push_back(static_cast<char>(v)); }
   void flag(bool v) { byte(v ? 1 : 0); }
-  void u32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) byte(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  void u64(uint64_t v) {
-    for (int i = 0; i < 8; ++i) byte(static_cast<uint8_t>(v >> (8 * i)));
-  }
+  void u32(uint32_t v) { little_endian(v); }
+  void u64(uint64_t v) { little_endian(v); }
   void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
   void f64(double v) { u64(std::bit_cast<uint64_t>(v)); }
   void text(std::string_view v) {
@@ -55,6 +52,17 @@ class KeyWriter {
   }
 
  private:
+  template <typename T>
+  void little_endian(T v) {
+    char bytes[sizeof(T)];
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(bytes, &v, sizeof(T));
+    } else {
+      for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<char>(v >> (8 * i));
+    }
+    out_.append(bytes, sizeof(T));
+  }
+
   std::string& out_;
 };
 

@@ -42,9 +42,10 @@ std::optional<float> override_width(const FamilyMetrics& row, std::string_view c
 }
 
 // `seg_units`: UTF-16 units of the run's text before the segment.
+// Pieces note where their glyphs lie in `out.glyphs`; measure_paragraph_pieces
+// points their views there once every glyph is in.
 display::LayoutStatus measure_segment(const FontStore& store, const RunContext& ctx, size_t seg_start,
-                                      size_t seg_end, uint32_t seg_units, float font_scale,
-                                      std::vector<MeasuredPiece>& out) {
+                                      size_t seg_end, uint32_t seg_units, float font_scale, MeasuredPieces& out) {
   if (seg_end <= seg_start) return std::nullopt;
   const ResolvedRunStyle& style = ctx.run.style;
   const std::string_view run_text = ctx.run.text;
@@ -65,19 +66,25 @@ display::LayoutStatus measure_segment(const FontStore& store, const RunContext& 
   }
   utf16_at[segment.size()] = units;
 
-  std::vector<uint32_t> bounds = {0, static_cast<uint32_t>(segment.size())};
+  std::vector<uint32_t> bounds;
+  bounds.reserve(shaped->size() + 2);
+  bounds.push_back(0);
+  bounds.push_back(static_cast<uint32_t>(segment.size()));
   for (const ShapedGlyph& g : *shaped) {
     if (g.cluster > 0 && g.cluster < segment.size() && utf16_at[g.cluster] != UINT32_MAX) bounds.push_back(g.cluster);
   }
   std::sort(bounds.begin(), bounds.end());
   bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
 
-  // Glyph indices grouped by cluster, shaper order kept within a cluster.
+  // Glyph indices grouped by cluster, shaper order kept within a cluster
+  // (left-to-right text comes sorted already).
   std::vector<uint32_t> order(shaped->size());
   std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](uint32_t l, uint32_t r) { return (*shaped)[l].cluster < (*shaped)[r].cluster; });
+  auto by_cluster = [&](uint32_t l, uint32_t r) { return (*shaped)[l].cluster < (*shaped)[r].cluster; };
+  if (!std::is_sorted(order.begin(), order.end(), by_cluster)) std::stable_sort(order.begin(), order.end(), by_cluster);
   size_t next_glyph = 0;
+  out.pieces.reserve(out.pieces.size() + bounds.size());
+  out.glyphs.reserve(out.glyphs.size() + shaped->size());
 
   for (size_t i = 0; i + 1 < bounds.size(); ++i) {
     const uint32_t a = bounds[i];
@@ -90,11 +97,14 @@ display::LayoutStatus measure_segment(const FontStore& store, const RunContext& 
     piece.end = utf16_at[b];
     while (next_glyph < order.size() && (*shaped)[order[next_glyph]].cluster < a) ++next_glyph;
     float w = 0;
+    const size_t first_glyph = out.glyphs.size();
     for (; next_glyph < order.size() && (*shaped)[order[next_glyph]].cluster == a; ++next_glyph) {
       const ShapedGlyph& g = (*shaped)[order[next_glyph]];
-      piece.glyphs.push_back({g.glyph, piece.start, w, g.x_advance, g.x_offset, g.y_offset});
+      out.glyphs.push_back({g.glyph, piece.start, w, g.x_advance, g.x_offset, g.y_offset});
       w += g.x_advance;
     }
+    piece.glyph_begin = static_cast<uint32_t>(first_glyph);
+    piece.glyph_count = static_cast<uint32_t>(out.glyphs.size() - first_glyph);
     if (const FamilyMetrics* row = style.entry.advance_override) {
       if (auto width = override_width(*row, piece.text, px)) w = *width;
     }
@@ -105,7 +115,7 @@ display::LayoutStatus measure_segment(const FontStore& store, const RunContext& 
       piece.breakAfter = true;
       piece.mandatoryAfter = *mandatory;
     }
-    out.push_back(std::move(piece));
+    out.pieces.push_back(std::move(piece));
   }
   return std::nullopt;
 }
@@ -116,14 +126,14 @@ float shaping_size_px(const ResolvedRunStyle& style, float font_scale) {
   return scaled_size_pt(style.size_pt, font_scale) * 96.0f / 72.0f;
 }
 
-display::LayoutResult<std::vector<MeasuredPiece>> measure_paragraph_pieces(const FontStore& store,
-                                                                           const std::vector<ResolvedRun>& runs,
-                                                                           float font_scale) {
+display::LayoutResult<MeasuredPieces> measure_paragraph_pieces(const FontStore& store,
+                                                               const std::vector<ResolvedRun>& runs,
+                                                               float font_scale) {
   std::string text;
   for (const ResolvedRun& run : runs) text += run.text;
   const BreakOpportunities opportunities = collect_break_opportunities(text, store.line_breaker());
 
-  std::vector<MeasuredPiece> pieces;
+  MeasuredPieces pieces;
   size_t paragraph_offset = 0;
   for (size_t r = 0; r < runs.size(); ++r) {
     const ResolvedRun& run = runs[r];
@@ -148,7 +158,7 @@ display::LayoutResult<std::vector<MeasuredPiece>> measure_paragraph_pieces(const
         control.breakAfter = true;
         control.mandatoryAfter = c == '\n';
         control.isTab = c == '\t';
-        pieces.push_back(std::move(control));
+        pieces.pieces.push_back(std::move(control));
         segment_start = pos;
         segment_units = units_before + 1;
       }
@@ -158,6 +168,10 @@ display::LayoutResult<std::vector<MeasuredPiece>> measure_paragraph_pieces(const
       return *error;
     }
     paragraph_offset += run_text.size();
+  }
+  // The glyph block no longer grows: turn each piece's offset into a view.
+  for (MeasuredPiece& piece : pieces.pieces) {
+    piece.glyphs = std::span<const display::PlacedGlyph>(pieces.glyphs).subspan(piece.glyph_begin, piece.glyph_count);
   }
   return pieces;
 }

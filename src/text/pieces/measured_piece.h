@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +21,8 @@ struct MeasuredPiece {
   std::string_view text;                  // the piece's characters, inside its run's text
   const ResolvedRunStyle* style = nullptr;  // the source run's style
   // In shaper order; x is the offset from the cluster's start, yOffset the
-  // shaper's. Empty for TAB and line feed.
-  std::vector<display::PlacedGlyph> glyphs;
+  // shaper's. Empty for TAB and line feed. Held by the MeasuredPieces.
+  std::span<const display::PlacedGlyph> glyphs;
   uint64_t runIndex = 0;
   uint32_t start = 0;  // UTF-16 span in the frame's text
   uint32_t end = 0;
@@ -30,15 +31,32 @@ struct MeasuredPiece {
   bool breakAfter = false;
   bool mandatoryAfter = false;
   bool isTab = false;
+  // Where `glyphs` lies in the MeasuredPieces' glyph block.
+  uint32_t glyph_begin = 0;
+  uint32_t glyph_count = 0;
 
   bool is_line_feed() const { return text == "\n"; }
 };
 
+// The pieces of one paragraph and, in one block, their glyphs (one
+// allocation per paragraph rather than per cluster). Moves keep the pieces'
+// glyph views valid; copies are not allowed.
+struct MeasuredPieces {
+  MeasuredPieces() = default;
+  MeasuredPieces(MeasuredPieces&&) = default;
+  MeasuredPieces& operator=(MeasuredPieces&&) = default;
+  MeasuredPieces(const MeasuredPieces&) = delete;
+  MeasuredPieces& operator=(const MeasuredPieces&) = delete;
+
+  std::vector<MeasuredPiece> pieces;
+  std::vector<display::PlacedGlyph> glyphs;
+};
+
 // The pieces of one paragraph's runs in text order. The runs (and their
 // styles and texts) must outlive the pieces.
-display::LayoutResult<std::vector<MeasuredPiece>> measure_paragraph_pieces(const FontStore& store,
-                                                                           const std::vector<ResolvedRun>& runs,
-                                                                           float font_scale);
+display::LayoutResult<MeasuredPieces> measure_paragraph_pieces(const FontStore& store,
+                                                               const std::vector<ResolvedRun>& runs,
+                                                               float font_scale);
 
 // Joins the pieces of one line into runs of one style and places their
 // glyphs from `x` on the line with baseline `baseline`. `advances[i]` is the

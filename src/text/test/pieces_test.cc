@@ -18,11 +18,13 @@ class Pieces : public ::testing::Test {
     must_register(store, "Test", test_face("test_sans.ttf"));
     style = testing::style_of(store, "Test", 7.5f);
   }
-  std::vector<MeasuredPiece> measure(std::vector<ResolvedRun> runs_in, float font_scale = 1) {
+  // The pieces stay valid until the next call.
+  const std::vector<MeasuredPiece>& measure(std::vector<ResolvedRun> runs_in, float font_scale = 1) {
     runs = std::move(runs_in);
     auto pieces = measure_paragraph_pieces(store, runs, font_scale);
     EXPECT_TRUE(pieces.ok());
-    return pieces.ok() ? std::move(*pieces) : std::vector<MeasuredPiece>{};
+    measured = pieces.ok() ? std::move(*pieces) : MeasuredPieces{};
+    return measured.pieces;
   }
   static std::string texts(const std::vector<MeasuredPiece>& pieces) {
     std::string out;
@@ -33,10 +35,11 @@ class Pieces : public ::testing::Test {
   FontStore store;
   ResolvedRunStyle style;
   std::vector<ResolvedRun> runs;
+  MeasuredPieces measured;
 };
 
 TEST_F(Pieces, ClustersTabsAndLineFeeds) {
-  auto pieces = measure({{"a\tb\n", style, 10}});
+  const auto& pieces = measure({{"a\tb\n", style, 10}});
   EXPECT_EQ(texts(pieces), "[a][\t][b][\n]");
   EXPECT_TRUE(pieces[1].isTab);
   EXPECT_TRUE(pieces[1].breakAfter);
@@ -52,13 +55,13 @@ TEST_F(Pieces, ClustersTabsAndLineFeeds) {
 }
 
 TEST_F(Pieces, LigatureIsOnePieceUntilLettersAreSpaced) {
-  auto joined = measure({{"fi", style, 0}});
+  const auto& joined = measure({{"fi", style, 0}});
   ASSERT_EQ(texts(joined), "[fi]");
   EXPECT_FLOAT_EQ(joined[0].width, 7);
   EXPECT_EQ(joined[0].end, 2u);
   ResolvedRunStyle spaced = style;
   spaced.spacing_pt = 1;
-  auto apart = measure({{"fi", spaced, 0}});
+  const auto& apart = measure({{"fi", spaced, 0}});
   ASSERT_EQ(texts(apart), "[f][i]");
   EXPECT_FLOAT_EQ(apart[0].trailingSpace, 96.0f / 72);
   EXPECT_FLOAT_EQ(apart[0].width, 5 + 96.0f / 72);
@@ -68,7 +71,7 @@ TEST_F(Pieces, ReferenceWidthsReplaceShapedOnes) {
   ResolvedRunStyle verdana = style;
   verdana.entry.advance_override = find_family_metrics("verdana", false, false);
   verdana.size_pt = 10;  // 13.333 px
-  auto pieces = measure({{"A\u4e00a", verdana, 0}});
+  const auto& pieces = measure({{"A\u4e00a", verdana, 0}});
   ASSERT_EQ(pieces.size(), 3u);
   EXPECT_NEAR(pieces[0].width, 0.684f * 40 / 3, 1e-4);
   EXPECT_NEAR(pieces[1].width, 40.0f / 3, 1e-4);  // U+4E00 has no reference: its own width
@@ -78,16 +81,16 @@ TEST_F(Pieces, ReferenceWidthsReplaceShapedOnes) {
 TEST_F(Pieces, NegativeSpacingNeverGoesBelowZero) {
   ResolvedRunStyle tight = style;
   tight.spacing_pt = -15;  // -20 px
-  auto pieces = measure({{"A", tight, 0}});
+  const auto& pieces = measure({{"A", tight, 0}});
   EXPECT_FLOAT_EQ(pieces[0].trailingSpace, -6);
   EXPECT_FLOAT_EQ(pieces[0].width, 0);
   tight.spacing_pt = 3;
-  auto scaled = measure({{"A", tight, 0}}, 0.5f);  // spacing follows the autofit scale
+  const auto& scaled = measure({{"A", tight, 0}}, 0.5f);  // spacing follows the autofit scale
   EXPECT_FLOAT_EQ(scaled[0].trailingSpace, 2);
 }
 
 TEST_F(Pieces, Utf16SpansAndBreakMarks) {
-  auto pieces = measure({{"a \U0001F600", style, 0}, {"b c", style, 4}});
+  const auto& pieces = measure({{"a \U0001F600", style, 0}, {"b c", style, 4}});
   ASSERT_EQ(texts(pieces), "[a][ ][\U0001F600][b][ ][c]");
   EXPECT_EQ(pieces[2].start, 2u);
   EXPECT_EQ(pieces[2].end, 4u);  // a surrogate pair counts two units
@@ -111,7 +114,7 @@ TEST_F(Pieces, ShapingFailureIsAFontError) {
 TEST_F(Pieces, RunsJoinByStyleSpanAndDirection) {
   ResolvedRunStyle red = style;
   red.color = "#FF0000";
-  auto pieces = measure({{"ab\n", style, 0}, {"c", style, 3}, {"d", red, 4}, {"e \u05d0\u05d1 f", red, 5}});
+  const auto& pieces = measure({{"ab\n", style, 0}, {"c", style, 3}, {"d", red, 4}, {"e \u05d0\u05d1 f", red, 5}});
   // a b | LF skipped | c starts one unit after the run's end | d, e: red; Hebrew
   // starts its own run; the space after it joins it.
   auto glyph_runs = build_glyph_runs(pieces, 0, pieces.size(), {}, 100, 50, 1);
@@ -131,7 +134,7 @@ TEST_F(Pieces, RunsPlaceGlyphsWithGivenAdvancesAndShift) {
   ResolvedRunStyle spaced = style;
   spaced.spacing_pt = 0.75f;  // 1 px
   spaced.baseline_offset_px = 4;
-  auto pieces = measure({{"aaa", spaced, 0}});
+  const auto& pieces = measure({{"aaa", spaced, 0}});
   auto runs_out = build_glyph_runs(pieces, 0, 3, {10}, 0, 20, 0.5f);  // fewer advances than pieces
   ASSERT_EQ(runs_out.size(), 1u);
   EXPECT_FLOAT_EQ(runs_out[0].glyphs[1].x, 10);

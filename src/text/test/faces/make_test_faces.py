@@ -3,7 +3,9 @@
 
 Run from anywhere: `.venv/bin/python src/text/test/faces/make_test_faces.py`.
 The outputs are committed so the C++ tests need no fontTools; rerunning the
-script rewrites them byte for byte.
+script rewrites them byte for byte. The same faces, and cut-off and
+scrambled copies of the test face, are the seeds of the font_layout fuzz
+target (src/text/fuzz/corpus/font_layout).
 
 Faces:
   test_sans.ttf      upem 1000, hhea 800/-200/90, every printable ASCII
@@ -28,6 +30,7 @@ from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 
 HERE = Path(__file__).resolve().parent
+SEEDS = HERE.parents[1] / "fuzz" / "corpus" / "font_layout"
 
 # Advance widths in font units (upem 1000) of the test face.
 NARROW = {"space": 250, "i": 250, "l": 250, "period": 250, "comma": 250, "hyphen": 300, "A": 600}
@@ -104,6 +107,7 @@ def symbol_only():
 
 def save(font, name):
     font.save(str(HERE / name), reorderTables=True)
+    (SEEDS / name).write_bytes((HERE / name).read_bytes())
 
 
 # --- raw tables for faces no font tool would write -------------------------------
@@ -143,9 +147,23 @@ def sfnt(tables):
 
 def write_raw(name, tables):
     (HERE / name).write_bytes(sfnt(tables))
+    (SEEDS / name).write_bytes(sfnt(tables))
+
+
+def write_damaged_seeds():
+    """The test face cut short inside its tables, and with a table's offset
+    bytes flipped, so the fuzzer starts next to the interesting edges."""
+    data = (HERE / "test_sans.ttf").read_bytes()
+    for cut in (len(data) // 2, len(data) - 7):
+        (SEEDS / f"test_sans_cut_{cut}.ttf").write_bytes(data[:cut])
+    flipped = bytearray(data)
+    for i in range(12 + 8, 12 + 12):  # the first table record's offset
+        flipped[i] ^= 0x5A
+    (SEEDS / "test_sans_bad_offset.ttf").write_bytes(bytes(flipped))
 
 
 def main():
+    SEEDS.mkdir(parents=True, exist_ok=True)
     save(test_sans(1), "test_sans.ttf")
     save(test_sans(1 | 1 << 18), "test_sans_cjk.ttf")
     save(ascii_face("Wide Bold", {"space": 342, "A": 776, "a": 668}, 1005, -210, 50), "wide_bold.ttf")
@@ -156,6 +174,7 @@ def main():
     write_raw("no_os2.ttf", {"head": head_table(), "hhea": hhea_table()})
     write_raw("upem_zero.ttf", {"head": head_table(units_per_em=0), "hhea": hhea_table(),
                                 "OS/2": os2_table()})
+    write_damaged_seeds()
 
 
 if __name__ == "__main__":
