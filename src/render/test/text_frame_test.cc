@@ -192,6 +192,18 @@ TEST_F(TextFrameTest, LineLimitOverTheWholeSlide) {
   EXPECT_EQ(ctx.text_line_count, display::kMaxTextLines + 1);
 }
 
+TEST_F(TextFrameTest, TwoFramesOfSixtyThousandLines) {
+  // One paragraph of 60,000 line feeds, each ending a line of its own.
+  const auto frame = input({paragraph(std::string(60000, '\n'))});
+  auto first = layout_text_frame(ctx, frame, chain);
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first->lines.size(), 60000u);
+  auto second = layout_text_frame(ctx, frame, chain);
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error().message(), "render resource limit exceeded: more than 100000 text lines");
+  EXPECT_EQ(ctx.primitives.size(), 1u);
+}
+
 TEST_F(TextFrameTest, TextShadowFromTheFirstEffectsRecord) {
   drawingml::OuterShadow shadow;
   shadow.color = drawingml::ColorValue{};
