@@ -432,3 +432,47 @@ def test_a_diagram_drawing_that_frames_itself_stops_at_a_placeholder():
     p = vmq.Presentation.open(out.getvalue())
     primitives = p.render_slide(0).to_dict()["primitives"]
     assert [(x["kind"], x.get("label")) for x in primitives] == [("shape", None), ("placeholder", "Diagram")]
+
+
+def check_group_members(deck_bytes_or_path, part_path, index, opened):
+    import group_geometry as gg
+    root = gg.slide_xml(deck_bytes_or_path, part_path)
+    expected = gg.expected_members(root)
+    drawn = {}
+    for prim in opened.render_slide(index).to_dict()["primitives"]:
+        if prim.get("shapeId", "").startswith("slide:") and prim["kind"] in ("shape", "image", "placeholder", "table"):
+            drawn.setdefault(prim["objectId"], prim)
+    checked = 0
+    for shape_id, (cx, cy, orientation) in expected.items():
+        prim = drawn.get(shape_id)
+        if prim is None:
+            continue
+        assert abs(prim["x"] + prim["w"] / 2 - cx) <= 2 and abs(prim["y"] + prim["h"] / 2 - cy) <= 2, (part_path, shape_id)
+        assert gg.orientation_error_deg(gg.primitive_orientation(prim), orientation) <= 0.5, (part_path, shape_id)
+        checked += 1
+    return checked
+
+
+def test_hand_built_turned_groups_match_their_xml(tmp_path):
+    members = [d.sp(5, "a", x=0, y=0, cx=400, cy=200, rot=1200000),
+               d.sp(6, "b", x=600, y=300, cx=300, cy=300, flip=' flipV="1"'),
+               d.group(7, "inner", [d.sp(8, "c", x=10, y=10, cx=50, cy=80, rot=300000)],
+                       x=100, y=500, cx=400, cy=400, ch=(0, 0, 100, 100), rot=2700000, flip=' flipH="1"')]
+    grp = d.group(4, "G", members, x=INCH, y=INCH, cx=3 * INCH, cy=2 * INCH, ch=(0, 0, 1000, 1000),
+                  rot=1800000, flip=' flipH="1"')
+    path = tmp_path / "turned.pptx"
+    path.write_bytes(d.build_deck([{"shapes": grp}]))
+    opened = vmq.Presentation.open_path(str(path))
+    assert check_group_members(path, "ppt/slides/slide1.xml", 0, opened) == 3
+
+
+def turned_group_slides():
+    import group_geometry as gg
+    return gg.decks_with_turned_groups(corpus_decks())
+
+
+@pytest.mark.parametrize("path, part_path", turned_group_slides(), ids=lambda v: getattr(v, "name", v))
+def test_corpus_turned_groups_match_their_xml(path, part_path):
+    opened = vmq.Presentation.open_path(str(path))
+    index = next(i for i in range(len(opened)) if opened.slide(i).part_path == part_path)
+    check_group_members(path, part_path, index, opened)
