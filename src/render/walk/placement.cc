@@ -20,9 +20,12 @@ void turn_vector(const GroupTurn& turn, double& x, double& y) {
 }
 
 // Composed orientation: a mirrored frame turns its members' rotation the
-// other way.
+// other way. Sums of several turns are brought into 0..360.
 float composed_rotation(const GroupTurn& turn, float own) {
-  return turn.rotationDeg + (turn.flipH != turn.flipV ? -own : own);
+  if (!turn.turned) return own;
+  float sum = std::fmod(turn.rotationDeg + (turn.flipH != turn.flipV ? -own : own), 360.0f);
+  if (sum < 0) sum += 360;
+  return sum;
 }
 
 }  // namespace
