@@ -2,7 +2,7 @@
 with LibreOffice converting the same decks to PDF.
 
 Ours: each deck opened once, then every slide rendered (best of a few rounds
-per deck); reported per slide, and for the largest deck. The peer: one
+per deck); reported per slide, and for the deck with the most slides. The peer: one
 batched `soffice --headless --convert-to pdf` run over the decks with a
 private profile; its start-up, measured on a one-slide deck the same way, is
 subtracted. LibreOffice also lays out text, which our renders do only once
@@ -168,9 +168,9 @@ def rows(ctx):
                "ours": 1000 * sum(times[d] for d in measured) / count, "peer": "LibreOffice pdf",
                "peer_value": 1000 * peer_total / count, "unit": "ms/slide",
                "note": f"LibreOffice start-up {startup:.2f} s subtracted; goal 20x"}
-        largest = max(measured, key=lambda d: d.stat().st_size)
-        peer_largest = peer_seconds([largest], work / "largest", startup)
-        yield {"benchmark": f"render_slide, largest deck {largest.name} ({slides[largest]} slides)",
+        largest = max(measured, key=lambda d: (slides[d], d.stat().st_size))
+        peer_largest = min(peer_seconds([largest], work / f"largest{i}", startup) for i in range(2))
+        yield {"benchmark": f"render_slide, deck with most slides {largest.name} ({slides[largest]} slides)",
                "ours": 1000 * times[largest] / slides[largest], "peer": "LibreOffice pdf",
                "peer_value": 1000 * peer_largest / slides[largest], "unit": "ms/slide", "note": "goal 20x"}
         yield from group_rows(decks, work)
