@@ -13,17 +13,6 @@ namespace {
 constexpr const char* kSlideParameter[] = {"slide"};
 constexpr ArgSpec kRenderSlideSpec{"Presentation", "render_slide", kSlideParameter, 1, {}};
 
-// The slide argument as a position in the deck's slide order.
-std::optional<std::size_t> slide_index(PresentationState& s, PyObject* argument) {
-  if (refuse_bool_slide(argument)) return std::nullopt;
-  auto ids = s.session->slide_ids();
-  if (!ids.ok()) {
-    raise_binding_error(std::move(ids.error()));
-    return std::nullopt;
-  }
-  return slide_position(ids.value(), argument);
-}
-
 PyObject* method_render_slide(PyObject* self, PyObject* args, PyObject* kwargs) {
   return guarded(
       [&]() -> PyObject* {
@@ -31,7 +20,7 @@ PyObject* method_render_slide(PyObject* self, PyObject* args, PyObject* kwargs) 
         if (!bind_arguments(kRenderSlideSpec, args, kwargs, bound)) return nullptr;
         ReceiverAccess access(self, BorrowKind::kShared);
         if (!access.granted()) return nullptr;
-        const std::optional<std::size_t> index = slide_index(access.state(), bound[0]);
+        const std::optional<std::size_t> index = deck_slide_position(*access.state().session, bound[0]);
         if (!index) return nullptr;
         const DeckSession& session = *access.state().session;
         Result<DisplayListRecord> rendered = without_gil([&] { return session.render_slide(*index); });

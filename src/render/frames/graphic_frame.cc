@@ -19,20 +19,12 @@ void append_placeholder(display::LayoutContext& context, const FrameRequest& fra
 
 void layout_fallback_picture(display::LayoutContext& context, const FrameRequest& frame,
                              const pptx::Picture& picture) {
-  PicturePlacement placed;
-  placed.objectId = frame.identity.objectId;
-  placed.shapeId = frame.identity.shapeId;
-  placed.name = frame.identity.name;
-  std::copy(frame.placement.box, frame.placement.box + 4, placed.box);
-  placed.transform = frame.placement.transform();
+  PicturePlacement placed = picture_placement(context, frame.identity, frame.level, frame.placement, &picture,
+                                              picture.shape_effects ? &*picture.shape_effects : nullptr);
   placed.assetId = picture.media_part_path;
   placed.effects = picture.effects;
   placed.crop = picture.crop;
-  placed.outline = picture_outline(picture.geometry, picture.adjust_values, frame.placement.box[2],
-                                   frame.placement.box[3]);
   if (picture.outline) placed.stroke = display::outline_to_stroke(*picture.outline, context.colors);
-  placed.shadow = node_shadow(context, picture.shape_effects ? &*picture.shape_effects : nullptr, frame.level,
-                              frame.placement);
   layout_picture(context, placed);
 }
 

@@ -135,17 +135,7 @@ void layout_picture(display::LayoutContext& context, const PicturePlacement& pic
   image.stroke = picture.stroke;
   image.shadow = picture.shadow;
 
-  display::Primitive primitive;
-  primitive.objectId = picture.objectId;
-  primitive.shapeId = picture.shapeId;
-  primitive.name = picture.name;
-  primitive.x = picture.box[0];
-  primitive.y = picture.box[1];
-  primitive.w = picture.box[2];
-  primitive.h = picture.box[3];
-  primitive.transform = picture.transform;
-  primitive.content = std::move(image);
-  context.primitives.push_back(std::move(primitive));
+  context.primitives.push_back(node_primitive(picture.identity, picture.placement, std::move(image)));
 }
 
 }  // namespace vmq::render

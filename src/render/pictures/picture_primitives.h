@@ -13,6 +13,7 @@
 #include "pptx/model/geometry/adjust_values.h"
 #include "pptx/model/picture/picture_crop.h"
 #include "pptx/model/picture/picture_fill.h"
+#include "render/walk/placement.h"
 
 namespace vmq::render {
 
@@ -26,11 +27,8 @@ PictureOutline picture_outline(const std::string& geometry, const pptx::AdjustVa
 
 // Everything a placed picture is drawn from.
 struct PicturePlacement {
-  uint32_t objectId = 0;
-  std::optional<std::string> shapeId;
-  std::string name;
-  float box[4] = {0, 0, 0, 0};
-  display::PrimitiveTransform transform;
+  NodeIdentity identity;
+  NodePlacement placement;
   std::optional<std::string> assetId;
   std::span<const drawingml::BlipEffect> effects;
   std::optional<pptx::PictureCrop> crop;

@@ -3,17 +3,14 @@
 
 #include <array>
 
+#include "display/test/display_test_support.h"
 #include "render/style/effective_style.h"
 #include "render/shapes/preset_path.h"
 
 namespace vmq::render {
 namespace {
 
-drawingml::ColorValue rgb(const char* hex) {
-  drawingml::ColorValue c;
-  c.rgb = hex;
-  return c;
-}
+using display::testing::rgb;
 
 drawingml::ColorValue placeholder_slot() {
   drawingml::ColorValue c;

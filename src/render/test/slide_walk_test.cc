@@ -2,6 +2,7 @@
 // what it takes from its source shape and placeholders.
 #include <gtest/gtest.h>
 
+#include "display/test/display_test_support.h"
 #include "render/scene/render_slide.h"
 #include "render/test/render_test_support.h"
 
@@ -34,11 +35,7 @@ display::DisplayList walk(const pptx::PptxPackage& package, std::vector<pptx::Sh
   return list.ok() ? std::move(*list) : display::DisplayList{};
 }
 
-drawingml::ColorValue rgb(const char* hex) {
-  drawingml::ColorValue c;
-  c.rgb = hex;
-  return c;
-}
+using display::testing::rgb;
 
 drawingml::ShapeEffects black_shadow() {
   drawingml::OuterShadow shadow;

@@ -48,18 +48,12 @@ display::LayoutStatus draw_shape(display::LayoutContext& context, const pptx::Sh
 
 void draw_picture(display::LayoutContext& context, const pptx::Picture& picture, const pptx::ShapeNode& node,
                   const NodeIdentity& identity, const PlacementTransform& level, const NodePlacement& placement) {
-  PicturePlacement placed;
-  placed.objectId = identity.objectId;
-  placed.shapeId = identity.shapeId;
-  placed.name = identity.name;
-  std::copy(placement.box, placement.box + 4, placed.box);
-  placed.transform = placement.transform();
+  PicturePlacement placed = picture_placement(context, identity, level, placement, &picture,
+                                              picture.shape_effects ? &*picture.shape_effects : nullptr);
   placed.assetId = picture.media_part_path;
   placed.effects = picture.effects;
   placed.crop = picture.crop;
-  placed.outline = picture_outline(picture.geometry, picture.adjust_values, placement.box[2], placement.box[3]);
   placed.stroke = own_stroke(context, node);
-  placed.shadow = node_shadow(context, picture.shape_effects ? &*picture.shape_effects : nullptr, level, placement);
   layout_picture(context, placed);
 }
 

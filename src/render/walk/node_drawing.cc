@@ -24,21 +24,6 @@ struct Extent {
 
 }  // namespace
 
-display::Primitive node_primitive(const NodeIdentity& identity, const NodePlacement& placement,
-                                  display::PrimitiveContent content) {
-  display::Primitive primitive;
-  primitive.objectId = identity.objectId;
-  primitive.shapeId = identity.shapeId;
-  primitive.name = identity.name;
-  primitive.x = placement.box[0];
-  primitive.y = placement.box[1];
-  primitive.w = placement.box[2];
-  primitive.h = placement.box[3];
-  primitive.transform = placement.transform();
-  primitive.content = std::move(content);
-  return primitive;
-}
-
 display::Primitive prepared_shape(const NodeIdentity& identity, const NodePlacement& placement,
                                   const std::string& geometry, const pptx::AdjustValues& adjusts,
                                   bool has_custom_paths, std::optional<display::Paint> fill,
@@ -69,6 +54,20 @@ std::optional<display::PrimitiveShadow> node_shadow(const display::LayoutContext
   where.flipH = placement.flipH;
   where.flipV = placement.flipV;
   return display::outer_shadow_to_shadow(*effects->outer_shadow, context.colors, where);
+}
+
+PicturePlacement picture_placement(const display::LayoutContext& context, const NodeIdentity& identity,
+                                   const PlacementTransform& level, const NodePlacement& placement,
+                                   const pptx::Picture* outline_source, const drawingml::ShapeEffects* effects) {
+  PicturePlacement picture;
+  picture.identity = identity;
+  picture.placement = placement;
+  if (outline_source != nullptr) {
+    picture.outline = picture_outline(outline_source->geometry, outline_source->adjust_values, placement.box[2],
+                                      placement.box[3]);
+  }
+  picture.shadow = node_shadow(context, effects, level, placement);
+  return picture;
 }
 
 void append_shape_frame(display::LayoutContext& context, const std::string& shape_id, const NodePlacement& placement,

@@ -10,19 +10,11 @@
 #include "display/paint/stroke_and_shadow.h"
 #include "drawingml/model/shape_effects.h"
 #include "pptx/model/geometry/adjust_values.h"
+#include "pptx/model/picture/picture.h"
+#include "render/pictures/picture_primitives.h"
 #include "render/walk/placement.h"
 
 namespace vmq::render {
-
-// What identifies a drawn node in the primitives it makes.
-struct NodeIdentity {
-  uint32_t objectId = 0;
-  std::string shapeId;
-  std::string name;
-};
-
-display::Primitive node_primitive(const NodeIdentity& identity, const NodePlacement& placement,
-                                  display::PrimitiveContent content);
 
 // A shape primitive before its geometry is split: the preset outline for
 // `geometry` at the box's aspect (a rectangle and the fallback flag for an
@@ -37,6 +29,13 @@ display::Primitive prepared_shape(const NodeIdentity& identity, const NodePlacem
 std::optional<display::PrimitiveShadow> node_shadow(const display::LayoutContext& context,
                                                     const drawingml::ShapeEffects* effects,
                                                     const PlacementTransform& level, const NodePlacement& placement);
+
+// A picture drawn at the node: clipped to `outline_source`'s geometry when
+// given, casting the outer shadow of `effects`. The caller adds its asset,
+// effects, crop and stroke.
+PicturePlacement picture_placement(const display::LayoutContext& context, const NodeIdentity& identity,
+                                   const PlacementTransform& level, const NodePlacement& placement,
+                                   const pptx::Picture* outline_source, const drawingml::ShapeEffects* effects);
 
 // Appends the node's frame; its bounds take in overflowing text.
 void append_shape_frame(display::LayoutContext& context, const std::string& shape_id, const NodePlacement& placement,

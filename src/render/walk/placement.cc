@@ -30,6 +30,21 @@ float composed_rotation(const GroupTurn& turn, float own) {
 
 }  // namespace
 
+display::Primitive node_primitive(const NodeIdentity& identity, const NodePlacement& placement,
+                                  display::PrimitiveContent content) {
+  display::Primitive primitive;
+  primitive.objectId = identity.objectId;
+  primitive.shapeId = identity.shapeId;
+  primitive.name = identity.name;
+  primitive.x = placement.box[0];
+  primitive.y = placement.box[1];
+  primitive.w = placement.box[2];
+  primitive.h = placement.box[3];
+  primitive.transform = placement.transform();
+  primitive.content = std::move(content);
+  return primitive;
+}
+
 NodePlacement GroupTurn::place(const float box[4], float rotation_deg, bool flip_h, bool flip_v) const {
   NodePlacement placed;
   placed.box[2] = box[2];

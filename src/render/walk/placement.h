@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "display/records/primitive.h"
 #include "display/units.h"
@@ -38,6 +39,17 @@ struct GroupTurn {
   // given in this level's frame.
   GroupTurn enter(const float box[4], float rotation_deg, bool flip_h, bool flip_v) const;
 };
+
+// What identifies a drawn node in the primitives it makes.
+struct NodeIdentity {
+  uint32_t objectId = 0;
+  std::string shapeId;
+  std::string name;
+};
+
+// A primitive of `content` with the node's identity, box and orientation.
+display::Primitive node_primitive(const NodeIdentity& identity, const NodePlacement& placement,
+                                  display::PrimitiveContent content);
 
 struct PlacementTransform {
   float offsetX = 0;  // pixel position of EMU coordinate 0

@@ -173,26 +173,17 @@ display::LayoutStatus walk_slide_shapes(display::LayoutContext& context, const p
 
   std::optional<display::PrimitiveStroke> stroke = record_stroke(context, r, chain);
   if (r.kind == pptx::ShapeKind::picture) {
-    PicturePlacement placed;
-    placed.objectId = r.sourceId;
-    placed.shapeId = r.id;
-    placed.name = r.name;
-    std::copy(placement.box, placement.box + 4, placed.box);
-    placed.transform = placement.transform();
+    const auto* source_picture = chain.source() ? std::get_if<pptx::Picture>(chain.source()) : nullptr;
+    PicturePlacement placed =
+        picture_placement(context, identity, level, placement, source_picture, chain_effects(chain));
     if (r.mediaPartPath) {
       placed.assetId = r.mediaPartPath;
     } else if (r.pendingMedia) {
       placed.assetId = "pending-media:" + r.id;
     }
     placed.effects = r.blipEffects;
-    const auto* source_picture = chain.source() ? std::get_if<pptx::Picture>(chain.source()) : nullptr;
-    if (source_picture) {
-      placed.crop = source_picture->crop;
-      placed.outline = picture_outline(source_picture->geometry, source_picture->adjust_values, placement.box[2],
-                                       placement.box[3]);
-    }
+    if (source_picture) placed.crop = source_picture->crop;
     placed.stroke = std::move(stroke);
-    placed.shadow = node_shadow(context, chain_effects(chain), level, placement);
     layout_picture(context, placed);
   } else {
     std::optional<drawingml::ShapeFill> fill = r.fill;
