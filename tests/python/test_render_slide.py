@@ -1,6 +1,7 @@
 """render_slide: display lists of small decks built for each case, read back
 with to_dict(); floats compared within 1e-4."""
 import math
+from pathlib import Path
 
 import pytest
 
@@ -9,13 +10,26 @@ from conftest import corpus_decks
 
 import _velmarquinth_pptx as vmq
 
+FACES = Path(__file__).resolve().parents[2] / "src" / "text" / "test" / "faces"
+TEST_SANS = (FACES / "test_sans.ttf").read_bytes()
+
+
+def opened(data_or_path):
+    """A deck with the project's test face registered, as every render needs for text."""
+    if isinstance(data_or_path, (bytes, bytearray)):
+        deck = vmq.Presentation.open(data_or_path)
+    else:
+        deck = vmq.Presentation.open_path(str(data_or_path))
+    deck.register_font("Test Sans", TEST_SANS)
+    return deck
+
 SOLID_RED = '<a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>'
 LINE_BLACK = '<a:ln w="9525"><a:solidFill><a:srgbClr val="000000"/></a:solidFill></a:ln>'
 MASTER = "ppt/slideMasters/slideMaster1.xml"
 
 
 def render(slides, index=0, **deck):
-    return vmq.Presentation.open(d.build_deck(slides, **deck)).render_slide(index).to_dict()
+    return opened(d.build_deck(slides, **deck)).render_slide(index).to_dict()
 
 
 def prims(shapes, **deck):
@@ -38,7 +52,7 @@ def test_slide_size_rounds_to_points_first():
 
 
 def test_record_object_carries_the_list():
-    p = vmq.Presentation.open(d.build_deck([{"shapes": d.sp(2, "A") + d.sp(3, "B")}]))
+    p = opened(d.build_deck([{"shapes": d.sp(2, "A") + d.sp(3, "B")}]))
     out = p.render_slide(0)
     assert (out.width, out.height, out.contract_version, len(out)) == (1280.0, 720.0, 2, 2)
     assert out.json == p.render_slide(0).json
@@ -46,7 +60,7 @@ def test_record_object_carries_the_list():
 
 
 def test_slide_index_errors_come_from_the_slide_argument():
-    p = vmq.Presentation.open(d.build_deck([{}, {}, {}]))
+    p = opened(d.build_deck([{}, {}, {}]))
     with pytest.raises(IndexError, match=r"^slide index 99 out of range for 3 slide\(s\)$"):
         p.render_slide(99)
     with pytest.raises(TypeError):
@@ -263,7 +277,7 @@ def test_shared_bordered_edge_draws_two_lines():
     right = '<a:lnR w="12700"><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></a:lnR>'
     left = '<a:lnL w="12700"><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></a:lnL>'
     (tbl,) = prims(table_frame([INCH, INCH], [(INCH, [d.cell("a", right), d.cell("b", left)])], 2 * INCH))
-    lines = [c for c in tbl["primitives"] if c["geometry"] == "line"]
+    lines = [c for c in tbl["primitives"] if c.get("geometry") == "line"]
     assert len(lines) == 2 and all(close(line["x"], 96) and line["w"] == 0 for line in lines)
 
 
@@ -314,7 +328,7 @@ def dsp(shape_id, x):
 
 
 def test_diagram_shapes_are_drawn_in_the_frame():
-    p = vmq.Presentation.open(diagram_deck(dsp(5, 0) + dsp(6, INCH // 2) + dsp(7, INCH)))
+    p = opened(diagram_deck(dsp(5, 0) + dsp(6, INCH // 2) + dsp(7, INCH)))
     out = p.render_slide(0).to_dict()["primitives"]
     frame_id = p.slide(0).shapes[0].id
     assert [s["shapeId"] for s in out] == [f"{frame_id}:0", f"{frame_id}:1", f"{frame_id}:2"]
@@ -366,14 +380,14 @@ def test_hidden_group_hides_its_members():
 
 def test_shape_limit():
     shapes = "".join(d.sp(i + 2, "R") for i in range(20001))
-    p = vmq.Presentation.open(d.build_deck([{"shapes": shapes}]))
+    p = opened(d.build_deck([{"shapes": shapes}]))
     with pytest.raises(vmq.RenderError, match=r"^render resource limit exceeded: more than 20000 shapes$"):
         p.render_slide(0)
 
 
 def test_table_cells_count_towards_the_shape_limit():
     rows = [(0, [d.cell()] * 200)] * 100
-    p = vmq.Presentation.open(d.build_deck([{"shapes": table_frame([INCH] * 200, rows, INCH)}]))
+    p = opened(d.build_deck([{"shapes": table_frame([INCH] * 200, rows, INCH)}]))
     with pytest.raises(vmq.RenderError, match="more than 20000 shapes"):
         p.render_slide(0)
 
@@ -389,7 +403,7 @@ HOSTILE = [
 
 @pytest.mark.parametrize("shape", HOSTILE)
 def test_hostile_geometry_stays_finite_json(shape):
-    p = vmq.Presentation.open(d.build_deck([{"shapes": shape}]))
+    p = opened(d.build_deck([{"shapes": shape}]))
     text = p.render_slide(0).json
     assert text == p.render_slide(0).json
     for prim in p.render_slide(0).to_dict()["primitives"]:
@@ -401,14 +415,14 @@ def test_deeply_nested_groups_render():
     inner = d.sp(2, "leaf")
     for level in range(40):
         inner = d.group(10 + level, "g", [inner], rot=600000)
-    p = vmq.Presentation.open(d.build_deck([{"shapes": inner}]))
+    p = opened(d.build_deck([{"shapes": inner}]))
     out = p.render_slide(0).to_dict()["primitives"]
     assert len(out) <= 1
 
 
 @pytest.mark.parametrize("path", corpus_decks(), ids=lambda p: p.name)
 def test_corpus_slides_render_repeatably(path):
-    p = vmq.Presentation.open_path(str(path))
+    p = opened(path)
     for i in range(len(p)):
         first = p.render_slide(i)
         assert first.json == p.render_slide(i).json
@@ -429,17 +443,17 @@ def test_a_diagram_drawing_that_frames_itself_stops_at_a_placeholder():
         for info in source.infolist():
             target.writestr(info, source.read(info))
         target.writestr("ppt/diagrams/_rels/drawing1.xml.rels", self_rels)
-    p = vmq.Presentation.open(out.getvalue())
+    p = opened(out.getvalue())
     primitives = p.render_slide(0).to_dict()["primitives"]
     assert [(x["kind"], x.get("label")) for x in primitives] == [("shape", None), ("placeholder", "Diagram")]
 
 
-def check_group_members(deck_bytes_or_path, part_path, index, opened):
+def check_group_members(deck_bytes_or_path, part_path, index, deck):
     import group_geometry as gg
     root = gg.slide_xml(deck_bytes_or_path, part_path)
     expected = gg.expected_members(root)
     drawn = {}
-    for prim in opened.render_slide(index).to_dict()["primitives"]:
+    for prim in deck.render_slide(index).to_dict()["primitives"]:
         if prim.get("shapeId", "").startswith("slide:") and prim["kind"] in ("shape", "image", "placeholder", "table"):
             drawn.setdefault(prim["objectId"], prim)
     checked = 0
@@ -462,8 +476,7 @@ def test_hand_built_turned_groups_match_their_xml(tmp_path):
                   rot=1800000, flip=' flipH="1"')
     path = tmp_path / "turned.pptx"
     path.write_bytes(d.build_deck([{"shapes": grp}]))
-    opened = vmq.Presentation.open_path(str(path))
-    assert check_group_members(path, "ppt/slides/slide1.xml", 0, opened) == 3
+    assert check_group_members(path, "ppt/slides/slide1.xml", 0, opened(path)) == 3
 
 
 def turned_group_slides():
@@ -473,6 +486,58 @@ def turned_group_slides():
 
 @pytest.mark.parametrize("path, part_path", turned_group_slides(), ids=lambda v: getattr(v, "name", v))
 def test_corpus_turned_groups_match_their_xml(path, part_path):
-    opened = vmq.Presentation.open_path(str(path))
-    index = next(i for i in range(len(opened)) if opened.slide(i).part_path == part_path)
-    check_group_members(path, part_path, index, opened)
+    deck = opened(path)
+    index = next(i for i in range(len(deck)) if deck.slide(i).part_path == part_path)
+    check_group_members(path, part_path, index, deck)
+
+
+def text_body(text, size=1800, body_pr="<a:bodyPr/>"):
+    return (f'<p:txBody>{body_pr}<a:lstStyle/><a:p><a:r><a:rPr lang="en-US" sz="{size}"/><a:t>{text}</a:t></a:r>'
+            '</a:p></p:txBody>')
+
+
+def sized_cell(text, attrs="", body_pr="<a:bodyPr/>"):
+    runs = f'<a:r><a:rPr lang="en-US" sz="1800"/><a:t>{text}</a:t></a:r>' if text else '<a:endParaRPr sz="1800"/>'
+    return f'<a:tc{attrs}><a:txBody>{body_pr}<a:lstStyle/><a:p>{runs}</a:p></a:txBody><a:tcPr/></a:tc>'
+
+
+def test_text_needs_a_registered_face():
+    deck = vmq.Presentation.open(d.build_deck([{"shapes": d.sp(2, "T", txbody=text_body("Hello"))}]))
+    with pytest.raises(vmq.RenderError, match=r"^no font has been registered for slide text$"):
+        deck.render_slide(0)
+    assert vmq.Presentation.open(d.build_deck([{"shapes": d.sp(2, "R")}])).render_slide(0).to_dict()["primitives"]
+
+
+def test_shape_text_boxes_name_their_stories():
+    layout = d.sp(9, "Note", txbody=text_body("From the layout"))
+    deck = opened(d.build_deck([{"shapes": d.sp(2, "T", txbody=text_body("Hello"))}], layout_shapes=layout))
+    out = deck.render_slide(0).to_dict()["primitives"]
+    boxes = [p for p in out if p["kind"] == "textBox"]
+    story = deck.slide(0).shapes[0].stories[0]
+    story_id = story if isinstance(story, str) else story.id
+    assert [b["storyId"] for b in boxes] == ["inherited:layout:ppt/slideLayouts/slideLayout1.xml:0", story_id]
+    assert all("name" not in b and b["lines"] for b in boxes)
+
+
+def test_empty_row_grows_to_one_line_and_its_insets():
+    (tbl,) = prims(table_frame([INCH], [(0, [sized_cell("Hi")])], INCH, cy=0))
+    assert close(tbl["h"], 38.4)
+    background_free = [c for c in tbl["primitives"] if c["kind"] == "textBox"]
+    assert len(background_free) == 1 and close(background_free[0]["h"], 38.4)
+
+
+def test_vertical_cell_text_never_grows_its_row():
+    vertical = '<a:bodyPr vert="vert270"/>'
+    (tbl,) = prims(table_frame([INCH], [(0, [sized_cell("Sideways text " * 8, body_pr=vertical)])], INCH, cy=0))
+    assert tbl["h"] == 0
+
+
+def test_row_span_grows_only_its_last_row():
+    paragraphs = "".join(f'<a:p><a:r><a:rPr lang="en-US" sz="1800"/><a:t>line {i}</a:t></a:r></a:p>' for i in range(4))
+    tall = f'<a:tc rowSpan="2"><a:txBody><a:bodyPr/><a:lstStyle/>{paragraphs}</a:txBody><a:tcPr/></a:tc>'
+    rows = [(INCH // 4, [tall, sized_cell("x")]), (INCH // 4, [d.cell(attrs=' vMerge="1"'), sized_cell("y")])]
+    (tbl,) = prims(table_frame([INCH, INCH], rows, 2 * INCH, cy=INCH // 2))
+    boxes = [(b["y"], b["h"]) for b in tbl["primitives"] if b["kind"] == "textBox"]
+    # The spanning cell needs four lines and its insets; the first row keeps
+    # what its own one-line cell needs, the second takes the rest.
+    assert [(round(y, 3), round(h, 3)) for y, h in boxes] == [(0.0, 124.8), (0.0, 38.4), (38.4, 86.4)]

@@ -14,10 +14,9 @@ BindingError layout_failure(const display::LayoutError& error) {
 
 }  // namespace
 
-Result<DisplayListRecord> render_display_list(const edit::EditSession& session, std::uint64_t index) {
-  // Faces are registered per deck by the font store, which does not exist
-  // yet: every render runs with none.
-  render::SessionRender rendered = render::render_session_slide(session, nullptr, index);
+Result<DisplayListRecord> render_display_list(const edit::EditSession& session, const text::FontStore& fonts,
+                                              std::uint64_t index) {
+  render::SessionRender rendered = render::render_session_slide(session, &fonts, index);
   if (!rendered.ok()) {
     const auto& failure = std::get<render::RenderFailure>(rendered.outcome);
     if (const auto* layout = std::get_if<display::LayoutError>(&failure)) return layout_failure(*layout);

@@ -8,9 +8,11 @@
 #include "edit/session/edit_session.h"
 #include "python/errors/binding_error.h"
 #include "python/records/outputs.h"
+#include "text/font_store/font_store.h"
 
 namespace vmq::python {
 
-Result<DisplayListRecord> render_display_list(const edit::EditSession& session, std::uint64_t index);
+Result<DisplayListRecord> render_display_list(const edit::EditSession& session, const text::FontStore& fonts,
+                                              std::uint64_t index);
 
 }  // namespace vmq::python

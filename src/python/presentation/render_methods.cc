@@ -23,7 +23,8 @@ PyObject* method_render_slide(PyObject* self, PyObject* args, PyObject* kwargs) 
         const std::optional<std::size_t> index = deck_slide_position(*access.state().session, bound[0]);
         if (!index) return nullptr;
         const DeckSession& session = *access.state().session;
-        Result<DisplayListRecord> rendered = without_gil([&] { return session.render_slide(*index); });
+        const text::FontStore& fonts = *access.state().font_store;
+        Result<DisplayListRecord> rendered = without_gil([&] { return session.render_slide(*index, fonts); });
         if (!rendered.ok()) return raise_binding_error(std::move(rendered.error()));
         return new_record_object(std::move(rendered.value()));
       },

@@ -9,6 +9,7 @@
 #include "drawingml/table_cell_style/table_cell_style.h"
 #include "pptx/load/table_styles.h"
 #include "render/shapes/preset_path.h"
+#include "render/text_frame/text_frame_layout.h"
 #include "render/walk/shape_text.h"
 
 namespace vmq::render {
@@ -39,12 +40,6 @@ const drawingml::TableStyle* table_style_of(const pptx::PptxPackage& package, co
     if (style.style_id == *p.style_id) return &style;
   }
   return pptx::load::builtin_table_style(*p.style_id);
-}
-
-bool is_horizontal_text(const std::optional<std::string>& vertical) {
-  if (!vertical) return true;
-  return *vertical != "vert" && *vertical != "eaVert" && *vertical != "vert270" && *vertical != "mongolianVert" &&
-         *vertical != "wordArtVert" && *vertical != "wordArtVertRtl";
 }
 
 // A body whose only setting is the table style's text colour, bold and italic
@@ -192,7 +187,7 @@ display::LayoutStatus layout_table(display::LayoutContext& context, const FrameR
       drawingml::table_part_cell_style(cell.style, own_cell_style(source), {true, true, true, true});
       cell.table_body = style_text_body(cell.style);
 
-      if (is_horizontal_text(source.text.vertical)) {
+      if (text_vertical_kind(source.text.vertical) == VerticalTextKind::Horizontal) {
         const int64_t inset_l = source.text.inset_left.value_or(kDefaultInsetX);
         const int64_t inset_r = source.text.inset_right.value_or(kDefaultInsetX);
         const int64_t inset_t = source.text.inset_top.value_or(kDefaultInsetY);

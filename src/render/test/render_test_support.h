@@ -12,6 +12,8 @@
 #include "edit/session/open_session.h"
 #include "pptx/model/package/pptx_package.h"
 #include "render/scene/render_slide.h"
+#include "text/font_store/font_store.h"
+#include "text/test/text_test_support.h"
 
 namespace vmq::render::testing {
 
@@ -45,11 +47,22 @@ inline pptx::PptxPackage one_slide(std::vector<pptx::ShapeNode> shapes) {
   return package;
 }
 
-inline SessionRender render_package(pptx::PptxPackage package, uint64_t index = 0) {
+// A store holding the project's test face, registered as "Test Sans".
+inline const text::FontStore& test_fonts() {
+  static const text::FontStore* const store = [] {
+    auto* fonts = new text::FontStore();
+    text::testing::must_register(*fonts, "Test Sans", text::testing::test_face("test_sans.ttf"));
+    return fonts;
+  }();
+  return *store;
+}
+
+inline SessionRender render_package(pptx::PptxPackage package, uint64_t index = 0,
+                                    const text::FontStore* fonts = &test_fonts()) {
   auto session = edit::open_session(std::move(package), 1);
   EXPECT_TRUE(session.ok()) << (session.ok() ? "" : edit::fmt_edit_error(session.error()));
   if (!session.ok()) return {RenderFailure(session.error())};
-  return render_session_slide(**session, nullptr, index);
+  return render_session_slide(**session, fonts, index);
 }
 
 inline display::DisplayList rendered(pptx::PptxPackage package) {

@@ -30,7 +30,7 @@ display::DisplayList walk(const pptx::PptxPackage& package, std::vector<pptx::Sh
   view.slide.shapes = std::move(rows);
   view.widthEmu = 12192000;
   view.heightEmu = 6858000;
-  auto list = render_slide_display_list(nullptr, package, view);
+  auto list = render_slide_display_list(&testing::test_fonts(), package, view);
   EXPECT_TRUE(list.ok()) << (list.ok() ? "" : list.error().message());
   return list.ok() ? std::move(*list) : display::DisplayList{};
 }
@@ -164,11 +164,11 @@ TEST(SlideWalk, CustomPathsCountTowardsTheLimit) {
   edit::SlideAtPosition view;
   view.slide.sourcePartPath = "ppt/slides/slide1.xml";
   view.slide.shapes = rows;
-  auto list = render_slide_display_list(nullptr, one_slide({pptx::ShapeNode(custom)}), view);
+  auto list = render_slide_display_list(&testing::test_fonts(), one_slide({pptx::ShapeNode(custom)}), view);
   ASSERT_FALSE(list.ok());
   EXPECT_EQ(list.error(), display::LayoutError::too_many_shapes());
   view.slide.shapes.pop_back();
-  EXPECT_TRUE(render_slide_display_list(nullptr, one_slide({pptx::ShapeNode(custom)}), view).ok());
+  EXPECT_TRUE(render_slide_display_list(&testing::test_fonts(), one_slide({pptx::ShapeNode(custom)}), view).ok());
 }
 
 TEST(SlideWalk, FramesOfUnknownPayloadsDrawTheirFallbackPicture) {
@@ -216,9 +216,16 @@ TEST(SlideWalk, TableSpansClampAndMergedCellsCount) {
   ASSERT_EQ(list.primitives.size(), 1u);
   const auto& content = std::get<display::TableContent>(list.primitives[0].content);
   EXPECT_EQ(content.label, "Table, 1 rows, 4 columns");
-  ASSERT_EQ(content.primitives.size(), 1u);  // the merged cell draws nothing
+  // One background (the merged cell draws nothing), then a text box per kept cell.
+  ASSERT_EQ(content.primitives.size(), 4u);
   EXPECT_EQ(content.primitives[0].x, 288);
   EXPECT_EQ(content.primitives[0].w, 96);
+  std::vector<float> text_x;
+  for (size_t i = 1; i < content.primitives.size(); ++i) {
+    ASSERT_NE(content.primitives[i].text_box(), nullptr);
+    text_x.push_back(content.primitives[i].x);
+  }
+  EXPECT_EQ(text_x, (std::vector<float>{0, 192, 288}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Where the shape walks hand text to text layout: a slide shape's first
-// story, an inherited shape's own text body. Text layout fills these in;
-// until it does, text lays out nothing and every frame is left without text.
+// Where the shape walks and table layout hand text to text layout: a slide
+// shape's first story, an inherited shape's own text body, a table cell's
+// story or body. Each builds the frame's style chain from its sources.
 #pragma once
 
 #include <cstdint>
