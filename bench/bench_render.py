@@ -2,12 +2,12 @@
 with LibreOffice converting the same decks to PDF.
 
 Ours: each deck opened once, then every slide rendered (best of a few rounds
-per deck); reported per slide, and for the deck with the most slides. The peer: one
+per deck) with open faces registered (DejaVu Sans, and Carlito, Caladea and
+Liberation under the families they stand in for); reported per slide, and
+for the deck with the most slides. The peer: one
 batched `soffice --headless --convert-to pdf` run over the decks with a
 private profile; its start-up, measured on a one-slide deck the same way, is
-subtracted. LibreOffice also lays out text, which our renders do only once
-faces are registered, so this compares the scene work against a whole
-conversion. Beside it, for slides with turned or mirrored groups: how far
+subtracted. Both lay out text; LibreOffice also writes the PDF. Beside it, for slides with turned or mirrored groups: how far
 member centres land from a computation made from the slide XML, for our
 display list and for LibreOffice's .odp (informational, no pass mark).
 """
@@ -29,10 +29,16 @@ sys.path.insert(0, str(HERE.parent / "tests" / "python"))
 def our_times(decks):
     import _velmarquinth_pptx as vmq
 
+    import scene_decks
+
+    faces = scene_decks.installed_faces()
     times, slides = {}, {}
     for deck in decks:
         try:
             p = vmq.Presentation.open_path(str(deck))
+            for family, data, bold in faces:
+                p.register_font(family, data, bold=bold)
+            p.render_slide(0) if len(p) else None
         except Exception:
             continue
         best = None

@@ -3,7 +3,9 @@ layout, one theme and the slides given, each part only as large as the
 case needs. Shape trees, backgrounds and extra parts are passed as XML
 snippets; everything else is filled in."""
 import io
+import subprocess
 import zipfile
+from pathlib import Path
 
 NS = (
     'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
@@ -192,3 +194,25 @@ def png_bytes(width=1, height=1, dpi=None):
         per_metre = round(dpi / 0.0254)
         out += chunk(b"pHYs", struct.pack(">IIB", per_metre, per_metre, 1))
     return out + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+
+
+# (installed family, fontconfig style, family registered as, bold): DejaVu Sans
+# first (the default family), then open faces metric-compatible with the
+# families decks name most.
+FACES = [("DejaVu Sans", "Book", "DejaVu Sans", False), ("DejaVu Sans", "Bold", "DejaVu Sans", True),
+         ("Carlito", "Regular", "Calibri", False), ("Carlito", "Bold", "Calibri", True),
+         ("Caladea", "Regular", "Cambria", False), ("Liberation Sans", "Regular", "Arial", False),
+         ("Liberation Sans", "Bold", "Arial", True), ("Liberation Serif", "Regular", "Times New Roman", False),
+         ("Liberation Mono", "Regular", "Courier New", False)]
+
+
+def installed_faces():
+    """(family, bytes, bold) of the FACES fontconfig finds, in order."""
+    out = []
+    for family, style, registered, bold in FACES:
+        found = subprocess.run(["fc-list", f"{family}:style={style}", "file"], capture_output=True, text=True).stdout
+        lines = [line.strip().rstrip(":") for line in found.splitlines() if line.strip()]
+        path = sorted(lines)[0] if lines else None
+        if path:
+            out.append((registered, Path(path).read_bytes(), bold))
+    return out

@@ -420,14 +420,33 @@ def test_deeply_nested_groups_render():
     assert len(out) <= 1
 
 
+def colour_texts(value):
+    if isinstance(value, dict):
+        for key, item in value.items():
+            if key in ("color", "from", "to", "highlight") and isinstance(item, str):
+                yield item
+            yield from colour_texts(item)
+    elif isinstance(value, list):
+        for item in value:
+            yield from colour_texts(item)
+
+
+@pytest.fixture(scope="module")
+def system_faces():
+    return d.installed_faces()
+
+
 @pytest.mark.parametrize("path", corpus_decks(), ids=lambda p: p.name)
-def test_corpus_slides_render_repeatably(path):
-    p = opened(path)
+def test_corpus_slides_render_repeatably(path, system_faces):
+    p = vmq.Presentation.open_path(str(path))
+    for family, data, bold in system_faces or [("Test Sans", TEST_SANS, False)]:
+        p.register_font(family, data, bold=bold)
     for i in range(len(p)):
         first = p.render_slide(i)
         assert first.json == p.render_slide(i).json
         out = first.to_dict()
         assert out["contractVersion"] == 2
+        assert all(text.startswith("#") for text in colour_texts(out["primitives"]))
 
 
 def test_a_diagram_drawing_that_frames_itself_stops_at_a_placeholder():
