@@ -73,6 +73,9 @@ struct LayoutContext {
   // null. The index is built at the first lookup of a render.
   const pptx::MediaPart* find_media(std::string_view part_path);
 
+  // The diagram drawings being walked, outermost first.
+  std::vector<const pptx::DiagramDrawing*> open_drawings;
+
   // Metafile conversions by media part path, each made once per render and
   // shared by every placement; the picture builder owns their form.
   std::map<std::string, std::shared_ptr<const void>, std::less<>> metafile_cache;

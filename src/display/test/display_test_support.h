@@ -8,10 +8,19 @@
 #include <string_view>
 
 #include "display/json/display_list_json.h"
+#include "drawingml/model/color_value.h"
 #include "json/codec.h"
 #include "json/value.h"
 
 namespace vmq::display::testing {
+
+// A colour of six hex digits, with an alpha fraction when given.
+inline drawingml::ColorValue rgb(const char* hex, std::optional<double> alpha = std::nullopt) {
+  drawingml::ColorValue color;
+  color.rgb = hex;
+  color.alpha = alpha;
+  return color;
+}
 
 inline std::string list_text(const DisplayList& list) {
   std::string out;

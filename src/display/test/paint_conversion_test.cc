@@ -2,16 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "display/paint/paint_conversion.h"
+#include "display/test/display_test_support.h"
 
 namespace vmq::display {
 namespace {
 
-drawingml::ColorValue rgb(const char* hex, std::optional<double> alpha = std::nullopt) {
-  drawingml::ColorValue color;
-  color.rgb = hex;
-  color.alpha = alpha;
-  return color;
-}
+using testing::rgb;
 
 // A colour naming neither digits nor a slot does not resolve.
 drawingml::ColorValue unresolved() { return drawingml::ColorValue{}; }

@@ -5,17 +5,13 @@
 #include <limits>
 
 #include "display/paint/stroke_and_shadow.h"
+#include "display/test/display_test_support.h"
 #include "display/units.h"
 
 namespace vmq::display {
 namespace {
 
-drawingml::ColorValue rgb(const char* hex, std::optional<double> alpha = std::nullopt) {
-  drawingml::ColorValue color;
-  color.rgb = hex;
-  color.alpha = alpha;
-  return color;
-}
+using testing::rgb;
 
 TEST(OutlineToStroke, ColourGradientOrNothing) {
   const auto colors = drawingml::default_theme_colors();

@@ -19,6 +19,10 @@
 #include "python/records/outputs.h"
 #include "python/records/snapshot.h"
 
+namespace vmq::text {
+class FontStore;
+}
+
 namespace vmq::python {
 
 class DeckSession {
@@ -41,6 +45,10 @@ class DeckSession {
   virtual std::vector<std::string> layouts() const = 0;
   // The session-scoped version token ("<16 hex digits>-<counter>").
   virtual std::string version_token() const = 0;
+  // The slide at `index` laid out against the faces of `fonts` as a display
+  // list, kept as its JSON text. Touches no Python object: callers run it
+  // with the interpreter lock released.
+  virtual Result<DisplayListRecord> render_slide(std::uint64_t index, const text::FontStore& fonts) const = 0;
 };
 
 // Parses `data` under `limits` and opens a session with `client_id`. Runs

@@ -10,6 +10,7 @@
 #include "edit/snapshot/session_snapshot.h"
 #include "edit/stories/story_reader.h"
 #include "python/engine/engine_records.h"
+#include "python/presentation/render_display_list.h"
 
 namespace vmq::python {
 
@@ -84,6 +85,10 @@ class EngineSession final : public DeckSession {
   }
 
   std::string version_token() const override { return edit::version_token(*session_); }
+
+  Result<DisplayListRecord> render_slide(std::uint64_t index, const text::FontStore& fonts) const override {
+    return render_display_list(*session_, fonts, index);
+  }
 
  private:
   edit::SessionPtr session_;

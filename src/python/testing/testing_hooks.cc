@@ -58,6 +58,9 @@ class FakeSession final : public DeckSession {
   std::vector<MediaRecord> media() const override { return media_parts; }
   std::vector<std::string> layouts() const override { return layout_paths; }
   std::string version_token() const override { return token; }
+  Result<DisplayListRecord> render_slide(std::uint64_t index, const text::FontStore&) const override {
+    return BindingError(LayoutFailure{LayoutFailure::Kind::kSlideIndexOutsideDeck, index, {}});
+  }
 
  private:
   BindingError broken() const {
