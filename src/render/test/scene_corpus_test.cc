@@ -1,5 +1,7 @@
 // Every slide of every shared corpus deck renders, writes valid JSON and
-// writes it again byte for byte; skipped without the shared data.
+// writes it again byte for byte, also after an unrelated face has been
+// registered in between (which empties the line-layout cache); skipped
+// without the shared data.
 #include <gtest/gtest.h>
 
 #include "display/json/display_list_json.h"
@@ -43,10 +45,12 @@ TEST(SceneCorpus, EverySlideRendersRepeatably) {
   text::FontStore fonts;
   register_corpus_fonts(fonts);
   size_t slides = 0;
+  const std::vector<uint8_t> unrelated = text::testing::test_face("test_sans.ttf");
   for (const auto& path : decks) {
     const std::vector<uint8_t> bytes = edit::testing::read_bytes(path);
     auto session = edit::open_session_from_bytes(bytes, pptx::ParseLimits{}, 1);
     if (!session.ok()) continue;  // decks the loader refuses are its tests' concern
+    std::vector<std::string> texts;
     for (uint64_t index = 0;; ++index) {
       SessionRender first = render_session_slide(**session, &fonts, index);
       if (!first.ok()) {
@@ -56,13 +60,17 @@ TEST(SceneCorpus, EverySlideRendersRepeatably) {
             << path.filename() << " slide " << index;
         break;
       }
-      std::string text, again;
+      std::string& text = texts.emplace_back();
       display::display_list_json(std::get<display::DisplayList>(first.outcome), text);
+      EXPECT_TRUE(json::from_bytes<json::Value>(text).ok()) << path.filename() << " slide " << index;
+    }
+    text::testing::must_register(fonts, "Unrelated " + path.filename().string(), unrelated);
+    for (uint64_t index = 0; index < texts.size(); ++index) {
       SessionRender second = render_session_slide(**session, &fonts, index);
       ASSERT_TRUE(second.ok());
+      std::string again;
       display::display_list_json(std::get<display::DisplayList>(second.outcome), again);
-      EXPECT_EQ(text, again) << path.filename() << " slide " << index;
-      EXPECT_TRUE(json::from_bytes<json::Value>(text).ok()) << path.filename() << " slide " << index;
+      EXPECT_EQ(texts[index], again) << path.filename() << " slide " << index;
       ++slides;
     }
   }
