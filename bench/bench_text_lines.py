@@ -9,10 +9,13 @@ rendered; per textBox primitive of a slide's own shape its non-blank lines
 and their first words. The peer: one batched `soffice --convert-to pdf` run
 (private profile; fontconfig's metric aliases give LibreOffice the same
 stand-ins), read with `pdftotext -bbox-layout`; per text box the PDF lines
-with words inside the box's laid-out lines. Left aside: boxes with a normal
-autofit (LibreOffice scales their text by its own measure), rotated or
-vertical boxes, and inherited master and layout shapes. Informational: no
-pass mark; the row counts what differs and which way.
+with words inside the box's laid-out lines. Line starts are compared after
+leading bullets (a list number, or a word without a letter or digit) on
+both sides. Left aside: boxes with a normal autofit (LibreOffice scales
+their text by its own measure), rotated or vertical boxes, inherited master
+and layout shapes, and date, footer and slide-number placeholders (which
+LibreOffice shows only under its own header and footer settings).
+Informational: no pass mark; the row counts what differs and which way.
 """
 import html
 import json
@@ -57,25 +60,42 @@ def installed_faces():
     return faces
 
 
-def autofit_shape_ids(deck):
-    """Per slide (0-based, in presentation order): ids of shapes with a normal autofit, and hidden slides."""
+A = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
+P = "{http://schemas.openxmlformats.org/presentationml/2006/main}"
+LEFT_ASIDE_PLACEHOLDERS = ("dt", "ftr", "sldNum")
+
+
+def left_aside_shape_ids(deck):
+    """Per slide (0-based, in presentation order): ids of shapes left out of the comparison
+    (normal autofit, date, footer and slide-number placeholders), and which slides are hidden."""
     from pptx import Presentation
 
     prs = Presentation(str(deck))
-    autofit, hidden = [], []
+    aside, hidden = [], []
     for slide in prs.slides:
         ids = set()
         for shape in slide.shapes:
-            body = shape._element.find(".//{http://schemas.openxmlformats.org/drawingml/2006/main}bodyPr")
-            if body is not None and body.find("{http://schemas.openxmlformats.org/drawingml/2006/main}normAutofit") is not None:
+            body = shape._element.find(f".//{A}bodyPr")
+            placeholder = shape._element.find(f".//{P}ph")
+            if (body is not None and body.find(f"{A}normAutofit") is not None) or (
+                    placeholder is not None and placeholder.get("type") in LEFT_ASIDE_PLACEHOLDERS):
                 ids.add(shape.shape_id)
-        autofit.append(ids)
+        aside.append(ids)
         hidden.append(slide._element.get("show") == "0")
-    return autofit, hidden
+    return aside, hidden
 
 
 def normal(word):
     return unicodedata.normalize("NFKC", word).strip()
+
+
+def line_start(words, bullets):
+    """The first word that is neither a bullet of the box nor free of letters and digits."""
+    for word in words:
+        if word in bullets or not any(c.isalnum() for c in word):
+            continue
+        return word
+    return ""
 
 
 def our_boxes(deck, faces):
@@ -94,12 +114,14 @@ def our_boxes(deck, faces):
             if shape_id.startswith(("master:", "layout:")):
                 continue
             lines = []
+            bullets = {normal(run["text"]) for line in prim["lines"] for run in line["runs"]
+                       if run["start"] == run["end"]}
             for line in prim["lines"]:
                 text = "".join(run["text"] for run in line["runs"] if run["start"] != run["end"])
                 if text.strip():
-                    lines.append((line, normal(text.split()[0])))
+                    lines.append((line, line_start([normal(w) for w in text.split()], set())))
             if lines:
-                boxes.append((prim["objectId"], lines))
+                boxes.append((prim["objectId"], (prim["x"], prim["y"], prim["w"], prim["h"]), lines, bullets))
         slides.append(boxes)
     return slides
 
@@ -121,17 +143,19 @@ def pdf_pages(pdf):
     return pages
 
 
-def peer_lines(page, lines):
-    """The PDF lines with words inside our laid-out lines' extent, and their first words in it."""
-    x0 = min(l["x"] for l, _ in lines) * PT_PER_PX - SLACK_PT
-    x1 = max(l["x"] + l["width"] for l, _ in lines) * PT_PER_PX + SLACK_PT
+def peer_lines(page, box, lines, bullets):
+    """The PDF lines with words inside the box's width (widened to our lines) and our lines'
+    height, and their line starts in it."""
+    x0 = min([box[0]] + [l["x"] for l, _ in lines]) * PT_PER_PX - SLACK_PT
+    x1 = max([box[0] + box[2]] + [l["x"] + l["width"] for l, _ in lines]) * PT_PER_PX + SLACK_PT
     y0 = min(l["y"] for l, _ in lines) * PT_PER_PX - SLACK_PT
     y1 = max(l["y"] + l["height"] for l, _ in lines) * PT_PER_PX + SLACK_PT
     found = []
     for words in page:
         inside = [w for w in words if x0 <= (w[0] + w[2]) / 2 <= x1 and y0 <= (w[1] + w[3]) / 2 <= y1]
-        if inside:
-            found.append((min(w[1] for w in inside), inside[0][4]))
+        start = line_start([w[4] for w in inside], bullets)
+        if start:
+            found.append((min(w[1] for w in inside), start))
     found.sort()
     return [word for _, word in found]
 
@@ -152,7 +176,7 @@ def rows(ctx):
             pdf = work / (deck.stem + ".pdf")
             try:
                 ours = our_boxes(deck, faces)
-                autofit, hidden = autofit_shape_ids(deck)
+                aside, hidden = left_aside_shape_ids(deck)
             except Exception:
                 counts["skipped"] += 1
                 continue
@@ -165,12 +189,12 @@ def rows(ctx):
                 counts["skipped"] += 1
                 continue
             for page, i in zip(pages, shown):
-                for object_id, lines in ours[i]:
-                    if object_id in autofit[i]:
+                for object_id, box, lines, bullets in ours[i]:
+                    if object_id in aside[i]:
                         continue
                     counts["boxes"] += 1
-                    theirs = peer_lines(page, lines)
-                    mine = [word for _, word in lines]
+                    theirs = peer_lines(page, box, lines, bullets)
+                    mine = [word for _, word in lines if word]
                     if theirs == mine:
                         counts["same"] += 1
                     elif len(mine) > len(theirs):
