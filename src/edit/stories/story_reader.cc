@@ -5,6 +5,7 @@
 
 #include "crdt/doc/engine.h"
 #include "edit/schema/deck_schema.h"
+#include "edit/stories/run_color.h"
 #include "edit/stories/story_format.h"
 
 namespace vmq::edit {
@@ -60,7 +61,9 @@ TextStyle style_of_attributes(const crdt::Attrs& attributes) {
   style.font_size_pt = finite_number(attribute(attributes, kAttrFontSize));
   style.spacing_pt = finite_number(attribute(attributes, kAttrSpacing));
   style.baseline_pct = finite_number(attribute(attributes, kAttrBaseline));
-  style.color = string_value(attribute(attributes, kAttrColor));
+  // Peers may spell a colour otherwise ("ff8800"); readers report the one
+  // spelling runs are stored in.
+  if (auto color = string_value(attribute(attributes, kAttrColor))) style.color = reported_run_color(*color);
   style.font_family = string_value(attribute(attributes, kAttrFontFamily));
   style.underline = string_value(attribute(attributes, kAttrUnderline));
   if (auto caps = string_value(attribute(attributes, kAttrCaps))) style.caps = caps_from_name(*caps);
