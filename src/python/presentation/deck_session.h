@@ -19,6 +19,10 @@
 #include "python/records/outputs.h"
 #include "python/records/snapshot.h"
 
+namespace vmq::edit {
+class EditSession;
+}  // namespace vmq::edit
+
 namespace vmq::python {
 
 class DeckSession {
@@ -41,6 +45,10 @@ class DeckSession {
   virtual std::vector<std::string> layouts() const = 0;
   // The session-scoped version token ("<16 hex digits>-<counter>").
   virtual std::string version_token() const = 0;
+
+  // The engine's session, for the method groups that run engine edits on
+  // the deck (editing, ...); they build their records from plain values.
+  virtual edit::EditSession& engine() = 0;
 };
 
 // Parses `data` under `limits` and opens a session with `client_id`. Runs

@@ -85,6 +85,8 @@ class EngineSession final : public DeckSession {
 
   std::string version_token() const override { return edit::version_token(*session_); }
 
+  edit::EditSession& engine() override { return *session_; }
+
  private:
   edit::SessionPtr session_;
   // What the deck read as at a version; read again once the version moves.
