@@ -18,7 +18,7 @@ EditResult<TextEdit> delete_text_range(EditSession& session, OriginKind origin, 
       if (start <= mark && mark < end) return EditError::range_crosses_paragraph(start, end);
     }
     if (auto failed = check_pair_boundaries(delta, start, end)) return *failed;
-    std::string removed = story_range_text(*story, start, end);
+    std::string removed = story_range_text(delta, start, end);
     if (end > start) story->remove_range(edit.txn(), start, end - start);
     return TextEdit{std::string(story_id), start, end, std::move(removed)};
   });

@@ -22,7 +22,7 @@ EditResult<TextEdit> format_text_range(EditSession& session, OriginKind origin, 
     if (auto failed = check_story_range(start, end, story->length())) return *failed;
     const auto delta = story->delta();
     if (auto failed = check_pair_boundaries(delta, start, end)) return *failed;
-    std::string text = story_range_text(*story, start, end);
+    std::string text = story_range_text(delta, start, end);
     if (attributes.empty() || start == end) return TextEdit{std::string(story_id), start, end, std::move(text)};
     // The parts of the range inside paragraphs, marks left out; text after
     // the last mark (a malformed story) is not formatted.

@@ -21,13 +21,14 @@ EditResult<TextEdit> insert_text_at(EditSession& session, OriginKind origin, std
   return run_edit(session, origin, UndoCapture::Merge, [&](EditTransaction& edit) -> EditResult<TextEdit> {
     auto story = story_text_mut(edit.txn(), story_id);
     if (!story) return story.error();
-    auto limit = final_pilcrow_offset(*story);
+    const auto delta = story->delta();
+    auto limit = final_pilcrow_offset(*story, delta);
     if (!limit) return limit.error();
     if (index > *limit) return EditError::index_out_of_range(index, *limit);
     // A story without a mark takes a paragraph break, but text alone would
     // leave a story no reader accepts.
     if (story->length() == 0 && !text.empty()) return EditError::deck_state("story requested has no final pilcrow");
-    if (auto failed = check_pair_boundaries(story->delta(), index, index)) return *failed;
+    if (auto failed = check_pair_boundaries(delta, index, index)) return *failed;
     if (!text.empty()) story->insert(edit.txn(), index, text, attributes);
     return TextEdit{std::string(story_id), index, static_cast<uint32_t>(index + units), std::string(text)};
   });

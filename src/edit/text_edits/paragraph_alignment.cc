@@ -28,7 +28,7 @@ EditResult<TextEdit> set_paragraph_alignment(EditSession& session, OriginKind or
     if (auto failed = check_story_range(start, end, length)) return *failed;
     const auto delta = story->delta();
     if (auto failed = check_pair_boundaries(delta, start, end)) return *failed;
-    std::string text = story_range_text(*story, start, end);
+    std::string text = story_range_text(delta, start, end);
     // A position past the final mark lies in the last paragraph.
     const uint64_t anchor = std::min<uint64_t>(start, length == 0 ? 0 : length - 1);
     std::vector<crdt::MapRef> selected;

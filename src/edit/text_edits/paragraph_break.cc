@@ -12,10 +12,11 @@ EditResult<TextEdit> insert_paragraph_break(EditSession& session, OriginKind ori
   return run_edit(session, origin, UndoCapture::Merge, [&](EditTransaction& edit) -> EditResult<TextEdit> {
     auto story = story_text_mut(edit.txn(), story_id);
     if (!story) return story.error();
-    auto limit = final_pilcrow_offset(*story);
+    const auto delta = story->delta();
+    auto limit = final_pilcrow_offset(*story, delta);
     if (!limit) return limit.error();
     if (index > *limit) return EditError::index_out_of_range(index, *limit);
-    if (auto failed = check_pair_boundaries(story->delta(), index, index)) return *failed;
+    if (auto failed = check_pair_boundaries(delta, index, index)) return *failed;
     // Drawn only once the break is sure to be made.
     const std::string paragraph_id = mint_element_id(edit.session(), ElementKind::Paragraph);
     const crdt::Attrs no_attributes;
