@@ -10,6 +10,7 @@
 #include "edit/snapshot/session_snapshot.h"
 #include "edit/stories/story_reader.h"
 #include "python/engine/engine_records.h"
+#include "python/presentation/render_display_list.h"
 
 namespace vmq::python {
 
@@ -86,6 +87,9 @@ class EngineSession final : public DeckSession {
   std::string version_token() const override { return edit::version_token(*session_); }
 
   edit::EditSession& engine() override { return *session_; }
+  Result<DisplayListRecord> render_slide(std::uint64_t index, const text::FontStore& fonts) const override {
+    return render_display_list(*session_, fonts, index);
+  }
 
  private:
   edit::SessionPtr session_;

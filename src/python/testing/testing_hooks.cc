@@ -60,6 +60,9 @@ class FakeSession final : public DeckSession {
   std::string version_token() const override { return token; }
   // Edits need the engine; on a fake deck they end as an internal fault.
   edit::EditSession& engine() override { throw std::logic_error("a fake deck has no engine session"); }
+  Result<DisplayListRecord> render_slide(std::uint64_t index, const text::FontStore&) const override {
+    return BindingError(LayoutFailure{LayoutFailure::Kind::kSlideIndexOutsideDeck, index, {}});
+  }
 
  private:
   BindingError broken() const {
