@@ -1,8 +1,9 @@
 """Slide display lists: render_slide over every corpus slide, side by side
 with LibreOffice converting the same decks to PDF.
 
-Ours: each deck opened once, then every slide rendered (best of a few rounds
-per deck) with open faces registered (DejaVu Sans, and Carlito, Caladea and
+Ours: each deck opened once, then every slide rendered: the first round (every
+text shaped and broken afresh) is the reported time, later rounds (lines from
+the deck's cache) go in the note; with open faces registered (DejaVu Sans, and Carlito, Caladea and
 Liberation under the families they stand in for); reported per slide, and
 for the deck with the most slides. The peer: one
 batched `soffice --headless --convert-to pdf` run over the decks with a
@@ -32,24 +33,34 @@ def our_times(decks):
     import scene_decks
 
     faces = scene_decks.installed_faces()
-    times, slides = {}, {}
+    cold, warm, slides = {}, {}, {}
     for deck in decks:
         try:
             p = vmq.Presentation.open_path(str(deck))
             for family, data, bold in faces:
                 p.register_font(family, data, bold=bold)
-            p.render_slide(0) if len(p) else None
         except Exception:
             continue
-        best = None
+        rounds = []
         for _ in range(ROUNDS):
             start = time.perf_counter()
             for i in range(len(p)):
                 p.render_slide(i)
-            elapsed = time.perf_counter() - start
-            best = elapsed if best is None else min(best, elapsed)
-        times[deck], slides[deck] = best, len(p)
-    return times, slides
+            rounds.append(time.perf_counter() - start)
+        # The first round shapes and breaks every text afresh; later ones find
+        # lines in the deck's line-layout cache.
+        cold[deck], warm[deck], slides[deck] = rounds[0], min(rounds[1:]), len(p)
+    return cold, warm, slides
+
+
+def opened_with_faces(path):
+    import _velmarquinth_pptx as vmq
+    import scene_decks
+
+    p = vmq.Presentation.open_path(str(path))
+    for family, data, bold in scene_decks.installed_faces():
+        p.register_font(family, data, bold=bold)
+    return p
 
 
 def soffice_run(paths, out_dir, fmt="pdf"):
@@ -118,7 +129,6 @@ def odp_centres(odp_path):
 
 
 def group_rows(decks, work):
-    import _velmarquinth_pptx as vmq
     import group_geometry as gg
 
     slides = gg.decks_with_turned_groups(decks)
@@ -130,7 +140,7 @@ def group_rows(decks, work):
     soffice_run(list(by_deck), work / "odp", "odp")
     ours_err, peer_err, members = [], [], 0
     for path, parts in by_deck.items():
-        opened = vmq.Presentation.open_path(str(path))
+        opened = opened_with_faces(path)
         odp = work / "odp" / (path.stem + ".odp")
         pages = odp_centres(odp) if odp.exists() else []
         for part in parts:
@@ -163,7 +173,7 @@ def rows(ctx):
     decks = sorted(Path(ctx.corpus).glob("*.pptx"))
     if not decks or shutil.which("soffice") is None:
         return
-    times, slides = our_times(decks)
+    times, warm, slides = our_times(decks)
     work = Path(tempfile.mkdtemp(prefix="vmq-render-bench-"))
     try:
         measured = [d for d in decks if d in times]
@@ -173,12 +183,15 @@ def rows(ctx):
         yield {"benchmark": f"render_slide, corpus ({count} slides, {len(measured)} decks)",
                "ours": 1000 * sum(times[d] for d in measured) / count, "peer": "LibreOffice pdf",
                "peer_value": 1000 * peer_total / count, "unit": "ms/slide",
-               "note": f"LibreOffice start-up {startup:.2f} s subtracted; goal 20x"}
+               "note": f"first render of each slide; again from the line cache "
+                       f"{1000 * sum(warm[d] for d in measured) / count:.3f} ms/slide; "
+                       f"LibreOffice start-up {startup:.2f} s subtracted; goal 20x"}
         largest = max(measured, key=lambda d: (slides[d], d.stat().st_size))
         peer_largest = min(peer_seconds([largest], work / f"largest{i}", startup) for i in range(2))
         yield {"benchmark": f"render_slide, deck with most slides {largest.name} ({slides[largest]} slides)",
                "ours": 1000 * times[largest] / slides[largest], "peer": "LibreOffice pdf",
-               "peer_value": 1000 * peer_largest / slides[largest], "unit": "ms/slide", "note": "goal 20x"}
+               "peer_value": 1000 * peer_largest / slides[largest], "unit": "ms/slide",
+               "note": f"first render; from the line cache {1000 * warm[largest] / slides[largest]:.3f} ms/slide; goal 20x"}
         yield from group_rows(decks, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)

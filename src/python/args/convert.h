@@ -15,6 +15,10 @@ namespace vmq::python {
 // Adds the note "while processing '<parameter>'" to the pending exception.
 void add_parameter_note(const char* parameter);
 
+// TypeError "'<type>' object is not an instance of '<expected>'" with the
+// note; returns false.
+bool not_an_instance(PyObject* value, const char* parameter, const char* expected);
+
 // str or a subclass of str.
 bool convert_str(PyObject* value, const char* parameter, std::string& out);
 

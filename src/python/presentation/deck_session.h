@@ -19,6 +19,9 @@
 #include "python/records/outputs.h"
 #include "python/records/snapshot.h"
 
+namespace vmq::edit {
+class EditSession;
+}  // namespace vmq::edit
 namespace vmq::text {
 class FontStore;
 }
@@ -45,6 +48,10 @@ class DeckSession {
   virtual std::vector<std::string> layouts() const = 0;
   // The session-scoped version token ("<16 hex digits>-<counter>").
   virtual std::string version_token() const = 0;
+
+  // The engine's session, for the method groups that run engine edits on
+  // the deck (editing, ...); they build their records from plain values.
+  virtual edit::EditSession& engine() = 0;
   // The slide at `index` laid out against the faces of `fonts` as a display
   // list, kept as its JSON text. Touches no Python object: callers run it
   // with the interpreter lock released.

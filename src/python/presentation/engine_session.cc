@@ -86,6 +86,7 @@ class EngineSession final : public DeckSession {
 
   std::string version_token() const override { return edit::version_token(*session_); }
 
+  edit::EditSession& engine() override { return *session_; }
   Result<DisplayListRecord> render_slide(std::uint64_t index, const text::FontStore& fonts) const override {
     return render_display_list(*session_, fonts, index);
   }

@@ -10,6 +10,7 @@ std::vector<PyMethodDef> join_method_groups() {
   std::vector<PyMethodDef> table;
   for (auto group : {
            inspection_method_defs(),
+           editing_method_defs(),
            font_method_defs(),
            rendering_method_defs(),
        }) {

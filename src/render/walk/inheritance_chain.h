@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 
 #include "display/layout_context.h"
 #include "pptx/model/views/readout_views.h"
@@ -21,8 +20,5 @@ struct InheritanceChain {
 };
 
 InheritanceChain inheritance_chain(const display::LayoutContext& context, const pptx::ShapeRecord& record);
-
-// Depth first in document order, a group before its members.
-const pptx::ShapeNode* find_node_by_id(std::span<const pptx::ShapeNode> nodes, uint32_t id);
 
 }  // namespace vmq::render

@@ -2,6 +2,7 @@
 
 #include "display/paint/paint_conversion.h"
 #include "display/paint/stroke_and_shadow.h"
+#include "edit/inherited/placeholder_lookup.h"
 #include "render/frames/graphic_frame.h"
 #include "render/pictures/picture_primitives.h"
 #include "render/shapes/preset_path.h"
@@ -14,11 +15,6 @@
 namespace vmq::render {
 
 namespace {
-
-bool transform_is_default(const pptx::ShapeTransform& t) {
-  return t.x == 0 && t.y == 0 && t.width == 0 && t.height == 0 && t.rotation_deg == 0 && !t.flip_h && !t.flip_v &&
-         !t.child_x && !t.child_y && !t.child_width && !t.child_height;
-}
 
 struct RecordFrame {
   int64_t x, y, width, height;
@@ -40,7 +36,7 @@ RecordFrame record_frame(const pptx::ShapeRecord& r, const InheritanceChain& cha
     f.y = t.y;
     f.width = t.width;
     f.height = t.height;
-    if (chain.source() == nullptr || transform_is_default(chain.source()->header().transform)) {
+    if (chain.source() == nullptr || edit::transform_is_empty(chain.source()->header().transform)) {
       f.rotation = t.rotation_deg;
       f.flip_h = t.flip_h;
       f.flip_v = t.flip_v;
