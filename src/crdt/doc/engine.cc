@@ -258,6 +258,17 @@ void Engine::delete_item(Transaction& txn, Item* first) {
   // Deleting a shared type deletes its content; a worklist instead of
   // recursion keeps peer-controlled nesting off the call stack.
   std::vector<Item*> work{first};
+  // A child deleted by an earlier transaction is collected along with the
+  // type, which no deletion of this one covers: it is listed for merging, so
+  // that it can join its collected neighbours.
+  auto queue_child = [&](Item* child) {
+    if (!child->deleted()) {
+      work.push_back(child);
+      return;
+    }
+    auto before = txn.before_state_.find(child->id.client);
+    if (before != txn.before_state_.end() && child->id.clock < before->second) txn.merge_structs_.push_back(child->id);
+  };
   while (!work.empty()) {
     Item* item = work.back();
     work.pop_back();
@@ -269,10 +280,8 @@ void Engine::delete_item(Transaction& txn, Item* first) {
     note_change(txn, parent);
     if (item->content.kind == ContentKind::Type) {
       Branch* b = item->content.branch();
-      for (Item* child = b->start; child; child = child->right)
-        if (!child->deleted()) work.push_back(child);
-      for (auto& [key, child] : b->map)
-        if (!child->deleted()) work.push_back(child);
+      for (Item* child = b->start; child; child = child->right) queue_child(child);
+      for (auto& [key, child] : b->map) queue_child(child);
     }
   }
 }
