@@ -1,13 +1,23 @@
 """CRDT library against pycrdt, side by side in one run: the B4 editing trace
 one operation per transaction, loading b4-update.bin, encoding the full state
 of the result, 6,000 single-character appends with one update each, the memory held by the
-B4 document, and stories written the way a deck's text bodies are (per run a
+B4 document, stories written the way a deck's text bodies are (per run a
 plain insert at the end and nine one-key format operations, per paragraph an
-embedded map), in one transaction."""
+embedded map), in one transaction, and one paragraph of identically formatted
+runs written the same way (the peer under a time cap)."""
 import json
 import subprocess
 import sys
 import time
+
+# Both sides replay the trace under this client id, as the reference peer
+# does under its random 32-bit one: a five-byte varint, written with every
+# origin, so the update sizes compare like for like.
+_TRACE_CLIENT = 2_000_000_000
+
+# The peer's share of a row of identical runs runs in a child process and is
+# given up past this many seconds.
+_PEER_CAP_SECONDS = 60
 
 
 def _ours(ctx, *args):
@@ -96,6 +106,49 @@ def _peer_story(runs, runs_per_paragraph):
     return elapsed, len(doc.get_update()), len(story)
 
 
+# Writes one paragraph of identical runs, as bench_crdt's `identical` mode
+# does, and prints the seconds taken and the text's length.
+_PEER_IDENTICAL = r"""
+import sys, time
+from pycrdt import Doc, Map, Text
+runs = int(sys.argv[1])
+style = [("bold", True), ("italic", None), ("fontSize", 18.0), ("color", "1F3864"),
+         ("fontFamily", "Calibri"), ("underline", None), ("spacing", None), ("baseline", None),
+         ("caps", None)]
+doc = Doc()
+stories = doc.get("stories", type=Map)
+start = time.perf_counter()
+with doc.transaction():
+    stories["story"] = story = Text()
+    for _ in range(runs):
+        at = len(story)
+        story.insert(at, "same ")
+        units = len(story) - at
+        for name, value in style:
+            story.format(at, at + units, {name: value})
+print(time.perf_counter() - start, len(story))
+"""
+
+
+def _identical_rows(ctx):
+    for runs in (10_000, 100_000, 700_000):
+        ours = _ours(ctx, "identical", runs)
+        row = {"benchmark": f"story of {runs} identical runs", "ours": ours["seconds"], "peer": "pycrdt",
+               "unit": "s"}
+        note = (f"one transaction, 9 format ops per run; length {ours['length']}, "
+                f"{ours['steps'] / runs:.1f} search steps per run")
+        try:
+            out = subprocess.run([sys.executable, "-c", _PEER_IDENTICAL, str(runs)], check=True,
+                                 capture_output=True, text=True, timeout=_PEER_CAP_SECONDS)
+            seconds, length = out.stdout.split()
+            row["peer_value"] = float(seconds)
+            note += f" (pycrdt {length})"
+        except subprocess.TimeoutExpired:
+            note += f"; pycrdt did not finish in {_PEER_CAP_SECONDS} s"
+        row["note"] = note
+        yield row
+
+
 def rows(ctx):
     from pycrdt import Doc, Text
 
@@ -103,11 +156,12 @@ def rows(ctx):
     update_path = ctx.crdt / "b4-update.bin"
     if not trace_path.exists():
         yield {"benchmark": "crdt", "note": f"skipped: {trace_path} not found"}
+        yield from _identical_rows(ctx)
         return
 
-    ours_trace = _ours(ctx, "trace", trace_path)
+    ours_trace = _ours(ctx, "trace", trace_path, _TRACE_CLIENT)
     ops = _read_trace(trace_path)
-    doc = Doc()
+    doc = Doc(client_id=_TRACE_CLIENT)
     doc["text"] = text = Text()
     start = time.perf_counter()
     for tag, index, arg in ops:
@@ -119,7 +173,8 @@ def rows(ctx):
     peer_trace = time.perf_counter() - start
     yield {"benchmark": "B4 trace, one op per transaction", "ours": ours_trace["seconds"], "peer": "pycrdt",
            "peer_value": peer_trace, "unit": "s",
-           "note": f"{len(ops)} ops, length {ours_trace['length']} (pycrdt {len(text)})"}
+           "note": f"{len(ops)} ops, length {ours_trace['length']} (pycrdt {len(text)}), "
+                   f"client id {_TRACE_CLIENT} on both sides"}
 
     peer_encode = float("inf")
     for _ in range(10):
@@ -173,3 +228,5 @@ def rows(ctx):
                "unit": "s",
                "note": f"9 format ops per run, one transaction; length ours {ours_story['length']} "
                        f"(pycrdt {peer_length}), update bytes ours {ours_story['update_bytes']} (pycrdt {peer_bytes})"}
+
+    yield from _identical_rows(ctx)
