@@ -9,6 +9,7 @@
 #include "python/args/convert.h"
 #include "python/core/gil.h"
 #include "python/core/held_bytes.h"
+#include "python/core/engine_text.h"
 #include "python/io/file_io.h"
 #include "python/io/os_error.h"
 #include "python/presentation/client_id.h"
@@ -104,8 +105,7 @@ PyObject* presentation_open_collaborative(PyObject*, PyObject* args, PyObject* k
           auto generated = generate_client_id();
           if (auto* error = std::get_if<std::string>(&generated)) {
             const std::string message = "could not generate a collaboration client ID: " + *error;
-            PyErr_SetString(PyExc_RuntimeError, message.c_str());
-            return nullptr;
+            return raise_with_engine_text(PyExc_RuntimeError, message);
           }
           client_id = std::get<std::uint64_t>(generated);
         }
