@@ -9,6 +9,7 @@ import json
 import subprocess
 import sys
 import time
+from pathlib import Path
 
 # Both sides replay the trace under this client id, as the reference peer
 # does under its random 32-bit one: a five-byte varint, written with every
@@ -85,7 +86,10 @@ def _story_attribute(i, key):
     ][key]
 
 
-def _peer_story(runs, runs_per_paragraph):
+def _peer_write(runs, text_of, attribute_of, runs_per_paragraph=None):
+    """Writes a story with the peer as the story writer does: per run a plain
+    insert at the end and nine one-key format operations over it, and an
+    embedded map after every `runs_per_paragraph` runs; one transaction."""
     from pycrdt import Doc, Map, Text
 
     doc = Doc()
@@ -95,38 +99,38 @@ def _peer_story(runs, runs_per_paragraph):
         stories["story"] = story = Text()
         for i in range(runs):
             at = len(story)
-            story.insert(at, f"run {i} ")
+            story.insert(at, text_of(i))
             units = len(story) - at
             for key in range(9):
-                name, value = _story_attribute(i, key)
+                name, value = attribute_of(i, key)
                 story.format(at, at + units, {name: value})
-            if (i + 1) % runs_per_paragraph == 0 or i + 1 == runs:
+            if runs_per_paragraph and ((i + 1) % runs_per_paragraph == 0 or i + 1 == runs):
                 story.insert_embed(len(story), Map({"_kind": "pilcrow", "level": 0.0}), {})
-    elapsed = time.perf_counter() - start
+    return time.perf_counter() - start, doc, story
+
+
+def _peer_story(runs, runs_per_paragraph):
+    elapsed, doc, story = _peer_write(runs, lambda i: f"run {i} ", _story_attribute, runs_per_paragraph)
     return elapsed, len(doc.get_update()), len(story)
 
 
-# Writes one paragraph of identical runs, as bench_crdt's `identical` mode
-# does, and prints the seconds taken and the text's length.
+# The formatting of every run of bench_crdt's `identical` mode.
+_IDENTICAL_STYLE = [("bold", True), ("italic", None), ("fontSize", 18.0), ("color", "1F3864"),
+                    ("fontFamily", "Calibri"), ("underline", None), ("spacing", None), ("baseline", None),
+                    ("caps", None)]
+
+
+def _peer_identical(runs):
+    elapsed, _, story = _peer_write(runs, lambda i: "same ", lambda i, key: _IDENTICAL_STYLE[key])
+    return elapsed, len(story)
+
+
+# Runs _peer_identical in a child process, which a time cap can stop.
 _PEER_IDENTICAL = r"""
-import sys, time
-from pycrdt import Doc, Map, Text
-runs = int(sys.argv[1])
-style = [("bold", True), ("italic", None), ("fontSize", 18.0), ("color", "1F3864"),
-         ("fontFamily", "Calibri"), ("underline", None), ("spacing", None), ("baseline", None),
-         ("caps", None)]
-doc = Doc()
-stories = doc.get("stories", type=Map)
-start = time.perf_counter()
-with doc.transaction():
-    stories["story"] = story = Text()
-    for _ in range(runs):
-        at = len(story)
-        story.insert(at, "same ")
-        units = len(story) - at
-        for name, value in style:
-            story.format(at, at + units, {name: value})
-print(time.perf_counter() - start, len(story))
+import sys
+sys.path.insert(0, sys.argv[1])
+from bench_crdt import _peer_identical
+print(*_peer_identical(int(sys.argv[2])))
 """
 
 
@@ -138,8 +142,8 @@ def _identical_rows(ctx):
         note = (f"one transaction, 9 format ops per run; length {ours['length']}, "
                 f"{ours['steps'] / runs:.1f} search steps per run")
         try:
-            out = subprocess.run([sys.executable, "-c", _PEER_IDENTICAL, str(runs)], check=True,
-                                 capture_output=True, text=True, timeout=_PEER_CAP_SECONDS)
+            out = subprocess.run([sys.executable, "-c", _PEER_IDENTICAL, str(Path(__file__).parent), str(runs)],
+                                 check=True, capture_output=True, text=True, timeout=_PEER_CAP_SECONDS)
             seconds, length = out.stdout.split()
             row["peer_value"] = float(seconds)
             note += f" (pycrdt {length})"
