@@ -84,7 +84,12 @@ PyObject* hook(Body&& body) {
       nullptr);
 }
 
+// A str, or bytes taken as they are, so tests can hand the binding engine
+// text that is not UTF-8.
 std::string str_argument(PyObject* value, const char* name) {
+  if (PyBytes_Check(value)) {
+    return std::string(PyBytes_AsString(value), static_cast<std::size_t>(PyBytes_Size(value)));
+  }
   std::string out;
   if (!convert_str(value, name, out)) throw PythonErrorSet{};
   return out;
