@@ -16,8 +16,8 @@ namespace vmq::pptx::write {
 namespace {
 
 opc::PackageResult<std::vector<uint8_t>> write_parts(const std::vector<opc::PackagePart>& parts,
-                                                     const opc::SharedBytes& source_bytes) {
-  auto written = opc::write_package(parts, source_bytes.span());
+                                                     const PptxPackage& source) {
+  auto written = opc::write_package(parts, source.source_bytes.span(), &source.source_parts);
   if (auto* error = std::get_if<opc::AssemblyError>(&written)) return opc::PackageError::container(error->text);
   return std::move(std::get<std::vector<uint8_t>>(written));
 }
@@ -62,13 +62,13 @@ PackageStatus apply_plan(SaveState& state, const SavePlan& plan) {
 }  // namespace
 
 opc::PackageResult<std::vector<uint8_t>> reopen_source_package(const PptxPackage& source) {
-  return write_parts(source.source_parts, source.source_bytes);
+  return write_parts(source.source_parts, source);
 }
 
 opc::PackageResult<std::vector<uint8_t>> save_package(const PptxPackage& source, const SavePlan& plan) {
   SaveState state(source);
   if (auto failed = apply_plan(state, plan)) return std::move(*failed);
-  return write_parts(state.overlay.final_parts(state.removed), source.source_bytes);
+  return write_parts(state.overlay.final_parts(state.removed), source);
 }
 
 }  // namespace vmq::pptx::write

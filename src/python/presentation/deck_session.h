@@ -41,6 +41,9 @@ class DeckSession {
   virtual std::vector<std::string> layouts() const = 0;
   // The session-scoped version token ("<16 hex digits>-<counter>").
   virtual std::string version_token() const = 0;
+  // The deck as the bytes of a new .pptx package. Plain C++ that touches no
+  // Python object: callers run it with the interpreter lock released.
+  virtual Result<std::vector<std::uint8_t>> save() const = 0;
 };
 
 // Parses `data` under `limits` and opens a session with `client_id`. Runs

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "edit/rows/root_access.h"
+#include "edit/save/save_deck.h"
 #include "edit/session/edit_session.h"
 #include "edit/snapshot/deck_snapshot.h"
 #include "edit/snapshot/session_snapshot.h"
@@ -84,6 +85,12 @@ class EngineSession final : public DeckSession {
   }
 
   std::string version_token() const override { return edit::version_token(*session_); }
+
+  Result<std::vector<std::uint8_t>> save() const override {
+    auto saved = edit::save_deck(*session_);
+    if (!saved.ok()) return binding_error_of(saved.error());
+    return std::move(saved.value());
+  }
 
  private:
   edit::SessionPtr session_;

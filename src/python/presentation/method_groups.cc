@@ -10,6 +10,7 @@ std::vector<PyMethodDef> join_method_groups() {
   std::vector<PyMethodDef> table;
   for (auto group : {
            inspection_method_defs(),
+           saving_method_defs(),
        }) {
     table.insert(table.end(), group.begin(), group.end());
   }
