@@ -31,6 +31,7 @@ SEEDS = {
     "comment_removed": bytes([8, 1]),
     "comment_resolved": bytes([8, 0, 3, 0]),
     "flavour": bytes([4, 2, 4]) + text("modern"),
+    "slide_name_not_xml": bytes([2, 7, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F]) + b"Slide 4\x01\x00",
 }
 
 

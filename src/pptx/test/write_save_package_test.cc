@@ -178,6 +178,18 @@ TEST(SavePackage, AnInsertedSlideTakesFreshNamesAndIds) {
   EXPECT_EQ(reopened.slides[2].name, "Slide 3");
 }
 
+TEST(SavePackage, NamesXmlCannotCarryAreWrittenWithReplacementCharacters) {
+  const PptxPackage package = load(three_slides().build());
+  SavePlan plan = keep_all(package);
+  InsertSlide insert;
+  insert.name = std::string("a\x01" "b\xfe\xff<c>");
+  plan.slides.emplace_back(insert);
+  const std::vector<uint8_t> out = saved(package, plan);
+  EXPECT_TRUE(contains(package_entry(out, "ppt/slides/slide4.xml"),
+                       "<p:cSld name=\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD&lt;c&gt;\">"));
+  EXPECT_EQ(load(out).slides.back().name, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD<c>");
+}
+
 TEST(SavePackage, SlideIdsRunOutAtTheTopOfTheirRange) {
   DeckBuilder deck;
   deck.slide(1, 2147483647, "");

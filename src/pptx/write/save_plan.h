@@ -124,7 +124,7 @@ struct ShapeUpdate {
   std::optional<bool> flip_h;
   std::optional<bool> flip_v;
 
-  bool operator==(const ShapeUpdate&) const;
+  bool operator==(const ShapeUpdate& other) const;  // field by field (save_plan.cc)
 };
 
 struct KeepShape {
@@ -146,8 +146,6 @@ struct InsertShape {
 struct ShapePatch : std::variant<KeepShape, UpdateShape, InsertShape> {
   using variant::variant;
 };
-
-inline bool ShapeUpdate::operator==(const ShapeUpdate&) const = default;
 
 // --- slides ----------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "pptx/write/packaging_edits.h"
 #include "pptx/write/part_names.h"
 #include "pptx/write/slide_shapes.h"
+#include "pptx/write/storable_text.h"
 #include "pptx/write/tree_edits.h"
 #include "pptx/xml/parser.h"
 #include "pptx/xml/queries.h"
@@ -89,7 +90,7 @@ PackageStatus write_new_slide(SaveState& state, const InsertSlide& slide, std::s
   }
 
   XmlElement common = element("p:cSld");
-  if (slide.name) set_attribute(common, "name", *slide.name);
+  if (slide.name) set_attribute_owned(common, "name", storable_text(*slide.name));
   XmlElement tree = element("p:spTree");
   XmlElement group_properties = element("p:nvGrpSpPr");
   group_properties.children.emplace_back(
