@@ -19,6 +19,10 @@
 #include "python/records/outputs.h"
 #include "python/records/snapshot.h"
 
+namespace vmq::edit {
+class EditSession;
+}  // namespace vmq::edit
+
 namespace vmq::python {
 
 class DeckSession {
@@ -44,6 +48,10 @@ class DeckSession {
   // The deck as the bytes of a new .pptx package. Plain C++ that touches no
   // Python object: callers run it with the interpreter lock released.
   virtual Result<std::vector<std::uint8_t>> save() const = 0;
+
+  // The engine's session, for the method groups that run engine edits on
+  // the deck (editing, ...); they build their records from plain values.
+  virtual edit::EditSession& engine() = 0;
 };
 
 // Parses `data` under `limits` and opens a session with `client_id`. Runs

@@ -91,6 +91,7 @@ class EngineSession final : public DeckSession {
     if (!saved.ok()) return binding_error_of(saved.error());
     return std::move(saved.value());
   }
+  edit::EditSession& engine() override { return *session_; }
 
  private:
   edit::SessionPtr session_;

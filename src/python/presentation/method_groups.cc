@@ -11,6 +11,7 @@ std::vector<PyMethodDef> join_method_groups() {
   for (auto group : {
            inspection_method_defs(),
            saving_method_defs(),
+           editing_method_defs(),
        }) {
     table.insert(table.end(), group.begin(), group.end());
   }

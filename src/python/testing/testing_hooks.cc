@@ -62,6 +62,8 @@ class FakeSession final : public DeckSession {
     if (broken_state) return broken();
     return BindingError(EngineFailure{EditErrorKind::kWrite, "could not write PPTX: a fake deck has no package"});
   }
+  // Edits need the engine; on a fake deck they end as an internal fault.
+  edit::EditSession& engine() override { throw std::logic_error("a fake deck has no engine session"); }
 
  private:
   BindingError broken() const {
