@@ -7,9 +7,14 @@ Rows:
   insert a slide at 1, save, against python-pptx doing the same with its
   usual recipes (reordering and dropping `p:sldId` elements and the
   presentation relationship, `add_slide` then moving its entry).
+- save stages (ours alone, from bench_save): after the last slide moved
+  first, reading the deck document, the baseline snapshot of the source, the
+  plan and the package writing, summed over the corpus.
 Each side is timed best of a few rounds per deck; the corpus row sums them.
 """
 import io
+import json
+import subprocess
 import time
 from pathlib import Path
 
@@ -51,16 +56,16 @@ def peer_edits(data):
 
     prs = Presentation(io.BytesIO(data))
     slide_ids = prs.slides._sldIdLst
-    entries = list(slide_ids)
-    slide_ids.remove(entries[-1])
-    slide_ids.insert(0, entries[-1])
-    second = list(slide_ids)[1]
-    prs.part.drop_rel(second.rId)
-    slide_ids.remove(second)
+    # The new slide first: python-pptx names it by the slide count, which
+    # would collide with a kept part once a slide is gone.
     prs.slides.add_slide(prs.slide_layouts[0])
-    added = list(slide_ids)[-1]
-    slide_ids.remove(added)
-    slide_ids.insert(1, added)
+    entries = list(slide_ids)
+    *old, new = entries
+    prs.part.drop_rel(old[0].rId)
+    for entry in entries:
+        slide_ids.remove(entry)
+    for entry in [old[-1], new] + old[1:-1]:
+        slide_ids.append(entry)
     out = io.BytesIO()
     prs.save(out)
     return out.getvalue()
@@ -102,9 +107,8 @@ def rows(ctx):
     if not hasattr(m.Presentation, "move_slide"):
         yield {"benchmark": "three-edit round trip", "note": "slide operations not in this build"}
         return
-    eligible = [d for d in decks if d in unchanged]
+    eligible = [d for d in decks if d in unchanged and m.Presentation.open(d.read_bytes()).slide_count >= 2]
     edited = measure(eligible, lambda d: ours_edits(m, d), peer_edits)
-    edited = {d: t for d, t in edited.items()}
     if edited:
         yield {"benchmark": f"three-edit round trip, corpus ({len(edited)} decks)",
                "ours": sum(t[0] for t in edited.values()), "peer": "python-pptx XML recipes",
@@ -113,3 +117,15 @@ def rows(ctx):
         largest = max(edited, key=lambda d: d.stat().st_size)
         yield {"benchmark": f"three-edit round trip, largest deck {largest.name}", "ours": edited[largest][0],
                "peer": "python-pptx XML recipes", "peer_value": edited[largest][1], "unit": "s"}
+
+    stages = subprocess.run([str(ctx.binary("bench_save")), str(ROUNDS)] + [str(d) for d in decks],
+                            check=True, capture_output=True, text=True).stdout
+    records = [json.loads(line) for line in stages.splitlines()]
+    records = [r for r in records if r["ok"]]
+    if records:
+        total = {key: sum(r[key] for r in records)
+                 for key in ("saveSeconds", "currentSeconds", "baselineSeconds", "planSeconds", "writeSeconds")}
+        yield {"benchmark": f"save after a slide move, corpus ({len(records)} decks)", "ours": total["saveSeconds"],
+               "unit": "s",
+               "note": f"document read {total['currentSeconds']:.4f} s, baseline {total['baselineSeconds']:.4f} s, "
+                       f"plan {total['planSeconds']:.4f} s, writing {total['writeSeconds']:.4f} s"}
