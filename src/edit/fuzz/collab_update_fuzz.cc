@@ -1,8 +1,9 @@
 // Fuzzes peer updates on an opened deck (the repository's sample deck,
-// client 1): whatever the bytes, nothing crashes; a refused update leaves
-// the deck's whole state exactly as it was; an accepted one leaves a deck
-// that reads, whose snapshot is the one the merge reported, and whose state
-// a fresh replica takes in turn.
+// client 1, whose scratch replica has taken one empty update, so the input
+// goes through the incremental gate): whatever the bytes, nothing crashes; a
+// refused update leaves the deck's whole state exactly as it was; an
+// accepted one leaves a deck the whole-deck gate passes with the snapshot
+// the merge reported, and whose state a fresh replica takes in turn.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +16,7 @@
 #include "crdt/update/update.h"
 #include "edit/session/open_from_bytes.h"
 #include "edit/session/remote_update.h"
-#include "edit/snapshot/session_snapshot.h"
+#include "edit/snapshot/deck_snapshot.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ vmq::edit::SessionPtr open_replica(uint64_t client) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vmq;
   auto deck = open_replica(1);
+  if (!edit::apply_remote_update(*deck, std::string_view("\0\0", 2))) std::abort();
   const std::string before = crdt::encode_state_as_update(deck->doc());
   const uint64_t version = deck->version();
   const std::string_view update(reinterpret_cast<const char*>(data), size);
@@ -46,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (crdt::encode_state_as_update(deck->doc()) != before || deck->version() != version) std::abort();
     return 0;
   }
-  auto read = edit::snapshot_deck(*deck);
-  if (!read || !(*read == *merged)) std::abort();
+  auto whole = edit::package_from_meta(deck->doc(), &deck->package());
+  if (!whole || !(whole->snapshot == **merged)) std::abort();
   auto other = open_replica(2);
   if (!edit::apply_remote_update(*other, crdt::encode_state_as_update(deck->doc(), other->doc().state_vector()))) {
     std::abort();

@@ -56,7 +56,7 @@ EditStatus apply_decoded(crdt::Doc& doc, crdt::DecodedUpdate update, std::string
 
 }  // namespace
 
-EditResult<DeckSnapshot> apply_remote_update(EditSession& session, std::string_view bytes) {
+EditResult<std::shared_ptr<const DeckSnapshot>> apply_remote_update(EditSession& session, std::string_view bytes) {
   auto decoded = decode_update(bytes);
   if (auto* text = std::get_if<std::string>(&decoded)) return update_error(std::move(*text));
   auto& update = std::get<crdt::DecodedUpdate>(decoded);
@@ -68,7 +68,7 @@ EditResult<DeckSnapshot> apply_remote_update(EditSession& session, std::string_v
   crdt::Doc& trial = (*scratch)->doc();
   // What the scratch refuses stays there: the replica is dropped and built
   // again for the next update.
-  auto refuse = [&](EditError error) -> EditResult<DeckSnapshot> {
+  auto refuse = [&](EditError error) -> EditResult<std::shared_ptr<const DeckSnapshot>> {
     session.scratch_replica().reset();
     return error;
   };
@@ -80,7 +80,11 @@ EditResult<DeckSnapshot> apply_remote_update(EditSession& session, std::string_v
     auto decoded = package_from_meta(trial, nullptr);
     if (!decoded) return refuse(decoded.error());
   }
-  auto checked = package_from_meta(trial, &session.package());
+  // Only what the update (and the local edits since the last one) touched
+  // is read again; a refusal there is read whole, for the first error.
+  auto checked = (*scratch)->gate().read_touched(trial, session.package(), (*scratch)->touched());
+  (*scratch)->touched().clear();
+  if (!checked) checked = (*scratch)->gate().read_all(trial, session.package());
   if (!checked) return refuse(checked.error());
 
   // The live document is what the scratch was before the update, so the same
@@ -102,7 +106,7 @@ EditResult<DeckSnapshot> apply_remote_update(EditSession& session, std::string_v
   // The full-state update carries what waits, which can change while the
   // version stays.
   if (waited || live.has_pending()) forget_full_update(session);
-  return std::move(checked->snapshot);
+  return std::move(*checked);
 }
 
 }  // namespace vmq::edit

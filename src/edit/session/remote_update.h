@@ -8,6 +8,7 @@
 // payload size before calling.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "edit/error/edit_error.h"
@@ -16,9 +17,10 @@
 
 namespace vmq::edit {
 
-// The snapshot of the merged deck, or: CrdtUpdate errors (the decoder's
+// The snapshot of the merged deck (shared with the session's scratch, which
+// updates it in place when nobody else holds it), or: CrdtUpdate errors (the decoder's
 // text, the peer guard's refusals, the library's "block parent ..."
 // refusal) and the deck-state errors of the merged deck's gate.
-EditResult<DeckSnapshot> apply_remote_update(EditSession& session, std::string_view bytes);
+EditResult<std::shared_ptr<const DeckSnapshot>> apply_remote_update(EditSession& session, std::string_view bytes);
 
 }  // namespace vmq::edit

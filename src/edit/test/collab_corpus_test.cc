@@ -61,7 +61,7 @@ TEST(CollabCorpus, EditsReachTheOtherReplicaThroughADiff) {
     auto ours = snapshot_deck(**a), theirs = snapshot_deck(**b);
     ASSERT_TRUE(ours.ok() && theirs.ok());
     EXPECT_TRUE(*ours == *theirs);
-    EXPECT_TRUE(*applied == *theirs);
+    EXPECT_TRUE(**applied == *theirs);
     EXPECT_EQ((*a)->doc().state_vector(), (*b)->doc().state_vector());
     ++merged;
   }

@@ -43,8 +43,8 @@ TEST(RemoteUpdate, ReplicasOfTheSameBytesConverge) {
   }
   auto merged = apply_remote_update(*mine, *cached_full_update(*theirs));
   ASSERT_TRUE(merged.ok()) << fmt_edit_error(merged.error());
-  EXPECT_EQ(merged->commentFlavor, pptx::CommentFlavor::Modern);
-  EXPECT_EQ(merged->slides.size(), 1u);
+  EXPECT_EQ((*merged)->commentFlavor, pptx::CommentFlavor::Modern);
+  EXPECT_EQ((*merged)->slides.size(), 1u);
   EXPECT_EQ(mine->version(), 1u);
   auto meta = root_map(mine->doc(), kMetaRoot);
   EXPECT_EQ(meta->get("commentFlavor")->any.as_string(), "modern");
@@ -210,7 +210,7 @@ TEST(RemoteUpdate, AMoveAndADeleteOfOneSlideStillMerge) {
     EXPECT_EQ(*session_slide_ids(*session), std::vector<std::string>{"slide:1:257"});
     EXPECT_EQ(array_strings(*slide_order(session->doc())), (std::vector<std::string>{"slide:1:257", moved}));
   }
-  EXPECT_TRUE(*to_mine == *to_theirs);
+  EXPECT_TRUE(**to_mine == **to_theirs);
 }
 
 }  // namespace

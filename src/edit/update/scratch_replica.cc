@@ -25,7 +25,9 @@ bool apply_all(crdt::Doc& doc, std::string_view bytes, std::string_view origin) 
 
 }  // namespace
 
-ScratchReplica::~ScratchReplica() = default;
+ScratchReplica::~ScratchReplica() {
+  if (noting_ != 0) doc_->unobserve(noting_);
+}
 
 EditResult<std::unique_ptr<ScratchReplica>> ScratchReplica::build(std::shared_ptr<crdt::Doc> live,
                                                                   std::string_view full_update) {
@@ -36,6 +38,12 @@ EditResult<std::unique_ptr<ScratchReplica>> ScratchReplica::build(std::shared_pt
   replica->doc_->set_gc(live->gc());
   if (auto failed = hydrate_document(*replica->doc_, full_update)) return *failed;
   ScratchReplica* self = replica.get();
+  // From here on every change is noted for the gate, which reads the
+  // hydrated deck whole the first time.
+  replica->noting_ =
+      replica->doc_->observe_after_transaction([self](const crdt::TransactionEvent& event) {
+        note_transaction(self->touched_, event);
+      });
   const uint64_t id =
       live->observe_updates([self](const std::string& update, const crdt::Transaction&) { self->on_live_update(update); });
   replica->follow_ = ObserverSubscription(std::move(live), id);

@@ -19,6 +19,8 @@
 #include "crdt/doc/doc.h"
 #include "edit/error/edit_error.h"
 #include "edit/session/version_counter.h"
+#include "edit/update/merge_gate.h"
+#include "edit/update/touched_rows.h"
 
 namespace vmq::edit {
 
@@ -39,8 +41,10 @@ class ScratchReplica {
   bool catch_up();
   crdt::Doc& doc() { return *doc_; }
 
-  // Too much queued: holding the replica costs more than building it again.
-  bool fell_behind() const { return lagging_; }
+  // The rows the replica's transactions changed since the gate last read
+  // them, and the gate.
+  TouchedRows& touched() { return touched_; }
+  MergeGate& gate() { return gate_; }
 
   // While a guard lives, the live document's commits are not queued: the
   // caller is applying to the live document what the replica already holds.
@@ -61,6 +65,9 @@ class ScratchReplica {
 
   std::unique_ptr<crdt::Doc> doc_;
   ObserverSubscription follow_;
+  uint64_t noting_ = 0;  // the replica's own observer
+  TouchedRows touched_;
+  MergeGate gate_;
   std::vector<std::string> queued_;
   size_t queued_bytes_ = 0;
   bool muted_ = false;

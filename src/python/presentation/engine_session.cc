@@ -169,7 +169,7 @@ class EngineSession final : public DeckSession {
   Result<std::shared_ptr<const DeckRecord>> apply_update(std::string_view update) override {
     auto merged = edit::apply_remote_update(*session_, update);
     if (!merged) return binding_error_of(merged.error());
-    auto deck = std::make_shared<const DeckRecord>(deck_record_of(std::move(*merged)));
+    auto deck = std::make_shared<const DeckRecord>(deck_record_of(**merged));
     // The merged deck is the deck at the new version: the next snapshot is it.
     snapshot_ = deck;
     snapshot_version_ = session_->version();
