@@ -4,11 +4,18 @@ story inserts and deletes; written by a pycrdt peer of the deck) applied one
 by one to a fresh replica, then diffs of the final state against every state
 vector that run went through.
 
-Ours: a replica opened from the deck's bytes takes each update with
-apply_update (decoded, tried on the scratch replica, checked, then taken),
-and answers each diff. The peer: a pycrdt document hydrated from the same
-full-state update applies the same updates and answers the same diffs.
-Rows: the whole corpus and its largest deck, for each of the two."""
+Ours (bench_collab): a replica opened from the deck's bytes, its document
+and scratch replica brought up by one empty update, takes each update with
+the engine's apply (decoded, guarded, tried on the scratch replica, the
+touched rows read again, then taken) and answers each diff. The peer: a
+pycrdt document hydrated from the same full-state update applies the same
+updates and answers the same diffs. Rows: the whole corpus and its largest
+deck, for each of the two; and the corpus through the Python method, which
+also builds the returned Deck record of the whole deck every time."""
+import json
+import struct
+import subprocess
+import tempfile
 import time
 from pathlib import Path
 
@@ -52,6 +59,7 @@ def ours_run(data, updates):
     import _velmarquinth_pptx as m
 
     replica = m.Presentation.open_collaborative(data, client_id=22)
+    replica.apply_update(b"\x00\x00")  # the document and the scratch replica, as the engine run has them
     vectors, applying = [], 0.0
     for update in updates:
         start = time.perf_counter()
@@ -62,6 +70,17 @@ def ours_run(data, updates):
     for vector in vectors:
         replica.diff(vector)
     return applying, time.perf_counter() - start
+
+
+def engine_run(ctx, deck, updates):
+    with tempfile.NamedTemporaryFile(suffix=".updates") as frames:
+        for update in updates:
+            frames.write(struct.pack("<I", len(update)) + update)
+        frames.flush()
+        out = subprocess.run([str(ctx.binary("bench_collab")), "2", str(deck), frames.name], check=True,
+                             capture_output=True, text=True).stdout
+    record = json.loads(out.strip().splitlines()[-1])
+    return (record["apply"], record["diff"]) if record["ok"] else None
 
 
 def peer_run(full, updates):
@@ -87,7 +106,7 @@ def rows(ctx):
     decks = sorted(Path(ctx.corpus).glob("*.pptx"))
     if not decks:
         return
-    totals = {"ours": [0.0, 0.0], "peer": [0.0, 0.0]}
+    totals = {"ours": [0.0, 0.0], "peer": [0.0, 0.0], "python": [0.0, 0.0]}
     largest, largest_size, counted = None, -1, 0
     for deck in decks:
         data = deck.read_bytes()
@@ -98,22 +117,27 @@ def rows(ctx):
         updates = edits_of(full)
         if not updates:
             continue
-        best_ours = min((ours_run(data, updates) for _ in range(2)), key=sum)
-        best_peer = min((peer_run(full, updates) for _ in range(2)), key=sum)
-        for side, result in (("ours", best_ours), ("peer", best_peer)):
+        ours = engine_run(ctx, deck, updates)
+        if ours is None:
+            continue
+        through_python = ours_run(data, updates)
+        peer = min((peer_run(full, updates) for _ in range(2)), key=sum)
+        for side, result in (("ours", ours), ("peer", peer), ("python", through_python)):
             totals[side][0] += result[0]
             totals[side][1] += result[1]
         counted += 1
         if len(full) > largest_size:
-            largest, largest_size = (deck.name, best_ours, best_peer), len(full)
+            largest, largest_size = (deck.name, ours, peer), len(full)
     note = f"{counted} decks, {EDITS} edits each"
-    yield {"benchmark": "collab apply_update, corpus", "ours": totals["ours"][0], "peer": "pycrdt",
+    yield {"benchmark": "collab apply, corpus", "ours": totals["ours"][0], "peer": "pycrdt",
            "peer_value": totals["peer"][0], "unit": "s", "note": note}
     yield {"benchmark": "collab diff, corpus", "ours": totals["ours"][1], "peer": "pycrdt",
            "peer_value": totals["peer"][1], "unit": "s", "note": note}
     if largest:
         name, ours, peer = largest
-        yield {"benchmark": "collab apply_update, largest deck", "ours": ours[0], "peer": "pycrdt",
+        yield {"benchmark": "collab apply, largest deck", "ours": ours[0], "peer": "pycrdt",
                "peer_value": peer[0], "unit": "s", "note": name}
         yield {"benchmark": "collab diff, largest deck", "ours": ours[1], "peer": "pycrdt",
                "peer_value": peer[1], "unit": "s", "note": name}
+    yield {"benchmark": "collab apply_update from Python, corpus", "ours": totals["python"][0], "peer": "pycrdt",
+           "peer_value": totals["peer"][0], "unit": "s", "note": "with the Deck record of every answer"}
