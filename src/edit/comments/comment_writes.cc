@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "edit/comments/comment_rows.h"
-#include "edit/rows/object_ids.h"
+#include "edit/ops/edit_transaction.h"
+#include "edit/ops/element_ids.h"
 #include "edit/rows/root_access.h"
 #include "edit/rows/row_values.h"
 #include "edit/schema/deck_schema.h"
@@ -43,16 +44,11 @@ void write_comment_row(crdt::Transaction& txn, crdt::MapRef& comments, const std
   row.set(txn, "resolved", Any::boolean(false));
 }
 
-// Runs `write(txn)` as one comment change: the capture closed on both sides.
+// Runs `write(txn)` as one comment change: an undo step of its own.
 template <typename Result, typename Write>
 EditResult<Result> comment_transaction(EditSession& session, OriginKind origin, Write write) {
-  auto txn = begin_origin_transaction(session, origin);
-  if (!txn) return txn.error();
-  EditResult<Result> result = write(**txn);
-  (*txn)->commit();
-  txn->reset();
-  if (auto failed = apply_undo_barrier(session)) return *failed;
-  return result;
+  return run_edit(session, origin, UndoCapture::OwnStep,
+                  [&](EditTransaction& edit) -> EditResult<Result> { return write(edit.txn()); });
 }
 
 EditResult<crdt::MapRef> comments_root(crdt::Transaction& txn) {
@@ -69,8 +65,7 @@ std::string comment_flavor_name(bool modern) { return modern ? "modern" : "legac
 EditResult<CommentChange> add_comment(EditSession& session, OriginKind origin, std::string_view slide_id,
                                       const CommentText& comment, int64_t x, int64_t y) {
   if (auto bad = check_comment_text(comment, "comment text is empty")) return *bad;
-  if (auto failed = apply_undo_barrier(session)) return *failed;
-  const std::string id = new_object_id(session, "comment");
+  const std::string id = mint_element_id(session, ElementKind::Comment);
   return comment_transaction<CommentChange>(session, origin, [&](crdt::Transaction& txn) -> EditResult<CommentChange> {
     auto slide = slide_row_mut(txn, slide_id);
     if (!slide) return slide.error();
@@ -85,8 +80,7 @@ EditResult<CommentChange> add_comment(EditSession& session, OriginKind origin, s
 EditResult<CommentChange> reply_to_comment(EditSession& session, OriginKind origin, std::string_view comment_id,
                                            const CommentText& reply) {
   if (auto bad = check_comment_text(reply, "reply text is empty")) return *bad;
-  if (auto failed = apply_undo_barrier(session)) return *failed;
-  const std::string id = new_object_id(session, "comment");
+  const std::string id = mint_element_id(session, ElementKind::Comment);
   return comment_transaction<CommentChange>(session, origin, [&](crdt::Transaction& txn) -> EditResult<CommentChange> {
     if (auto legacy = check_modern_comments(txn.doc())) return *legacy;
     auto comments = comments_root(txn);
@@ -103,7 +97,6 @@ EditResult<CommentChange> reply_to_comment(EditSession& session, OriginKind orig
 
 EditResult<CommentChange> set_comment_status(EditSession& session, OriginKind origin, std::string_view comment_id,
                                              bool resolved) {
-  if (auto failed = apply_undo_barrier(session)) return *failed;
   return comment_transaction<CommentChange>(session, origin, [&](crdt::Transaction& txn) -> EditResult<CommentChange> {
     if (auto legacy = check_modern_comments(txn.doc())) return *legacy;
     auto comments = comments_root(txn);
@@ -118,7 +111,6 @@ EditResult<CommentChange> set_comment_status(EditSession& session, OriginKind or
 }
 
 EditResult<CommentChange> remove_comment(EditSession& session, OriginKind origin, std::string_view comment_id) {
-  if (auto failed = apply_undo_barrier(session)) return *failed;
   return comment_transaction<CommentChange>(session, origin, [&](crdt::Transaction& txn) -> EditResult<CommentChange> {
     auto comments = comments_root(txn);
     if (!comments) return comments.error();
@@ -137,7 +129,6 @@ EditResult<CommentChange> remove_comment(EditSession& session, OriginKind origin
 }
 
 EditResult<std::string> set_comment_flavor(EditSession& session, OriginKind origin, std::string_view flavor) {
-  if (auto failed = apply_undo_barrier(session)) return *failed;
   return comment_transaction<std::string>(session, origin, [&](crdt::Transaction& txn) -> EditResult<std::string> {
     auto comments = comments_root(txn);
     if (!comments) return comments.error();

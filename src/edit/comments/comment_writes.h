@@ -1,8 +1,8 @@
 // Writing the comments of a deck: adding, replying, resolving, removing,
 // and choosing the comment flavour while the deck has none. Every change is
-// an undo step of its own: the capture is closed before the transaction
-// opens and again after it commits. All checks run before the first write,
-// so a refused call changes nothing (a drawn id stays used).
+// an undo step of its own: the capture is closed before the call and around
+// the commit of its edit transaction. All checks run before the first
+// write, so a refused call changes nothing (a drawn id stays used).
 #pragma once
 
 #include <cstdint>
