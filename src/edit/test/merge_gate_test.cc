@@ -35,6 +35,14 @@ TEST(MergeGate, AgreesWithTheWholeDeckGateAfterEachKindOfChange) {
        [](crdt::Doc& d, crdt::Transaction& t) { crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get(kTitleStory)->branch).insert(t, 0, "Hi "); }},
       {"a story of a group member typed in",
        [](crdt::Doc& d, crdt::Transaction& t) { crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get(kInnerStory)->branch).insert(t, 0, "x"); }},
+      {"a group member renamed",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         row_in(d, kShapesRoot, "slide:0:256:shape:3.1.0").set(t, "name", Any::string("deep"));
+       }},
+      {"a group member broken",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         row_in(d, kShapesRoot, "slide:0:256:shape:3.1.0").set(t, "kind", Any::string("blob"));
+       }},
       {"a shape removed",
        [](crdt::Doc& d, crdt::Transaction& t) { d.get_or_create_map(kShapesRoot).remove(t, "slide:0:256:shape:1"); }},
       {"a shape listed before its row arrives",
@@ -85,6 +93,35 @@ TEST(MergeGate, AgreesWithTheWholeDeckGateAfterEachKindOfChange) {
                                                           : fmt_edit_error(whole.error()));
     if (whole.ok()) EXPECT_TRUE(**incremental == whole->snapshot);
   }
+}
+
+// A slide lists an id whose row is missing (passed over); when a row comes
+// under that id alone, the slide row itself unchanged, the slide is read
+// again and the row is found wanting as the whole-deck read finds it.
+TEST(MergeGate, ARowArrivingForAnIdTheSlideAlreadyListsIsRead) {
+  const pptx::PptxPackage package = small_package();
+  auto doc = bootstrapped(package);
+  MergeGate gate;
+  ASSERT_TRUE(gate.read_all(*doc, package).ok());
+  TouchedRows touched;
+  doc->observe_after_transaction([&](const crdt::TransactionEvent& e) { note_transaction(touched, e); });
+  {
+    auto txn = doc->transact();
+    slide_shape_order(row_in(*doc, kSlidesRoot, "slide:1:300"))->push(*txn, {Any::string("later")});
+  }
+  ASSERT_TRUE(gate.read_touched(*doc, package, touched).ok());
+  touched.clear();
+  {
+    auto txn = doc->transact();
+    doc->get_or_create_map(kShapesRoot).set(*txn, "later", Any::number(3));
+  }
+  EXPECT_EQ(touched.shapes, TouchedRows::Keys{"later"});
+  EXPECT_TRUE(touched.slides.empty());
+  auto incremental = gate.read_touched(*doc, package, touched);
+  auto whole = package_from_meta(*doc, &package);
+  ASSERT_FALSE(whole.ok());
+  ASSERT_FALSE(incremental.ok());
+  EXPECT_EQ(fmt_edit_error(incremental.error()), fmt_edit_error(whole.error()));
 }
 
 TEST(MergeGate, KeepsTheSlidesAChangeDidNotReachAndLeavesAHeldSnapshotAlone) {

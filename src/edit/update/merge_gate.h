@@ -17,6 +17,7 @@
 #include "crdt/doc/doc.h"
 #include "edit/error/edit_error.h"
 #include "edit/snapshot/deck_snapshot.h"
+#include "edit/snapshot/snapshot_roots.h"
 #include "edit/update/touched_rows.h"
 #include "pptx/model/package/pptx_package.h"
 
@@ -32,17 +33,37 @@ class MergeGate {
   bool ready() const { return snapshot_ != nullptr; }
 
  private:
-  // What one slide of the snapshot read.
+  using Keys = std::set<std::string, std::less<>>;
+  // What one top-level shape record read, its group members' rows included.
+  struct ShapeReads {
+    Keys shapes;   // ids looked up in "pptx:shapes"
+    Keys stories;  // ids looked up in "pptx:stories"
+    uint64_t records = 0;  // shape records it took of the read budget
+  };
+  // What one slide of the snapshot read: its row's shape order (ids without
+  // a row are reads too: a row arriving for one changes the slide), and each
+  // of its top-level shapes, in the order of the slide's records.
   struct SlideReads {
-    std::set<std::string, std::less<>> shapes;   // ids looked up in "pptx:shapes"
-    std::set<std::string, std::less<>> stories;  // ids looked up in "pptx:stories"
-    uint64_t records = 0;                        // shape records it took of the read budget
+    std::vector<std::string> order;
+    std::vector<ShapeReads> tops;
+    std::shared_ptr<const pptx::Theme> theme;  // made when first needed
+    uint64_t records() const;
   };
   static SlideReads reads_of(const crdt::MapRef& slides, const SlideRecord& slide);
-  static bool reads_touched(const SlideReads& reads, const TouchedRows& touched);
+  static ShapeReads reads_of(const ShapeRecord& shape);
+  static bool meets(const ShapeReads& reads, const TouchedRows& touched);
+  // The slide with the top-level shapes `touched` reached read again.
+  EditResult<SlideRecord> read_shapes_again(const SlideRecord& slide, SlideReads& reads, const SnapshotRoots& roots,
+                                            const pptx::PptxPackage& package, const TouchedRows& touched,
+                                            bool in_place, SlideRecord* old, ShapeReadBudget& budget,
+                                            CheckedStories& checked);
+  // Rows of "pptx:shapes": the read budget's size, kept up to date from
+  // the touched keys instead of counted again.
+  void count_shape_rows(const crdt::MapRef& shapes, const TouchedRows& touched);
 
   std::shared_ptr<DeckSnapshot> snapshot_;
   std::vector<SlideReads> reads_;  // one per slide of the snapshot
+  Keys shape_rows_;
 };
 
 }  // namespace vmq::edit
