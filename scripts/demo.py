@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Opens a deck and prints its slides, shapes and text through the snapshot records.
+"""Opens a deck and prints its slides, shapes and text through the snapshot records,
+then edits one slide (a text box, a recoloured and moved shape, retitled text) and
+prints it again.
 
 Usage: scripts/demo.py [deck.pptx]   (default: samples/sample.pptx)
 """
@@ -42,6 +44,33 @@ def describe_shape(shape, depth):
         describe_shape(child, depth + 1)
 
 
+def describe_slide(slide):
+    print(f"\nslide {slide.index + 1} ({slide.id}, layout {slide.layout}): {len(slide.shapes)} shape(s)")
+    for shape in slide.shapes:
+        describe_shape(shape, 1)
+
+
+def edit_slide(deck, index):
+    """A few single edits on one slide; each returns a record of what it changed."""
+    slide = deck.slide(index)
+    box = deck.add_text_box(slide.id, x=EMU_PER_INCH // 2, y=5 * EMU_PER_INCH, width=4 * EMU_PER_INCH,
+                            height=EMU_PER_INCH // 2, text="Added by the demo", bold=True, color="#C00000")
+    print(f"  added {box.shape_id} at position {box.index}")
+    shaped = [s for s in slide.shapes if s.kind == "shape" and s.geometry not in ("rect", "custom")]
+    if shaped:
+        target = shaped[0]
+        fill = deck.set_shape_fill(slide.id, target.id, "70AD47")
+        moved = deck.move_shape(slide.id, target.id, target.x + EMU_PER_INCH // 4, target.y)
+        print(f"  {target.name!r}: fill {fill.before} -> {fill.after}, "
+              f"x {inches(moved.before.x)} -> {inches(moved.after.x)}")
+    titled = [s for s in slide.shapes if s.placeholder in ("title", "ctrTitle") and s.stories]
+    if titled:
+        story = titled[0].stories[0]
+        end = len(story.paragraphs[0].text.encode("utf-16-le")) // 2  # offsets count UTF-16 units
+        edit = deck.insert_text(story.id, end, " (edited)", italic=True)
+        print(f"  title story {story.id}: inserted {edit.text!r} at {edit.start}..{edit.end}")
+
+
 def main(argv):
     path = Path(argv[1]) if len(argv) > 1 else DEFAULT_DECK
     deck = vmq.Presentation.open_path(path)
@@ -49,12 +78,16 @@ def main(argv):
     print(f"{path.name}: {len(snapshot.slides)} slide(s), "
           f"{inches(snapshot.width_emu)} x {inches(snapshot.height_emu)}, version {deck.version()}")
     for slide in snapshot.slides:
-        print(f"\nslide {slide.index + 1} ({slide.id}, layout {slide.layout}): {len(slide.shapes)} shape(s)")
-        for shape in slide.shapes:
-            describe_shape(shape, 1)
+        describe_slide(slide)
     media = deck.media()
     if media:
         print(f"\nmedia: {', '.join(f'{m.path} ({m.content_type}, {len(m.bytes)} bytes)' for m in media)}")
+    if len(deck):
+        index = min(2, len(deck) - 1)
+        print(f"\nediting slide {index + 1}:")
+        edit_slide(deck, index)
+        describe_slide(deck.slide(index))
+        print(f"\nversion {deck.version()}, edited: {deck.is_edited}")
     return 0
 
 

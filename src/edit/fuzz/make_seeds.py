@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Seeds the edit fuzz targets from the package_load seed decks (written by
 src/pptx/fuzz/make_package_seeds.py):
-- opening_snapshot takes the decks as they are;
+- opening_snapshot takes the decks as they are, and two of them again with
+  an edit program in the archive comment (every edit once, then each with
+  other arguments), which the target runs on the opened deck;
 - opening_snapshot_parts takes, from each deck with a slide, the XML of its
   first slide, that slide's layout, their master and its theme, joined by
   NUL bytes (the target's input form).
 With deck paths as arguments, writes parts seeds of those decks to the
 folder given by --out instead (for local fuzzing runs on other decks)."""
 import argparse
+import io
 import posixpath
 import re
 import shutil
@@ -51,6 +54,28 @@ def parts_seed(deck):
         return None
 
 
+EDIT_OPS = 18
+EDITED_SEEDS = ("sample.pptx", "notes.pptx")
+
+
+def edit_program():
+    """Eight bytes an edit: the edit (and its origin), slide, shape, story,
+    two offsets or values (the second over two bytes) and the variant."""
+    program = bytearray()
+    for round_ in range(2):
+        for op in range(EDIT_OPS):
+            variant = (op * 37 + round_ * 91) % 256
+            program += bytes([op + EDIT_OPS * round_, round_, op, op, 1 + round_, 2, 0, variant])
+    return bytes(program)
+
+
+def write_edited_seed(source, out):
+    data = io.BytesIO(source.read_bytes())
+    with zipfile.ZipFile(data, "a") as archive:
+        archive.comment = edit_program()
+    out.write_bytes(data.getvalue())
+
+
 def write_parts_seeds(decks, out):
     out.mkdir(parents=True, exist_ok=True)
     for deck in decks:
@@ -71,6 +96,8 @@ def main():
     whole.mkdir(parents=True, exist_ok=True)
     for seed in sorted(SOURCE.iterdir()):
         shutil.copyfile(seed, whole / seed.name)
+        if seed.name in EDITED_SEEDS:
+            write_edited_seed(seed, whole / (seed.stem + "_edits.zip"))
     write_parts_seeds(sorted(SOURCE.iterdir()), CORPUS / "opening_snapshot_parts")
 
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -15,15 +16,17 @@
 
 namespace vmq::edit::fuzzing {
 
-inline void check_opening_snapshot(std::span<const uint8_t> deck) {
+// The package when the deck loads, for further checks.
+inline std::optional<pptx::PptxPackage> check_opening_snapshot(std::span<const uint8_t> deck) {
   auto result = pptx::load::parse_package(deck, pptx::fuzzing::package_limits());
-  const auto* package = std::get_if<pptx::PptxPackage>(&result);
-  if (package == nullptr) return;
+  auto* package = std::get_if<pptx::PptxPackage>(&result);
+  if (package == nullptr) return std::nullopt;
   const std::string difference = testing::opening_snapshot_difference(*package);
   if (!difference.empty()) {
     std::fprintf(stderr, "opening snapshots differ: %s\n", difference.c_str());
     __builtin_trap();
   }
+  return std::move(*package);
 }
 
 }  // namespace vmq::edit::fuzzing

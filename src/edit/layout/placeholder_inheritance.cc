@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "pptx/read/shape/placeholder_match.h"
+#include "edit/inherited/placeholder_lookup.h"
 
 namespace vmq::edit {
 namespace {
@@ -69,20 +69,7 @@ bool own_paragraph_restarts(const pptx::TextBody* own, uint32_t paragraph_index)
 
 const pptx::ShapeNode* find_matching_placeholder(const std::vector<pptx::ShapeNode>& nodes,
                                                  const pptx::Placeholder& placeholder) {
-  // Depth first without recursion: trees from peers may nest deeply.
-  std::vector<std::pair<const std::vector<pptx::ShapeNode>*, size_t>> stack{{&nodes, 0}};
-  while (!stack.empty()) {
-    auto& [list, next] = stack.back();
-    if (next >= list->size()) {
-      stack.pop_back();
-      continue;
-    }
-    const pptx::ShapeNode& node = (*list)[next++];
-    const auto& own = node.header().placeholder;
-    if (own && pptx::placeholder_type_eq(*own, placeholder)) return &node;
-    if (const auto* group = std::get_if<pptx::GroupShape>(&node)) stack.emplace_back(&group->children, 0);
-  }
-  return nullptr;
+  return find_placeholder_node(nodes, placeholder);
 }
 
 void merge_paragraph_properties(pptx::ParagraphProperties& accumulated, const pptx::ParagraphProperties& layer) {

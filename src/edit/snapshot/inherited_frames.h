@@ -1,6 +1,7 @@
 // Frames for shapes that carry no size of their own: a placeholder with a
-// width or height below 1 sits where the matching placeholder of its
-// layout (else its master) sits.
+// width or height below 1 shows the frame of the placeholder shape it
+// inherits from (edit/inherited/placeholder_lookup.h, the one lookup every
+// reader and writer of frames shares).
 #pragma once
 
 #include <optional>
@@ -12,8 +13,8 @@
 
 namespace vmq::edit {
 
-// Sets `inherited` of every record, group children included: the matching
-// placeholder's frame for a record without a positive size, else none.
+// Sets `inherited` of every record, group children included: the inherited
+// frame for a record without a positive size, else none.
 void apply_inherited_frames(std::vector<ShapeRecord>& shapes, const pptx::PptxPackage& package,
                             const std::optional<std::string>& slide_part_path,
                             const std::optional<std::string>& layout_part_path);

@@ -5,6 +5,7 @@
 
 #include "crdt/doc/engine.h"
 #include "edit/schema/deck_schema.h"
+#include "edit/stories/run_color.h"
 #include "edit/stories/story_format.h"
 
 namespace vmq::edit {
@@ -60,7 +61,9 @@ TextStyle style_of_attributes(const crdt::Attrs& attributes) {
   style.font_size_pt = finite_number(attribute(attributes, kAttrFontSize));
   style.spacing_pt = finite_number(attribute(attributes, kAttrSpacing));
   style.baseline_pct = finite_number(attribute(attributes, kAttrBaseline));
-  style.color = string_value(attribute(attributes, kAttrColor));
+  // Peers may spell a colour otherwise ("ff8800"); readers report the one
+  // spelling runs are stored in.
+  if (auto color = string_value(attribute(attributes, kAttrColor))) style.color = reported_run_color(*color);
   style.font_family = string_value(attribute(attributes, kAttrFontFamily));
   style.underline = string_value(attribute(attributes, kAttrUnderline));
   if (auto caps = string_value(attribute(attributes, kAttrCaps))) style.caps = caps_from_name(*caps);
@@ -137,7 +140,11 @@ EditStatus check_story_marks(const crdt::TextRef& story, std::string_view story_
 }
 
 EditResult<uint32_t> final_pilcrow_offset(const crdt::TextRef& story) {
-  if (auto failure = check_marks(story, story.delta(), "requested")) return *failure;
+  return final_pilcrow_offset(story, story.delta());
+}
+
+EditResult<uint32_t> final_pilcrow_offset(const crdt::TextRef& story, const std::vector<crdt::DeltaChunk>& delta) {
+  if (auto failure = check_marks(story, delta, "requested")) return *failure;
   const uint64_t length = story.length();
   return static_cast<uint32_t>(length == 0 ? 0 : length - 1);
 }
@@ -172,10 +179,15 @@ EditResult<StoryView> read_story_runs(const crdt::TextRef& story, std::string_vi
 }
 
 std::string story_range_text(const crdt::TextRef& story, uint32_t start, uint32_t end) {
+  if (start >= end) return {};
+  return story_range_text(story.delta(), start, end);
+}
+
+std::string story_range_text(const std::vector<crdt::DeltaChunk>& delta, uint32_t start, uint32_t end) {
   std::string out;
   if (start >= end) return out;
   uint64_t offset = 0;
-  for (const auto& chunk : story.delta()) {
+  for (const auto& chunk : delta) {
     if (offset >= end) break;
     if (chunk.kind != crdt::DeltaChunk::Kind::Text) {
       ++offset;

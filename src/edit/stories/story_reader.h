@@ -28,6 +28,8 @@ EditStatus check_story_marks(const crdt::TextRef& story, std::string_view story_
 // As check_story_marks (naming the story "requested"); the offset of the
 // final mark, 0 for an empty story. Insertions may not go past it.
 EditResult<uint32_t> final_pilcrow_offset(const crdt::TextRef& story);
+// The same over the story's delta, already read.
+EditResult<uint32_t> final_pilcrow_offset(const crdt::TextRef& story, const std::vector<crdt::DeltaChunk>& delta);
 
 // The story as paragraphs of runs; one delta string is one run.
 EditResult<StoryView> read_story_runs(const crdt::TextRef& story, std::string_view story_id);
@@ -35,6 +37,7 @@ EditResult<StoryView> read_story_runs(const crdt::TextRef& story, std::string_vi
 // The characters inside [start, end) in UTF-16 units; marks add none, and a
 // range edge inside a surrogate pair gives U+FFFD for the half it takes.
 std::string story_range_text(const crdt::TextRef& story, uint32_t start, uint32_t end);
+std::string story_range_text(const std::vector<crdt::DeltaChunk>& delta, uint32_t start, uint32_t end);
 
 // What read_story_runs gives for a story that write_story wrote from these
 // paragraphs and theme.

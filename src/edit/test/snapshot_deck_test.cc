@@ -212,10 +212,11 @@ TEST(SnapshotFrames, SizelessPlaceholdersTakeTheLayoutFrame) {
   layout_title.header.placeholder = pptx::Placeholder{"title", std::nullopt, std::nullopt, std::nullopt};
   layout.shapes.push_back(layout_title);
   package.layouts.push_back(layout);
-  // The slide's title keeps its placeholder but loses its size; the group's
-  // inner shape has no size and no placeholder.
+  // The slide's title keeps its placeholder but loses its frame (a shape
+  // whose own node keeps an offset inherits nothing); the group's inner
+  // shape has no size and no placeholder.
   auto& title = std::get<pptx::Shape>(package.slides[0].shapes[0]);
-  title.header.transform.width = 0;
+  title.header.transform = pptx::ShapeTransform{};
   auto& group = std::get<pptx::GroupShape>(package.slides[0].shapes[3]);
   group.children[0] = testing::text_shape(6, {});
   std::get<pptx::Shape>(group.children[0]).header.transform.height = 0;

@@ -31,8 +31,6 @@ void add_parameter_note(const char* parameter) {
   PyErr_Restore(type, value, traceback);
 }
 
-namespace {
-
 bool not_an_instance(PyObject* value, const char* parameter, const char* expected) {
   // Built by appending: GCC 12 warns falsely (-Wrestrict) on "'" + string&&.
   std::string message = "'";
@@ -44,8 +42,6 @@ bool not_an_instance(PyObject* value, const char* parameter, const char* expecte
   add_parameter_note(parameter);
   return false;
 }
-
-}  // namespace
 
 bool convert_str(PyObject* value, const char* parameter, std::string& out) {
   if (!PyUnicode_Check(value)) return not_an_instance(value, parameter, "str");
@@ -82,19 +78,6 @@ bool to_u64(PyObject* value, std::uint64_t& out) {
 
 bool convert_u64(PyObject* value, const char* parameter, std::uint64_t& out) {
   if (to_u64(value, out)) return true;
-  add_parameter_note(parameter);
-  return false;
-}
-
-bool convert_i64(PyObject* value, const char* parameter, std::int64_t& out) {
-  PyRef index(PyNumber_Index(value));
-  if (index) {
-    const long long converted = PyLong_AsLongLong(index.get());
-    if (!(converted == -1 && PyErr_Occurred())) {
-      out = converted;
-      return true;
-    }
-  }
   add_parameter_note(parameter);
   return false;
 }

@@ -2,6 +2,7 @@
 // resolving and removing comments, and the deck's comment flavor.
 #include "python/args/arg_spec.h"
 #include "python/args/convert.h"
+#include "python/args/value_convert.h"
 #include "python/classes/record_object.h"
 #include "python/format/quoted.h"
 #include "python/presentation/method_groups.h"

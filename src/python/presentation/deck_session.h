@@ -22,6 +22,10 @@
 #include "python/records/outputs.h"
 #include "python/records/snapshot.h"
 
+namespace vmq::edit {
+class EditSession;
+}  // namespace vmq::edit
+
 namespace vmq::python {
 
 // What a new comment or reply says; stored unchanged.
@@ -86,6 +90,9 @@ class DeckSession {
   // Replaces the wall clock the undo capture is timed by (the test twin's
   // hook; milliseconds).
   virtual void set_undo_clock(std::function<std::uint64_t()> clock) = 0;
+  // The engine's session, for the method groups that run engine edits on
+  // the deck (editing, ...); they build their records from plain values.
+  virtual edit::EditSession& engine() = 0;
 };
 
 // Parses `data` under `limits` and opens a session with `client_id`. Runs

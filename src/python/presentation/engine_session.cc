@@ -189,6 +189,7 @@ class EngineSession final : public DeckSession {
   void set_undo_clock(std::function<std::uint64_t()> clock) override {
     session_->undo_clock()->set_base(std::move(clock));
   }
+  edit::EditSession& engine() override { return *session_; }
 
  private:
   static bool step(edit::EditResult<bool> changed) {

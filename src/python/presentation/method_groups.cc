@@ -10,6 +10,7 @@ std::vector<PyMethodDef> join_method_groups() {
   std::vector<PyMethodDef> table;
   for (auto group : {
            inspection_method_defs(),
+           editing_method_defs(),
            comment_method_defs(),
            collaboration_method_defs(),
            undo_method_defs(),

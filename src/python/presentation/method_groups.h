@@ -30,6 +30,7 @@ std::span<const PyMethodDef> undo_method_defs();
 PyObject* get_comment_flavor(PyObject* self, void*);
 PyObject* get_can_undo(PyObject* self, void*);
 PyObject* get_can_redo(PyObject* self, void*);
+std::span<const PyMethodDef> editing_method_defs();
 
 // Every group's entries in order, then the sentinel; built once.
 PyMethodDef* presentation_method_table();

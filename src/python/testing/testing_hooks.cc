@@ -58,6 +58,8 @@ class FakeSession final : public DeckSession {
   std::vector<MediaRecord> media() const override { return media_parts; }
   std::vector<std::string> layouts() const override { return layout_paths; }
   std::string version_token() const override { return token; }
+  // Edits need the engine; on a fake deck they end as an internal fault.
+  edit::EditSession& engine() override { throw std::logic_error("a fake deck has no engine session"); }
 
   // The fake deck has no document: comments are none, writes and peer
   // updates are refused, the undo history stays empty.
