@@ -1,7 +1,6 @@
 #include <limits>
 
 #include "edit/ops/edit_transaction.h"
-#include "edit/stories/story_reader.h"
 #include "edit/style/text_style_validation.h"
 #include "edit/text_edits/run_attributes.h"
 #include "edit/text_edits/story_offsets.h"
@@ -19,17 +18,14 @@ EditResult<TextEdit> insert_text_at(EditSession& session, OriginKind origin, std
   }
   const crdt::Attrs attributes = full_run_attributes(stored_style(style));
   return run_edit(session, origin, UndoCapture::Merge, [&](EditTransaction& edit) -> EditResult<TextEdit> {
-    auto story = story_text_mut(edit.txn(), story_id);
-    if (!story) return story.error();
-    const auto delta = story->delta();
-    auto limit = final_pilcrow_offset(*story, delta);
-    if (!limit) return limit.error();
-    if (index > *limit) return EditError::index_out_of_range(index, *limit);
+    auto point = insertion_point(edit.txn(), story_id, index);
+    if (!point) return point.error();
     // A story without a mark takes a paragraph break, but text alone would
     // leave a story no reader accepts.
-    if (story->length() == 0 && !text.empty()) return EditError::deck_state("story requested has no final pilcrow");
-    if (auto failed = check_pair_boundaries(delta, index, index)) return *failed;
-    if (!text.empty()) story->insert(edit.txn(), index, text, attributes);
+    if (point->story.length() == 0 && !text.empty()) {
+      return EditError::deck_state("story requested has no final pilcrow");
+    }
+    if (!text.empty()) point->story.insert(edit.txn(), index, text, attributes);
     return TextEdit{std::string(story_id), index, static_cast<uint32_t>(index + units), std::string(text)};
   });
 }

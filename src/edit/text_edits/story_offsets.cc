@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "edit/stories/story_reader.h"
+
 namespace vmq::edit {
 
 uint64_t utf16_length(std::string_view utf8) {
@@ -58,6 +60,18 @@ EditStatus check_pair_boundaries(const std::vector<crdt::DeltaChunk>& delta, uin
     return EditError::with_text(EditErrorKind::InvalidText, "range offsets must not split a surrogate pair");
   }
   return std::nullopt;
+}
+
+EditResult<InsertionPoint> insertion_point(crdt::Transaction& txn, std::string_view story_id, uint32_t index) {
+  auto story = story_text_mut(txn, story_id);
+  if (!story) return story.error();
+  InsertionPoint point{*story, story->delta(), 0};
+  auto limit = final_pilcrow_offset(point.story, point.delta);
+  if (!limit) return limit.error();
+  if (index > *limit) return EditError::index_out_of_range(index, *limit);
+  if (auto failed = check_pair_boundaries(point.delta, index, index)) return *failed;
+  point.limit = *limit;
+  return point;
 }
 
 EditStatus check_story_range(uint32_t start, uint32_t end, uint64_t length) {

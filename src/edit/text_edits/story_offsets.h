@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "crdt/doc/doc.h"
 #include "crdt/types/types.h"
 #include "edit/error/edit_error.h"
 
@@ -26,6 +27,17 @@ bool splits_surrogate_pair(const std::vector<crdt::DeltaChunk>& delta, uint64_t 
 // InvalidText "range offsets must not split a surrogate pair" when one of
 // the offsets does (checked after the range checks).
 EditStatus check_pair_boundaries(const std::vector<crdt::DeltaChunk>& delta, uint64_t start, uint64_t end);
+
+// Where text or a mark goes into a story: its text and delta, looked up
+// inside the edit's transaction, with the final mark's offset.
+struct InsertionPoint {
+  crdt::TextRef story;
+  std::vector<crdt::DeltaChunk> delta;
+  uint32_t limit = 0;
+};
+// StoryNotFound, deck state for malformed marks, IndexOutOfRange (index,
+// limit) past the final mark, then the surrogate check at `index`.
+EditResult<InsertionPoint> insertion_point(crdt::Transaction& txn, std::string_view story_id, uint32_t index);
 
 // IndexOutOfRange (the larger bound, the length) for a range that is
 // reversed or ends past the story.

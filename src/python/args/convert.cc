@@ -31,8 +31,6 @@ void add_parameter_note(const char* parameter) {
   PyErr_Restore(type, value, traceback);
 }
 
-namespace {
-
 bool not_an_instance(PyObject* value, const char* parameter, const char* expected) {
   // Built by appending: GCC 12 warns falsely (-Wrestrict) on "'" + string&&.
   std::string message = "'";
@@ -44,8 +42,6 @@ bool not_an_instance(PyObject* value, const char* parameter, const char* expecte
   add_parameter_note(parameter);
   return false;
 }
-
-}  // namespace
 
 bool convert_str(PyObject* value, const char* parameter, std::string& out) {
   if (!PyUnicode_Check(value)) return not_an_instance(value, parameter, "str");
@@ -84,6 +80,12 @@ bool convert_u64(PyObject* value, const char* parameter, std::uint64_t& out) {
   if (to_u64(value, out)) return true;
   add_parameter_note(parameter);
   return false;
+}
+
+bool convert_bool(PyObject* value, const char* parameter, bool& out) {
+  if (!PyBool_Check(value)) return not_an_instance(value, parameter, "bool");
+  out = value == Py_True;
+  return true;
 }
 
 bool convert_path(PyObject* value, const char* parameter, std::string& out) {

@@ -15,6 +15,10 @@ namespace vmq::python {
 // Adds the note "while processing '<parameter>'" to the pending exception.
 void add_parameter_note(const char* parameter);
 
+// TypeError "'<type>' object is not an instance of '<expected>'" with the
+// note; returns false.
+bool not_an_instance(PyObject* value, const char* parameter, const char* expected);
+
 // str or a subclass of str.
 bool convert_str(PyObject* value, const char* parameter, std::string& out);
 
@@ -26,6 +30,9 @@ bool convert_bytes(PyObject* value, const char* parameter, std::span<const std::
 bool convert_u64(PyObject* value, const char* parameter, std::uint64_t& out);
 // The same without a note (parse limit values carry none).
 bool to_u64(PyObject* value, std::uint64_t& out);
+
+// True or False only (None and other objects are refused).
+bool convert_bool(PyObject* value, const char* parameter, bool& out);
 
 // A str or an os.PathLike whose path is a str; bytes paths are refused.
 bool convert_path(PyObject* value, const char* parameter, std::string& out);

@@ -7,17 +7,6 @@ namespace vmq::python {
 
 namespace {
 
-bool refuse_type(PyObject* value, const char* parameter, const char* expected) {
-  std::string message = "'";
-  message += value == Py_None ? std::string("None' is") : type_name(value) + "' object is";
-  message += " not an instance of '";
-  message += expected;
-  message += '\'';
-  PyErr_SetString(PyExc_TypeError, message.c_str());
-  add_parameter_note(parameter);
-  return false;
-}
-
 bool failed(const char* parameter) {
   add_parameter_note(parameter);
   return false;
@@ -67,7 +56,7 @@ bool convert_optional_str(PyObject* value, const char* parameter, std::optional<
 bool convert_optional_bool(PyObject* value, const char* parameter, std::optional<bool>& out) {
   out.reset();
   if (!given(value)) return true;
-  if (!PyBool_Check(value)) return refuse_type(value, parameter, "bool");
+  if (!PyBool_Check(value)) return not_an_instance(value, parameter, "bool");
   out = value == Py_True;
   return true;
 }
@@ -83,7 +72,7 @@ bool convert_optional_f64(PyObject* value, const char* parameter, std::optional<
 
 bool convert_guide_dict(PyObject* value, const char* parameter, std::map<std::string, double>& out) {
   out.clear();
-  if (!PyDict_Check(value)) return refuse_type(value, parameter, "dict");
+  if (!PyDict_Check(value)) return not_an_instance(value, parameter, "dict");
   // A copy of the items: float() of a foreign value may run code that
   // changes the dict.
   PyRef items(PyDict_Items(value));

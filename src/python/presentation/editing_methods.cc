@@ -28,29 +28,6 @@ constexpr std::size_t kMostParameters = 13;
 
 edit::OriginKind origin_kind(Origin origin) { return static_cast<edit::OriginKind>(origin); }
 
-// Binding and the receiver checks, then `body(state, bound)`.
-template <class Body>
-PyObject* edit_method(PyObject* self, PyObject* args, PyObject* kwargs, const ArgSpec& spec, Body body) {
-  return guarded(
-      [&]() -> PyObject* {
-        PyObject* bound[kMostParameters] = {};
-        if (!bind_arguments(spec, args, kwargs, bound)) return nullptr;
-        ReceiverAccess access(self, BorrowKind::kShared);
-        if (!access.granted()) return nullptr;
-        return body(access.state(), bound);
-      },
-      nullptr);
-}
-
-// The engine's answer: a refusal raised, or the edited flag set and the
-// record made.
-template <class T, class Convert>
-PyObject* finish(PresentationState& state, edit::EditResult<T> result, Convert convert) {
-  if (!result.ok()) return raise_binding_error(binding_error_of(result.error()));
-  state.is_edited = true;
-  return new_record_object(convert(std::move(*result)));
-}
-
 // The edit rule for a slide argument: a str is the id as given.
 std::optional<std::string> slide_for_edit(PresentationState& state, PyObject* argument) {
   if (refuse_bool_slide(argument)) return std::nullopt;
@@ -63,9 +40,40 @@ std::optional<std::string> slide_for_edit(PresentationState& state, PyObject* ar
   return slide_id_for_edit(ids.value(), argument);
 }
 
-bool convert_rect(PyObject* const* bound, const char* const names[4], edit::ShapeRect& rect) {
-  return convert_i64(bound[0], names[0], rect.x) && convert_i64(bound[1], names[1], rect.y) &&
-         convert_i64(bound[2], names[2], rect.width) && convert_i64(bound[3], names[3], rect.height);
+enum class SlideArgument { kNone, kFirst };
+
+// One method: binding, the receiver checks (shared borrow), `convert(bound)`
+// in signature order, the slide argument (the first parameter, when there
+// is one), `edit(engine, origin, slide id)`; then the refusal raised, or
+// the edited flag set and the record made from the engine's.
+template <class Convert, class Edit, class Record>
+PyObject* run_method(PyObject* self, PyObject* args, PyObject* kwargs, const ArgSpec& spec, SlideArgument slide,
+                     Convert convert, Edit edit, Record record) {
+  return guarded(
+      [&]() -> PyObject* {
+        PyObject* bound[kMostParameters] = {};
+        if (!bind_arguments(spec, args, kwargs, bound)) return nullptr;
+        ReceiverAccess access(self, BorrowKind::kShared);
+        if (!access.granted()) return nullptr;
+        PresentationState& state = access.state();
+        if (!convert(bound)) return nullptr;
+        std::string slide_id;
+        if (slide == SlideArgument::kFirst) {
+          auto id = slide_for_edit(state, bound[0]);
+          if (!id) return nullptr;
+          slide_id = std::move(*id);
+        }
+        auto result = edit(state.session->engine(), origin_kind(state.origin), slide_id);
+        if (!result.ok()) return raise_binding_error(binding_error_of(result.error()));
+        state.is_edited = true;
+        return new_record_object(record(std::move(*result)));
+      },
+      nullptr);
+}
+
+bool convert_rect(PyObject* const* bound, edit::ShapeRect& rect) {
+  return convert_i64(bound[0], "x", rect.x) && convert_i64(bound[1], "y", rect.y) &&
+         convert_i64(bound[2], "width", rect.width) && convert_i64(bound[3], "height", rect.height);
 }
 
 // bold, italic, font_size, color, font_family, underline, in this order.
@@ -81,18 +89,9 @@ struct StyleArguments {
            convert_optional_str(bound[4], "font_family", font_family) &&
            convert_optional_str(bound[5], "underline", underline);
   }
-  edit::TextStyle style() const {
-    edit::TextStyle out;
-    out.bold = bold;
-    out.italic = italic;
-    out.font_size_pt = font_size;
-    out.color = color;
-    out.font_family = font_family;
-    out.underline = underline;
-    return out;
-  }
-  edit::TextStylePatch patch() const {
-    edit::TextStylePatch out;
+  template <class Style>
+  Style as() const {
+    Style out;
     out.bold = bold;
     out.italic = italic;
     out.font_size_pt = font_size;
@@ -107,7 +106,8 @@ struct StyleArguments {
   {"bold", false}, {"italic", false}, {"font_size", false}, {"color", false}, {"font_family", false}, \
       {"underline", false}
 
-const char* const kRectNames[] = {"x", "y", "width", "height"};
+using edit::EditSession;
+using edit::OriginKind;
 
 // --- shapes ----------------------------------------------------------------------
 
@@ -117,19 +117,19 @@ constexpr KeywordParam kAddShapeKeywords[] = {{"x", true},     {"y", true},    {
 constexpr ArgSpec kAddShapeSpec{"Presentation", "add_shape", kAddShapePositional, 2, kAddShapeKeywords};
 
 PyObject* method_add_shape(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kAddShapeSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    std::string geometry;
-    edit::ShapeRect rect;
-    std::optional<std::string> fill, name;
-    if (!convert_str(bound[1], "geometry", geometry) || !convert_rect(bound + 2, kRectNames, rect) ||
-        !convert_optional_str(bound[6], "fill", fill) || !convert_optional_str(bound[7], "name", name)) {
-      return nullptr;
-    }
-    auto slide = slide_for_edit(s, bound[0]);
-    if (!slide) return nullptr;
-    return finish(s, edit::add_shape(s.session->engine(), origin_kind(s.origin), *slide, geometry, rect, fill, name),
-                  shape_edit_record);
-  });
+  std::string geometry;
+  edit::ShapeRect rect;
+  std::optional<std::string> fill, name;
+  return run_method(
+      self, args, kwargs, kAddShapeSpec, SlideArgument::kFirst,
+      [&](PyObject** bound) {
+        return convert_str(bound[1], "geometry", geometry) && convert_rect(bound + 2, rect) &&
+               convert_optional_str(bound[6], "fill", fill) && convert_optional_str(bound[7], "name", name);
+      },
+      [&](EditSession& e, OriginKind o, const std::string& slide) {
+        return edit::add_shape(e, o, slide, geometry, rect, fill, name);
+      },
+      shape_edit_record);
 }
 
 constexpr const char* kSlidePositional[] = {"slide"};
@@ -139,90 +139,85 @@ constexpr KeywordParam kAddTextBoxKeywords[] = {{"x", true},    {"y", true},    
 constexpr ArgSpec kAddTextBoxSpec{"Presentation", "add_text_box", kSlidePositional, 1, kAddTextBoxKeywords};
 
 PyObject* method_add_text_box(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kAddTextBoxSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    edit::ShapeRect rect;
-    std::string text;
-    std::optional<std::string> name;
-    StyleArguments style;
-    if (!convert_rect(bound + 1, kRectNames, rect)) return nullptr;
-    if (bound[5] != nullptr && !convert_str(bound[5], "text", text)) return nullptr;
-    if (!convert_optional_str(bound[6], "name", name) || !style.convert(bound + 7)) return nullptr;
-    auto slide = slide_for_edit(s, bound[0]);
-    if (!slide) return nullptr;
-    return finish(s,
-                  edit::add_text_box(s.session->engine(), origin_kind(s.origin), *slide, rect, text, style.style(),
-                                     name),
-                  shape_edit_record);
-  });
+  edit::ShapeRect rect;
+  std::string text;  // omitted: empty; None is no str and refused
+  std::optional<std::string> name;
+  StyleArguments style;
+  return run_method(
+      self, args, kwargs, kAddTextBoxSpec, SlideArgument::kFirst,
+      [&](PyObject** bound) {
+        return convert_rect(bound + 1, rect) && (bound[5] == nullptr || convert_str(bound[5], "text", text)) &&
+               convert_optional_str(bound[6], "name", name) && style.convert(bound + 7);
+      },
+      [&](EditSession& e, OriginKind o, const std::string& slide) {
+        return edit::add_text_box(e, o, slide, rect, text, style.as<edit::TextStyle>(), name);
+      },
+      shape_edit_record);
 }
 
-// slide, shape_id: every shape edit starts with these two.
-bool convert_shape_id(PyObject** bound, std::string& shape_id) { return convert_str(bound[1], "shape_id", shape_id); }
+// The methods on one shape: slide and shape_id, then `convert_rest`.
+template <class ConvertRest, class Edit, class Record>
+PyObject* shape_method(PyObject* self, PyObject* args, PyObject* kwargs, const ArgSpec& spec,
+                       ConvertRest convert_rest, Edit edit, Record record) {
+  std::string shape_id;
+  return run_method(
+      self, args, kwargs, spec, SlideArgument::kFirst,
+      [&](PyObject** bound) { return convert_str(bound[1], "shape_id", shape_id) && convert_rest(bound + 2); },
+      [&](EditSession& e, OriginKind o, const std::string& slide) { return edit(e, o, slide, shape_id); }, record);
+}
 
 constexpr const char* kMovePositional[] = {"slide", "shape_id", "x", "y"};
 constexpr ArgSpec kMoveSpec{"Presentation", "move_shape", kMovePositional, 4, {}};
 
 PyObject* method_move_shape(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kMoveSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    std::string shape_id;
-    std::int64_t x = 0, y = 0;
-    if (!convert_shape_id(bound, shape_id) || !convert_i64(bound[2], "x", x) || !convert_i64(bound[3], "y", y)) {
-      return nullptr;
-    }
-    auto slide = slide_for_edit(s, bound[0]);
-    if (!slide) return nullptr;
-    return finish(s, edit::move_shape(s.session->engine(), origin_kind(s.origin), *slide, shape_id, x, y),
-                  transform_edit_record);
-  });
+  std::int64_t x = 0, y = 0;
+  return shape_method(
+      self, args, kwargs, kMoveSpec,
+      [&](PyObject** rest) { return convert_i64(rest[0], "x", x) && convert_i64(rest[1], "y", y); },
+      [&](EditSession& e, OriginKind o, const std::string& slide, const std::string& shape) {
+        return edit::move_shape(e, o, slide, shape, x, y);
+      },
+      transform_edit_record);
 }
 
 constexpr const char* kResizePositional[] = {"slide", "shape_id", "width", "height"};
 constexpr ArgSpec kResizeSpec{"Presentation", "resize_shape", kResizePositional, 4, {}};
 
 PyObject* method_resize_shape(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kResizeSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    std::string shape_id;
-    std::int64_t width = 0, height = 0;
-    if (!convert_shape_id(bound, shape_id) || !convert_i64(bound[2], "width", width) ||
-        !convert_i64(bound[3], "height", height)) {
-      return nullptr;
-    }
-    auto slide = slide_for_edit(s, bound[0]);
-    if (!slide) return nullptr;
-    return finish(s,
-                  edit::resize_shape(s.session->engine(), origin_kind(s.origin), *slide, shape_id, width, height),
-                  transform_edit_record);
-  });
+  std::int64_t width = 0, height = 0;
+  return shape_method(
+      self, args, kwargs, kResizeSpec,
+      [&](PyObject** rest) { return convert_i64(rest[0], "width", width) && convert_i64(rest[1], "height", height); },
+      [&](EditSession& e, OriginKind o, const std::string& slide, const std::string& shape) {
+        return edit::resize_shape(e, o, slide, shape, width, height);
+      },
+      transform_edit_record);
 }
 
 constexpr const char* kSetRectPositional[] = {"slide", "shape_id", "x", "y", "width", "height"};
 constexpr ArgSpec kSetRectSpec{"Presentation", "set_shape_rect", kSetRectPositional, 6, {}};
 
 PyObject* method_set_shape_rect(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kSetRectSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    std::string shape_id;
-    edit::ShapeRect rect;
-    if (!convert_shape_id(bound, shape_id) || !convert_rect(bound + 2, kRectNames, rect)) return nullptr;
-    auto slide = slide_for_edit(s, bound[0]);
-    if (!slide) return nullptr;
-    return finish(s, edit::set_shape_rect_step(s.session->engine(), origin_kind(s.origin), *slide, shape_id, rect),
-                  transform_edit_record);
-  });
+  edit::ShapeRect rect;
+  return shape_method(
+      self, args, kwargs, kSetRectSpec, [&](PyObject** rest) { return convert_rect(rest, rect); },
+      [&](EditSession& e, OriginKind o, const std::string& slide, const std::string& shape) {
+        return edit::set_shape_rect_step(e, o, slide, shape, rect);
+      },
+      transform_edit_record);
 }
 
 constexpr const char* kFillPositional[] = {"slide", "shape_id", "color"};
 constexpr ArgSpec kFillSpec{"Presentation", "set_shape_fill", kFillPositional, 3, {}};
 
 PyObject* method_set_shape_fill(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kFillSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    std::string shape_id;
-    std::optional<std::string> color;
-    if (!convert_shape_id(bound, shape_id) || !convert_optional_str(bound[2], "color", color)) return nullptr;
-    auto slide = slide_for_edit(s, bound[0]);
-    if (!slide) return nullptr;
-    return finish(s, edit::set_shape_fill_step(s.session->engine(), origin_kind(s.origin), *slide, shape_id, color),
-                  fill_edit_record);
-  });
+  std::optional<std::string> color;
+  return shape_method(
+      self, args, kwargs, kFillSpec, [&](PyObject** rest) { return convert_optional_str(rest[0], "color", color); },
+      [&](EditSession& e, OriginKind o, const std::string& slide, const std::string& shape) {
+        return edit::set_shape_fill_step(e, o, slide, shape, color);
+      },
+      fill_edit_record);
 }
 
 constexpr const char* kShapePositional[] = {"slide", "shape_id"};
@@ -230,50 +225,42 @@ constexpr KeywordParam kStrokeKeywords[] = {{"color", false}, {"width_pt", false
 constexpr ArgSpec kStrokeSpec{"Presentation", "set_shape_stroke", kShapePositional, 2, kStrokeKeywords};
 
 PyObject* method_set_shape_stroke(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kStrokeSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    std::string shape_id;
-    edit::ShapeStroke stroke;
-    if (!convert_shape_id(bound, shape_id) || !convert_optional_str(bound[2], "color", stroke.color) ||
-        !convert_optional_f64(bound[3], "width_pt", stroke.widthPt)) {
-      return nullptr;
-    }
-    auto slide = slide_for_edit(s, bound[0]);
-    if (!slide) return nullptr;
-    return finish(s,
-                  edit::set_shape_stroke_step(s.session->engine(), origin_kind(s.origin), *slide, shape_id, stroke),
-                  stroke_edit_record);
-  });
+  edit::ShapeStroke stroke;
+  return shape_method(
+      self, args, kwargs, kStrokeSpec,
+      [&](PyObject** rest) {
+        return convert_optional_str(rest[0], "color", stroke.color) &&
+               convert_optional_f64(rest[1], "width_pt", stroke.widthPt);
+      },
+      [&](EditSession& e, OriginKind o, const std::string& slide, const std::string& shape) {
+        return edit::set_shape_stroke_step(e, o, slide, shape, stroke);
+      },
+      stroke_edit_record);
 }
 
 constexpr const char* kAdjustPositional[] = {"slide", "shape_id", "adjustments"};
 constexpr ArgSpec kAdjustSpec{"Presentation", "set_shape_adjust", kAdjustPositional, 3, {}};
 
 PyObject* method_set_shape_adjust(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kAdjustSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    std::string shape_id;
-    std::map<std::string, double> adjustments;
-    if (!convert_shape_id(bound, shape_id) || !convert_guide_dict(bound[2], "adjustments", adjustments)) {
-      return nullptr;
-    }
-    auto slide = slide_for_edit(s, bound[0]);
-    if (!slide) return nullptr;
-    return finish(
-        s, edit::set_shape_adjust_step(s.session->engine(), origin_kind(s.origin), *slide, shape_id, adjustments),
-        adjust_edit_record);
-  });
+  std::map<std::string, double> adjustments;
+  return shape_method(
+      self, args, kwargs, kAdjustSpec,
+      [&](PyObject** rest) { return convert_guide_dict(rest[0], "adjustments", adjustments); },
+      [&](EditSession& e, OriginKind o, const std::string& slide, const std::string& shape) {
+        return edit::set_shape_adjust_step(e, o, slide, shape, adjustments);
+      },
+      adjust_edit_record);
 }
 
 constexpr ArgSpec kRemoveSpec{"Presentation", "remove_shape", kShapePositional, 2, {}};
 
 PyObject* method_remove_shape(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kRemoveSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    std::string shape_id;
-    if (!convert_shape_id(bound, shape_id)) return nullptr;
-    auto slide = slide_for_edit(s, bound[0]);
-    if (!slide) return nullptr;
-    return finish(s, edit::remove_shape(s.session->engine(), origin_kind(s.origin), *slide, shape_id),
-                  shape_edit_record);
-  });
+  return shape_method(
+      self, args, kwargs, kRemoveSpec, [](PyObject**) { return true; },
+      [](EditSession& e, OriginKind o, const std::string& slide, const std::string& shape) {
+        return edit::remove_shape(e, o, slide, shape);
+      },
+      shape_edit_record);
 }
 
 // --- text ------------------------------------------------------------------------
@@ -283,63 +270,69 @@ constexpr KeywordParam kStyleKeywords[] = {VMQ_STYLE_KEYWORDS};
 constexpr ArgSpec kInsertTextSpec{"Presentation", "insert_text", kInsertTextPositional, 3, kStyleKeywords};
 
 PyObject* method_insert_text(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kInsertTextSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    std::string story_id, text;
-    std::uint32_t index = 0;
-    StyleArguments style;
-    if (!convert_str(bound[0], "story_id", story_id) || !convert_u32(bound[1], "index", index) ||
-        !convert_str(bound[2], "text", text) || !style.convert(bound + 3)) {
-      return nullptr;
-    }
-    return finish(
-        s, edit::insert_text_at(s.session->engine(), origin_kind(s.origin), story_id, index, text, style.style()),
-        text_edit_record);
-  });
+  std::string story_id, text;
+  std::uint32_t index = 0;
+  StyleArguments style;
+  return run_method(
+      self, args, kwargs, kInsertTextSpec, SlideArgument::kNone,
+      [&](PyObject** bound) {
+        return convert_str(bound[0], "story_id", story_id) && convert_u32(bound[1], "index", index) &&
+               convert_str(bound[2], "text", text) && style.convert(bound + 3);
+      },
+      [&](EditSession& e, OriginKind o, const std::string&) {
+        return edit::insert_text_at(e, o, story_id, index, text, style.as<edit::TextStyle>());
+      },
+      text_edit_record);
 }
 
 constexpr const char* kRangePositional[] = {"story_id", "start", "end"};
 constexpr ArgSpec kDeleteTextSpec{"Presentation", "delete_text", kRangePositional, 3, {}};
 constexpr ArgSpec kFormatTextSpec{"Presentation", "format_text", kRangePositional, 3, kStyleKeywords};
 
-bool convert_range(PyObject** bound, std::string& story_id, std::uint32_t& start, std::uint32_t& end) {
-  return convert_str(bound[0], "story_id", story_id) && convert_u32(bound[1], "start", start) &&
-         convert_u32(bound[2], "end", end);
-}
+// story_id, start, end.
+struct RangeArguments {
+  std::string story_id;
+  std::uint32_t start = 0, end = 0;
+  bool convert(PyObject* const* bound) {
+    return convert_str(bound[0], "story_id", story_id) && convert_u32(bound[1], "start", start) &&
+           convert_u32(bound[2], "end", end);
+  }
+};
 
 PyObject* method_delete_text(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kDeleteTextSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    std::string story_id;
-    std::uint32_t start = 0, end = 0;
-    if (!convert_range(bound, story_id, start, end)) return nullptr;
-    return finish(s, edit::delete_text_range(s.session->engine(), origin_kind(s.origin), story_id, start, end),
-                  text_edit_record);
-  });
+  RangeArguments range;
+  return run_method(
+      self, args, kwargs, kDeleteTextSpec, SlideArgument::kNone, [&](PyObject** bound) { return range.convert(bound); },
+      [&](EditSession& e, OriginKind o, const std::string&) {
+        return edit::delete_text_range(e, o, range.story_id, range.start, range.end);
+      },
+      text_edit_record);
 }
 
 PyObject* method_format_text(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kFormatTextSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    std::string story_id;
-    std::uint32_t start = 0, end = 0;
-    StyleArguments style;
-    if (!convert_range(bound, story_id, start, end) || !style.convert(bound + 3)) return nullptr;
-    return finish(s,
-                  edit::format_text_range(s.session->engine(), origin_kind(s.origin), story_id, start, end,
-                                          style.patch()),
-                  text_edit_record);
-  });
+  RangeArguments range;
+  StyleArguments style;
+  return run_method(
+      self, args, kwargs, kFormatTextSpec, SlideArgument::kNone,
+      [&](PyObject** bound) { return range.convert(bound) && style.convert(bound + 3); },
+      [&](EditSession& e, OriginKind o, const std::string&) {
+        return edit::format_text_range(e, o, range.story_id, range.start, range.end,
+                                       style.as<edit::TextStylePatch>());
+      },
+      text_edit_record);
 }
 
 constexpr const char* kBreakPositional[] = {"story_id", "index"};
 constexpr ArgSpec kBreakSpec{"Presentation", "insert_paragraph_break", kBreakPositional, 2, {}};
 
 PyObject* method_insert_paragraph_break(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kBreakSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    std::string story_id;
-    std::uint32_t index = 0;
-    if (!convert_str(bound[0], "story_id", story_id) || !convert_u32(bound[1], "index", index)) return nullptr;
-    return finish(s, edit::insert_paragraph_break(s.session->engine(), origin_kind(s.origin), story_id, index),
-                  text_edit_record);
-  });
+  std::string story_id;
+  std::uint32_t index = 0;
+  return run_method(
+      self, args, kwargs, kBreakSpec, SlideArgument::kNone,
+      [&](PyObject** bound) { return convert_str(bound[0], "story_id", story_id) && convert_u32(bound[1], "index", index); },
+      [&](EditSession& e, OriginKind o, const std::string&) { return edit::insert_paragraph_break(e, o, story_id, index); },
+      text_edit_record);
 }
 
 // --- slides ----------------------------------------------------------------------
@@ -349,36 +342,36 @@ constexpr KeywordParam kLayoutKeyword[] = {{"layout", false}};
 constexpr ArgSpec kInsertSlideSpec{"Presentation", "insert_slide", kIndexPositional, 1, kLayoutKeyword};
 
 PyObject* method_insert_slide(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kInsertSlideSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    std::uint32_t index = 0;
-    std::optional<std::string> layout;
-    if (!convert_u32(bound[0], "index", index) || !convert_optional_str(bound[1], "layout", layout)) return nullptr;
-    return finish(s, edit::insert_slide(s.session->engine(), origin_kind(s.origin), index, layout),
-                  slide_edit_record);
-  });
+  std::uint32_t index = 0;
+  std::optional<std::string> layout;
+  return run_method(
+      self, args, kwargs, kInsertSlideSpec, SlideArgument::kNone,
+      [&](PyObject** bound) {
+        return convert_u32(bound[0], "index", index) && convert_optional_str(bound[1], "layout", layout);
+      },
+      [&](EditSession& e, OriginKind o, const std::string&) { return edit::insert_slide(e, o, index, layout); },
+      slide_edit_record);
 }
 
 constexpr ArgSpec kDeleteSlideSpec{"Presentation", "delete_slide", kSlidePositional, 1, {}};
 
 PyObject* method_delete_slide(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kDeleteSlideSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    auto slide = slide_for_edit(s, bound[0]);
-    if (!slide) return nullptr;
-    return finish(s, edit::delete_slide(s.session->engine(), origin_kind(s.origin), *slide), slide_edit_record);
-  });
+  return run_method(
+      self, args, kwargs, kDeleteSlideSpec, SlideArgument::kFirst, [](PyObject**) { return true; },
+      [](EditSession& e, OriginKind o, const std::string& slide) { return edit::delete_slide(e, o, slide); },
+      slide_edit_record);
 }
 
 constexpr const char* kMoveSlidePositional[] = {"slide", "index"};
 constexpr ArgSpec kMoveSlideSpec{"Presentation", "move_slide", kMoveSlidePositional, 2, {}};
 
 PyObject* method_move_slide(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return edit_method(self, args, kwargs, kMoveSlideSpec, [](PresentationState& s, PyObject** bound) -> PyObject* {
-    std::uint32_t index = 0;
-    if (!convert_u32(bound[1], "index", index)) return nullptr;
-    auto slide = slide_for_edit(s, bound[0]);
-    if (!slide) return nullptr;
-    return finish(s, edit::move_slide(s.session->engine(), origin_kind(s.origin), *slide, index), slide_edit_record);
-  });
+  std::uint32_t index = 0;
+  return run_method(
+      self, args, kwargs, kMoveSlideSpec, SlideArgument::kFirst,
+      [&](PyObject** bound) { return convert_u32(bound[1], "index", index); },
+      [&](EditSession& e, OriginKind o, const std::string& slide) { return edit::move_slide(e, o, slide, index); },
+      slide_edit_record);
 }
 
 #define VMQ_EDIT_METHOD(name, function, doc) \

@@ -12,6 +12,9 @@ std::vector<PyMethodDef> join_method_groups() {
            inspection_method_defs(),
            saving_method_defs(),
            editing_method_defs(),
+           comment_method_defs(),
+           collaboration_method_defs(),
+           undo_method_defs(),
        }) {
     table.insert(table.end(), group.begin(), group.end());
   }
