@@ -140,7 +140,10 @@ class PendingSource : public ::testing::Test {
     }
     sync();
   }
-  void sync() { ASSERT_FALSE(apply_remote_update(*mine, *cached_full_update(*peer)).has_value()); }
+  void sync() {
+    auto merged = apply_remote_update(*mine, *cached_full_update(*peer));
+    ASSERT_TRUE(merged.ok()) << fmt_edit_error(merged.error());
+  }
   static std::string ids(std::initializer_list<std::pair<uint64_t, uint64_t>> list) {
     std::string text = "{\"s\":[";
     bool first = true;
