@@ -7,12 +7,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "edit/bench/bench_files.h"
 #include "edit/rows/root_access.h"
 #include "edit/save/save_deck.h"
 #include "edit/save/save_plan.h"
@@ -24,22 +23,10 @@
 
 namespace {
 
+using vmq::edit::bench::json_text;
+using vmq::edit::bench::read_file;
+
 using Clock = std::chrono::steady_clock;
-
-std::vector<uint8_t> read_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string json_text(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out.push_back('\\');
-    if (static_cast<unsigned char>(c) < 0x20) continue;
-    out.push_back(c);
-  }
-  return out + "\"";
-}
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 

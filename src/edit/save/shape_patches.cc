@@ -18,13 +18,25 @@ EditError write_error(std::string message) { return EditError::with_text(EditErr
 
 bool has_size(const ShapeRecord& shape) { return shape.width > 0 && shape.height > 0; }
 
-w::ShapeFrame frame_of(const ShapeRecord& shape) {
-  return {shape.x, shape.y, shape.width, shape.height, shape.rotationDeg, shape.flipH, shape.flipV};
+pptx::ShapeTransform frame_of(int64_t x, int64_t y, int64_t width, int64_t height, double rotation, bool flip_h,
+                              bool flip_v) {
+  pptx::ShapeTransform frame;
+  frame.x = x;
+  frame.y = y;
+  frame.width = width;
+  frame.height = height;
+  frame.rotation_deg = rotation;
+  frame.flip_h = flip_h;
+  frame.flip_v = flip_v;
+  return frame;
 }
 
-w::ShapeFrame frame_of(const InheritedTransform& transform) {
-  return {transform.x,           transform.y,     transform.width, transform.height,
-          transform.rotationDeg, transform.flipH, transform.flipV};
+pptx::ShapeTransform frame_of(const ShapeRecord& s) {
+  return frame_of(s.x, s.y, s.width, s.height, s.rotationDeg, s.flipH, s.flipV);
+}
+
+pptx::ShapeTransform frame_of(const InheritedTransform& t) {
+  return frame_of(t.x, t.y, t.width, t.height, t.rotationDeg, t.flipH, t.flipV);
 }
 
 void set_position_and_size(const ShapeRecord& c, const ShapeRecord& b, w::ShapeUpdate& update) {

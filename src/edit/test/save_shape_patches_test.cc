@@ -65,6 +65,19 @@ std::string failure(const std::vector<ShapeRecord>& current, const std::vector<S
   return out.ok() ? "<planned>" : fmt_edit_error(out.error());
 }
 
+std::optional<pptx::ShapeTransform> frame(int64_t x, int64_t y, int64_t width, int64_t height, double rotation, bool flip_h,
+                                          bool flip_v) {
+  pptx::ShapeTransform t;
+  t.x = x;
+  t.y = y;
+  t.width = width;
+  t.height = height;
+  t.rotation_deg = rotation;
+  t.flip_h = flip_h;
+  t.flip_v = flip_v;
+  return t;
+}
+
 w::ShapeUpdate update_of(const ShapeRecord& current, const ShapeRecord& baseline) {
   auto out = patches({current}, {baseline}, {node(baseline.sourceId)});
   const auto* update = out.empty() ? nullptr : std::get_if<w::UpdateShape>(&out[0]);
@@ -110,12 +123,12 @@ TEST(ShapePatches, PositionAndSizeChanges) {
   const w::ShapeUpdate newly = update_of(sized, inherited);
   EXPECT_EQ(newly.offset, offset(100, 200));
   EXPECT_EQ(newly.extent, extent(500, 600));
-  EXPECT_EQ(newly.fallback_transform, (w::ShapeFrame{100, 200, 500, 600, 0, false, false}));
+  EXPECT_EQ(newly.fallback_transform, frame(100, 200, 500, 600, 0, false, false));
   EXPECT_TRUE(newly.rewrite_rotation);
   // Moved but still without a size: the layout's box fills in the rest.
   ShapeRecord nudged = inherited;
   nudged.x = 7;
-  EXPECT_EQ(update_of(nudged, inherited).fallback_transform, (w::ShapeFrame{1, 2, 3, 4, 90, true, false}));
+  EXPECT_EQ(update_of(nudged, inherited).fallback_transform, frame(1, 2, 3, 4, 90, true, false));
 }
 
 TEST(ShapePatches, RemovedFillAndOutlineAreWrittenAsNone) {

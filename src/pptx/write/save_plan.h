@@ -15,6 +15,7 @@
 #include "opc/package/shared_bytes.h"
 #include "pptx/model/geometry/adjust_values.h"
 #include "pptx/model/package/package_parts.h"
+#include "pptx/model/shape/transform.h"
 #include "pptx/model/text/bullet.h"
 #include "pptx/model/text/run_properties.h"
 
@@ -69,18 +70,6 @@ struct ShapeExtent {
   bool operator==(const ShapeExtent&) const = default;
 };
 
-// A complete transform, for a shape whose source element may lack one.
-struct ShapeFrame {
-  int64_t x = 0;
-  int64_t y = 0;
-  int64_t width = 0;
-  int64_t height = 0;
-  double rotation_deg = 0;
-  bool flip_h = false;
-  bool flip_v = false;
-  bool operator==(const ShapeFrame&) const = default;
-};
-
 // A shape with no source element: a plain shape, or a picture when it
 // carries picture bytes.
 struct NewShapeSpec {
@@ -106,7 +95,9 @@ struct ShapePatch;
 struct ShapeUpdate {
   std::optional<ShapeOffset> offset;
   std::optional<ShapeExtent> extent;
-  std::optional<ShapeFrame> fallback_transform;  // offset or extent set over a size that was not positive
+  // Offset or extent set over a size that was not positive: the whole box,
+  // rotation and flips (no child space).
+  std::optional<ShapeTransform> fallback_transform;
   bool rewrite_rotation = false;
   bool adjustments_changed = false;
   AdjustValues adjust_values;  // the whole current map when adjustments_changed
