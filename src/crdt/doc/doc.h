@@ -125,6 +125,10 @@ class Doc {
   bool has_pending() const;
   // Missing state that pending structs wait for (client to clock).
   StateVector pending_missing() const;
+  // What waits: structs per client by clock, and deletions of structs not
+  // here yet. Full-state updates carry both.
+  const std::map<uint64_t, std::map<uint64_t, StructRef>>& pending_structs() const { return pending_structs_; }
+  const DeleteSet& pending_delete_set() const { return pending_ds_; }
 
   StateVector state_vector() const { return store_.state_vector(); }
   DeleteSet delete_set() const;  // from the store
