@@ -43,11 +43,11 @@ void write_utf16_as_string(Writer& w, std::u16string_view s) {
   out += utf16_to_utf8(s);
 }
 
-void write_content(Writer& w, const Item& b, uint64_t offset) {
-  const Content& c = b.content;
+// `len` is the block's length; `offset` the clocks of it already known.
+void write_content(Writer& w, const Content& c, uint64_t len, uint64_t offset) {
   switch (c.kind) {
     case ContentKind::Deleted:
-      w.write_var_uint(b.len - offset);
+      w.write_var_uint(len - offset);
       break;
     case ContentKind::Json: {
       const auto& v = c.values();
@@ -70,9 +70,19 @@ void write_content(Writer& w, const Item& b, uint64_t offset) {
       w.write_string(any_to_json(c.format().value));
       break;
     case ContentKind::Type: {
-      const Branch* t = c.branch();
-      w.write_var_uint(static_cast<uint8_t>(t->ref));
-      if (t->ref == TypeRef::XmlElement || t->ref == TypeRef::XmlHook) w.write_string(t->node_name);
+      // An integrated type has its branch; a decoded one still waiting to
+      // be integrated has its spec.
+      TypeRef ref = TypeRef::Array;
+      const std::string* node_name = nullptr;
+      if (const auto* spec = std::get_if<std::shared_ptr<const TypeSpec>>(&c.data)) {
+        ref = (*spec)->ref;
+        node_name = &(*spec)->node_name;
+      } else {
+        ref = c.branch()->ref;
+        node_name = &c.branch()->node_name;
+      }
+      w.write_var_uint(static_cast<uint8_t>(ref));
+      if (ref == TypeRef::XmlElement || ref == TypeRef::XmlHook) w.write_string(*node_name);
       break;
     }
     case ContentKind::Any: {
@@ -126,7 +136,45 @@ void write_block(Writer& w, const Item& b, uint64_t offset) {
     }
     if (b.parent_sub) w.write_string(*b.parent_sub);
   }
-  write_content(w, b, offset);
+  write_content(w, b.content, b.len, offset);
+}
+
+// A decoded struct still waiting for what it depends on, written as it came.
+void write_struct_ref(Writer& w, const StructRef& s, uint64_t offset) {
+  if (s.is_gc) {
+    w.write_u8(0);
+    w.write_var_uint(s.len - offset);
+    return;
+  }
+  const bool has_origin = offset > 0 || s.origin.has_value();
+  const ID origin = offset > 0 ? ID{s.id.client, s.id.clock + offset - 1} : s.origin.value_or(ID{});
+  const bool has_right = s.right_origin.has_value();
+  uint8_t info = static_cast<uint8_t>(s.content.kind) & 0x1f;
+  if (has_origin) info |= 0x80;
+  if (has_right) info |= 0x40;
+  if (s.parent_sub) info |= 0x20;
+  w.write_u8(info);
+  if (has_origin) {
+    w.write_var_uint(origin.client);
+    w.write_var_uint(origin.clock);
+  }
+  if (has_right) {
+    w.write_var_uint(s.right_origin->client);
+    w.write_var_uint(s.right_origin->clock);
+  }
+  if (!has_origin && !has_right) {
+    if (const auto* root = std::get_if<std::string>(&s.parent)) {
+      w.write_var_uint(1);
+      w.write_string(*root);
+    } else {
+      const ID parent = std::get_if<ID>(&s.parent) ? std::get<ID>(s.parent) : ID{};
+      w.write_var_uint(0);
+      w.write_var_uint(parent.client);
+      w.write_var_uint(parent.clock);
+    }
+    if (s.parent_sub) w.write_string(*s.parent_sub);
+  }
+  write_content(w, s.content, s.len, offset);
 }
 
 void write_delete_set(Writer& w, const DeleteSet& ds) {
@@ -145,25 +193,92 @@ void write_delete_set(Writer& w, const DeleteSet& ds) {
 
 namespace {
 
-void write_blocks_since(Writer& w, const Doc& doc, const StateVector& remote) {
-  std::vector<std::pair<uint64_t, uint64_t>> clients;  // client, first clock to write
+// One client's part: the blocks of the store from `known` on, then the
+// structs waiting for earlier updates, with Skip structs over the gaps
+// between them, as Yjs writes pending structs into a full update.
+struct ClientPart {
+  uint64_t client = 0;
+  uint64_t start = 0;       // first clock written
+  int64_t first_block = -1;  // index of the first store block, -1: none
+  std::vector<const StructRef*> pending;
+};
+
+void write_client_part(Writer& w, const Doc& doc, const ClientPart& part) {
+  const StructStore::Blocks* blocks = doc.store().blocks(part.client);
+  size_t count = 0;
+  uint64_t clock = part.start;
+  if (part.first_block >= 0) {
+    count += blocks->size() - static_cast<size_t>(part.first_block);
+    clock = doc.store().state(part.client);
+  }
+  for (const StructRef* s : part.pending) {
+    if (s->id.clock > clock) ++count;  // a Skip first
+    clock = std::max(clock, s->id.clock + s->len);
+    ++count;
+  }
+  w.write_var_uint(count);
+  w.write_var_uint(part.client);
+  w.write_var_uint(part.start);
+  clock = part.start;
+  if (part.first_block >= 0) {
+    const auto first = static_cast<size_t>(part.first_block);
+    write_block(w, *(*blocks)[first], part.start - (*blocks)[first]->id.clock);
+    for (size_t i = first + 1; i < blocks->size(); ++i) write_block(w, *(*blocks)[i], 0);
+    clock = doc.store().state(part.client);
+  }
+  for (const StructRef* s : part.pending) {
+    if (s->id.clock > clock) {
+      w.write_u8(10);
+      w.write_var_uint(s->id.clock - clock);
+      clock = s->id.clock;
+    }
+    write_struct_ref(w, *s, clock - s->id.clock);
+    clock = s->id.clock + s->len;
+  }
+}
+
+void write_blocks_since(Writer& w, const Doc& doc, const StateVector& remote, bool with_pending) {
+  std::vector<ClientPart> parts;
+  auto known_of = [&](uint64_t client) {
+    auto it = remote.find(client);
+    return it == remote.end() ? uint64_t{0} : it->second;
+  };
   for (const auto& [client, blocks] : doc.store().clients()) {
     if (blocks.empty()) continue;
-    auto it = remote.find(client);
-    const uint64_t known = it == remote.end() ? 0 : it->second;
-    if (doc.store().state(client) > known) clients.emplace_back(client, std::max(known, blocks.front()->id.clock));
+    const uint64_t known = known_of(client);
+    if (doc.store().state(client) <= known) continue;
+    ClientPart part;
+    part.client = client;
+    part.start = std::max(known, blocks.front()->id.clock);
+    part.first_block = StructStore::find_index(blocks, part.start);
+    parts.push_back(std::move(part));
   }
-  std::sort(clients.begin(), clients.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  w.write_var_uint(clients.size());
-  for (const auto& [client, start] : clients) {
-    const auto& blocks = *doc.store().blocks(client);
-    const int64_t first = StructStore::find_index(blocks, start);
-    w.write_var_uint(blocks.size() - static_cast<size_t>(first));
-    w.write_var_uint(client);
-    w.write_var_uint(start);
-    write_block(w, *blocks[first], start - blocks[first]->id.clock);
-    for (size_t i = static_cast<size_t>(first) + 1; i < blocks.size(); ++i) write_block(w, *blocks[i], 0);
+  std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.client < b.client; });
+  for (const auto& [client, queue] : doc.pending_structs()) {
+    if (!with_pending) break;
+    const uint64_t from = std::max(known_of(client), doc.store().state(client));
+    std::vector<const StructRef*> waiting;
+    uint64_t covered = from;
+    for (const auto& [clock, s] : queue) {
+      // Overlapping entries can wait side by side; each clock goes once.
+      if (s.id.clock + s.len <= covered) continue;
+      waiting.push_back(&s);
+      covered = s.id.clock + s.len;
+    }
+    if (waiting.empty()) continue;
+    auto at = std::lower_bound(parts.begin(), parts.end(), client,
+                               [](const ClientPart& p, uint64_t c) { return p.client < c; });
+    if (at == parts.end() || at->client != client) {
+      ClientPart part;
+      part.client = client;
+      part.start = std::max(from, waiting.front()->id.clock);
+      at = parts.insert(at, std::move(part));
+    }
+    at->pending = std::move(waiting);
   }
+  std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.client > b.client; });
+  w.write_var_uint(parts.size());
+  for (const ClientPart& part : parts) write_client_part(w, doc, part);
 }
 
 }  // namespace
@@ -180,6 +295,16 @@ void write_store_delete_set(Writer& w, const Doc& doc) {
     }
     if (!ranges.empty()) clients.emplace_back(client, std::move(ranges));
   }
+  if (!doc.pending_delete_set().empty()) {
+    // Deletions of structs not here yet go along, as Yjs sends them.
+    DeleteSet all;
+    for (const auto& [client, ranges] : clients)
+      for (const DeleteRange& r : ranges) all.add(client, r.clock, r.len);
+    all.merge_from(doc.pending_delete_set());
+    all.normalize();
+    write_delete_set(w, all);
+    return;
+  }
   std::sort(clients.begin(), clients.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   w.write_var_uint(clients.size());
   for (const auto& [client, ranges] : clients) {
@@ -195,14 +320,14 @@ void write_store_delete_set(Writer& w, const Doc& doc) {
 std::string encode_state_as_update(const Doc& doc, const StateVector& remote) {
   Writer w;
   w.bytes().reserve(doc.block_count() * 8 + 64);
-  write_blocks_since(w, doc, remote);
+  write_blocks_since(w, doc, remote, true);
   write_store_delete_set(w, doc);
   return w.take();
 }
 
 std::string encode_update_since(const Doc& doc, const StateVector& since, const DeleteSet& deletes) {
   Writer w;
-  write_blocks_since(w, doc, since);
+  write_blocks_since(w, doc, since, false);
   write_delete_set(w, deletes);
   return w.take();
 }

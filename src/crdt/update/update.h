@@ -46,7 +46,9 @@ struct DecodeResult {
 DecodeResult decode_update_v1(std::string_view bytes);
 
 // Encodes everything of the document the state vector does not cover, plus
-// the document's whole delete set.
+// the document's whole delete set. Structs and deletions still waiting for
+// earlier updates go along (with Skip structs over the gaps), so a replica
+// built from the result waits for the same updates.
 std::string encode_state_as_update(const Doc& doc, const StateVector& remote = {});
 
 // Blocks from `since` on plus the given delete set (one transaction's change).

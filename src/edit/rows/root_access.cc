@@ -103,4 +103,14 @@ EditResult<std::vector<std::string>> list_shape_keys(crdt::Doc& doc, const crdt:
   return out;
 }
 
+std::vector<std::string> listed_slide_ids(const crdt::ArrayRef& order, const crdt::MapRef& slides) {
+  std::vector<std::string> out;
+  std::set<std::string, std::less<>> seen;
+  for (auto& id : array_strings(order)) {
+    if (slides.valid() && !slides.contains(id)) continue;
+    if (seen.insert(id).second) out.push_back(std::move(id));
+  }
+  return out;
+}
+
 }  // namespace vmq::edit

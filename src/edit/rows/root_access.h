@@ -42,6 +42,12 @@ std::vector<std::string> array_strings(const crdt::ArrayRef& array);
 inline std::vector<std::string> array_strings_mut(const crdt::ArrayRef& array, crdt::Transaction&) {
   return array_strings(array);
 }
+// The slides of the deck: the ids of the slide order, each once in order of
+// first occurrence, that have a row in "pptx:slides". A move on one replica
+// and a delete of the same slide on another leave an entry whose row is
+// gone; it names no slide. (With `slides` not a map every id is kept, for
+// the row readers to refuse.)
+std::vector<std::string> listed_slide_ids(const crdt::ArrayRef& order, const crdt::MapRef& slides);
 // Ids of the order with a live row in "pptx:shapes", each once.
 EditResult<std::vector<std::string>> list_shape_keys(crdt::Doc& doc, const crdt::ArrayRef& order);
 

@@ -125,6 +125,11 @@ void seed_full_update(EditSession& session, SharedBytes bytes) {
   if (cache) *cache = FullUpdateCache{session.version(), std::move(bytes)};
 }
 
+void forget_full_update(EditSession& session) {
+  auto cache = session.full_update_.borrow();
+  if (cache) cache->bytes = nullptr;
+}
+
 std::string version_token(const EditSession& session) {
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(session.session_id()));

@@ -28,6 +28,7 @@
 namespace vmq::edit {
 
 struct DeckSnapshot;
+class ScratchReplica;
 
 using SharedPackage = std::shared_ptr<const pptx::PptxPackage>;
 using SharedBytes = std::shared_ptr<const std::string>;
@@ -72,12 +73,16 @@ class EditSession {
     return undo_.borrow();
   }
   const std::shared_ptr<UndoClock>& undo_clock() const { return undo_clock_; }
+  // Where peer updates are tried before the document takes them
+  // (remote_update.h); null until the first one, or after a refusal.
+  std::shared_ptr<ScratchReplica>& scratch_replica() { return scratch_; }
 
  private:
   friend EditResult<std::unique_ptr<EditSession>> assemble_session(std::shared_ptr<crdt::Doc>, uint64_t, uint64_t,
                                                                     SharedPackage, uint64_t, UndoClock::BaseClock);
   friend SharedBytes cached_full_update(EditSession& session);
   friend void seed_full_update(EditSession& session, SharedBytes bytes);
+  friend void forget_full_update(EditSession& session);
   friend void seed_opening_snapshot(EditSession& session, DeckSnapshot snapshot);
   friend std::optional<DeckSnapshot> take_opening_snapshot(EditSession& session);
   friend EditResult<std::unique_ptr<EditSession>> pending_session(SharedPackage, std::optional<std::string>, uint64_t,
@@ -107,6 +112,7 @@ class EditSession {
   // The snapshot open_session made while checking the document; handed
   // out once (take_opening_snapshot), null after or when none was made.
   std::shared_ptr<DeckSnapshot> opening_snapshot_;
+  std::shared_ptr<ScratchReplica> scratch_;
 };
 
 using SessionPtr = std::unique_ptr<EditSession>;
@@ -134,6 +140,10 @@ EditResult<std::unique_ptr<crdt::Transaction>> begin_origin_transaction(EditSess
 
 // The whole document as one v1 update, encoded at most once per version.
 SharedBytes cached_full_update(EditSession& session);
+
+// Drops the cached full-state update: what waits for earlier updates
+// changed without the version moving.
+void forget_full_update(EditSession& session);
 
 // Caches `bytes` as the full-state update at the current version, saving
 // the first cached_full_update an encode. Only for bytes that are exactly

@@ -1,19 +1,26 @@
-// Applying a peer's update to an open deck: decoded first (nothing may
-// follow it), checked against this deck's bootstrap and fingerprint, then
-// applied in one "pptx:remote" transaction. Callers bound the payload size
-// before calling.
+// Applying a peer's update to an open deck. The update is decoded (nothing
+// may follow it), checked against this deck's bootstrap and fingerprint,
+// and tried first on the session's scratch replica (edit/update/
+// scratch_replica.h): only when the merged deck there still passes every
+// gate of opening does the live document take it, in one "pptx:remote"
+// transaction. A refusal leaves the live document, its version, its
+// full-state update and the undo history as they were. Callers bound the
+// payload size before calling.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "edit/error/edit_error.h"
 #include "edit/session/edit_session.h"
+#include "edit/snapshot/deck_snapshot.h"
 
 namespace vmq::edit {
 
-// CrdtUpdate errors: the decoder's text, the peer guard's refusals, or the
-// library's "block parent ..." refusal (content integrated before it stays).
-// Nothing is applied when decoding or the guard fails.
-EditStatus apply_remote_update(EditSession& session, std::string_view bytes);
+// The snapshot of the merged deck (shared with the session's scratch, which
+// updates it in place when nobody else holds it), or: CrdtUpdate errors (the decoder's
+// text, the peer guard's refusals, the library's "block parent ..."
+// refusal) and the deck-state errors of the merged deck's gate.
+EditResult<std::shared_ptr<const DeckSnapshot>> apply_remote_update(EditSession& session, std::string_view bytes);
 
 }  // namespace vmq::edit

@@ -61,6 +61,7 @@ class ShapeReadBudget {
     return true;
   }
   uint64_t limit() const { return limit_; }
+  uint64_t left() const { return left_; }
 
  private:
   uint64_t left_;

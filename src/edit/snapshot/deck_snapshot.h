@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,13 @@ std::string read_slide_notes(const crdt::MapRef& slide_row, const std::vector<pp
 // schema version, fingerprint and package text, a snapshot, positive slide
 // dimensions and well-formed stories. With `package` null the package is
 // also decoded from "packageJson" and returned.
+// The meta map's part of that gate: schema version, fingerprint, package text.
+EditStatus check_deck_meta(const crdt::MapRef& meta);
+// The stories part for the stories `ids` (those gone are passed over):
+// each is text with well-formed paragraph marks; those in `checked` were
+// read (and so checked) already.
+EditStatus check_story_rows(crdt::Doc& doc, const crdt::MapRef& stories, const std::set<std::string, std::less<>>& ids,
+                            const CheckedStories& checked);
 struct MetaPackage {
   std::optional<pptx::PptxPackage> package;
   DeckSnapshot snapshot;

@@ -38,14 +38,33 @@ EditStatus check_stories(crdt::Doc& doc, const CheckedStories& checked) {
 
 }  // namespace
 
+EditStatus check_deck_meta(const crdt::MapRef& meta) {
+  if (!supported_schema_version(meta)) return EditError::deck_state("unsupported deck schema version");
+  if (!map_get_string(meta, "fingerprint")) return EditError::deck_state("missing fingerprint");
+  if (meta.get_bytes("packageJson") == nullptr) return EditError::deck_state("missing package data");
+  return std::nullopt;
+}
+
+EditStatus check_story_rows(crdt::Doc& doc, const crdt::MapRef& stories, const std::set<std::string, std::less<>>& ids,
+                            const CheckedStories& checked) {
+  for (const std::string& id : ids) {
+    auto value = stories.get(id);
+    if (!value) continue;  // removed
+    if (!value->is_shared() || value->branch->ref != crdt::TypeRef::Text) {
+      return EditError::deck_state("story " + id + " is not text");
+    }
+    if (checked.contains(value->branch)) continue;
+    if (auto failed = check_story_marks(crdt::TextRef(&doc, value->branch), id)) return failed;
+  }
+  return std::nullopt;
+}
+
 EditResult<MetaPackage> package_from_meta(crdt::Doc& doc, const pptx::PptxPackage* package) {
   auto meta = existing_root_map(doc, kMetaRoot);
   if (!meta) return meta.error();
-  if (!supported_schema_version(*meta)) return EditError::deck_state("unsupported deck schema version");
-  if (!map_get_string(*meta, "fingerprint")) return EditError::deck_state("missing fingerprint");
+  if (auto failed = check_deck_meta(*meta)) return *failed;
   // Read in place: the text holds the whole package, media included.
   const std::string* data = meta->get_bytes("packageJson");
-  if (data == nullptr) return EditError::deck_state("missing package data");
   MetaPackage out;
   if (package == nullptr) {
     auto decoded = read_package_text(*data);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "edit/rows/root_access.h"
+#include "edit/schema/deck_schema.h"
 #include "edit/snapshot/package_snapshot.h"
 
 namespace vmq::edit {
@@ -19,12 +20,9 @@ EditResult<std::vector<std::string>> session_slide_ids(const EditSession& sessio
   if (!session.has_document()) return package_slide_ids(session.package());
   auto order = slide_order(session.doc());
   if (!order) return order.error();
-  std::vector<std::string> ids;
-  std::set<std::string, std::less<>> seen;
-  for (std::string& id : array_strings(*order)) {
-    if (seen.insert(id).second) ids.push_back(std::move(id));
-  }
-  return ids;
+  auto slides = root_map(session.doc(), kSlidesRoot);
+  if (!slides) return slides.error();
+  return listed_slide_ids(*order, *slides);
 }
 
 EditResult<SlideAtPosition> snapshot_slides(const EditSession& session, uint64_t index) {

@@ -7,26 +7,12 @@
 #include "edit/snapshot/snapshot_roots.h"
 
 namespace vmq::edit {
-namespace {
-
-// The slide order's string elements, each once, in order of first occurrence.
-std::vector<std::string> distinct_slide_ids(const crdt::ArrayRef& order) {
-  std::vector<std::string> out;
-  std::set<std::string, std::less<>> seen;
-  for (auto& id : array_strings(order)) {
-    if (seen.insert(id).second) out.push_back(std::move(id));
-  }
-  return out;
-}
-
-}  // namespace
-
 EditResult<DeckSnapshot> snapshot_deck(crdt::Doc& doc, const pptx::PptxPackage& package, CheckedStories* checked) {
   auto roots = snapshot_roots(doc);
   if (!roots) return roots.error();
   DeckSnapshot snapshot;
   auto budget = ShapeReadBudget::for_rows(roots->shapes.size());
-  const auto slide_ids = distinct_slide_ids(roots->order);
+  const auto slide_ids = listed_slide_ids(roots->order, roots->slides);
   snapshot.slides.reserve(slide_ids.size());
   for (const auto& id : slide_ids) {
     auto slide = read_slide_record(roots->slides, roots->shapes, roots->stories, package, id, budget, checked);
@@ -51,7 +37,7 @@ EditResult<DeckSnapshot> snapshot_deck(crdt::Doc& doc, const pptx::PptxPackage& 
 EditResult<SlideAtPosition> snapshot_slides(crdt::Doc& doc, const pptx::PptxPackage& package, uint64_t index) {
   auto roots = snapshot_roots(doc);
   if (!roots) return roots.error();
-  auto ids = distinct_slide_ids(roots->order);
+  auto ids = listed_slide_ids(roots->order, roots->slides);
   if (index >= ids.size()) {
     auto index32 = static_cast<uint32_t>(std::min<uint64_t>(index, 4294967295u));
     auto length32 = static_cast<uint32_t>(std::min<uint64_t>(ids.size(), 4294967295u));

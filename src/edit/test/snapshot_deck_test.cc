@@ -72,7 +72,9 @@ TEST_F(Snapshot, ListsTheDeckAsThePackageHoldsIt) {
 
 TEST_F(Snapshot, PassesOverRepeatsAndMissingRows) {
   edit([&](crdt::Transaction& txn) {
-    doc->get_or_create_array(kSlideOrderRoot).push(txn, {Any::string("slide:0:256"), Any::number(4)});
+    // A repeat, a non-string, and a slide whose row a peer deleted.
+    doc->get_or_create_array(kSlideOrderRoot)
+        .push(txn, {Any::string("slide:0:256"), Any::number(4), Any::string("slide:7:1")});
     auto order = slide_shape_order(row_in(*doc, kSlidesRoot, "slide:1:300"));
     order->push(txn, {Any::string("slide:1:300:shape:9"), Any::string("slide:1:300:shape:0")});
   });
@@ -106,8 +108,11 @@ TEST_F(Snapshot, OneBrokenRowFailsTheWholeSnapshot) {
     const char* text;
   };
   const Case cases[] = {
-      {"slide without row",
-       [&](crdt::Transaction& txn) { doc->get_or_create_array(kSlideOrderRoot).push(txn, {Any::string("slide:7:1")}); },
+      {"slide row not a map",
+       [&](crdt::Transaction& txn) {
+         doc->get_or_create_array(kSlideOrderRoot).push(txn, {Any::string("slide:7:1")});
+         doc->get_or_create_map(kSlidesRoot).set(txn, "slide:7:1", Any::string("x"));
+       },
        "invalid deck state: missing slide slide:7:1"},
       {"slide without shape order",
        [&](crdt::Transaction& txn) { row_in(*doc, kSlidesRoot, "slide:1:300").set(txn, "shapes", Any::string("x")); },

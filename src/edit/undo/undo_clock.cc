@@ -27,6 +27,12 @@ uint64_t UndoClock::now() {
   return value_;
 }
 
+void UndoClock::set_base(BaseClock base) {
+  std::lock_guard<std::mutex> guard(lock_);
+  base_ = std::move(base);
+  last_reading_ = base_();
+}
+
 std::string local_origin(uint64_t client_id) {
   std::string origin(8, '\0');
   for (int i = 0; i < 8; ++i) origin[i] = static_cast<char>((client_id >> (56 - 8 * i)) & 0xFF);

@@ -22,6 +22,9 @@ class UndoClock {
   using BaseClock = std::function<uint64_t()>;
   explicit UndoClock(BaseClock base = system_clock_millis);
   uint64_t now();
+  // Follows another wall clock from now on; the reading goes on from where
+  // it stands (tests drive the capture by a clock of their own).
+  void set_base(BaseClock base);
 
  private:
   BaseClock base_;

@@ -7,6 +7,7 @@
 #include "python/core/py_ref.h"
 #include "python/errors/exceptions.h"
 #include "python/functions/module_functions.h"
+#include "python/presentation/collaboration_limit.h"
 
 namespace vmq::python {
 
@@ -32,7 +33,6 @@ int module_state_clear(PyObject* module) {
 
 namespace {
 
-constexpr unsigned long long kMaxCollaborationBytes = 67108864;  // 64 MiB
 
 // Appends `name` to __all__ (made on first use), then sets the attribute.
 // Consumes `object`.
@@ -133,7 +133,7 @@ bool fill_module(PyObject* module) {
     if (!add_exception(module, id)) return false;
   }
   return add_module_object(module, "MAX_COLLABORATION_BYTES",
-                           PyLong_FromUnsignedLongLong(kMaxCollaborationBytes));
+                           PyLong_FromSize_t(kMaxCollaborationBytes));
 }
 
 }  // namespace

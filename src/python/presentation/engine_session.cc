@@ -2,10 +2,16 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
+#include "edit/comments/comment_rows.h"
+#include "edit/comments/comment_writes.h"
 #include "edit/rows/root_access.h"
+#include "edit/save/save_deck.h"
+#include "edit/session/collaboration.h"
 #include "edit/session/edit_session.h"
+#include "edit/session/remote_update.h"
 #include "edit/snapshot/deck_snapshot.h"
 #include "edit/snapshot/session_snapshot.h"
 #include "edit/stories/story_reader.h"
@@ -19,6 +25,31 @@ BindingError binding_error_of(const edit::EditError& error) {
 }
 
 namespace {
+
+edit::OriginKind origin_kind(Origin origin) { return static_cast<edit::OriginKind>(origin); }
+
+CommentRecord comment_record_of(edit::CommentRow row) {
+  return CommentRecord{std::move(row.id),      std::move(row.slideId), std::move(row.author),
+                       std::move(row.initials), std::move(row.text),   std::move(row.created),
+                       row.xEmu,                row.yEmu,              std::move(row.parentId),
+                       row.resolved};
+}
+
+Result<CommentEditRecord> comment_edit_of(edit::EditResult<edit::CommentChange> change) {
+  if (!change) return binding_error_of(change.error());
+  return CommentEditRecord{std::move(change->comment_id), std::move(change->slide_id),
+                           std::move(change->parent_id), change->resolved};
+}
+
+edit::CommentText comment_text_of(const CommentInput& input) {
+  return edit::CommentText{input.text, input.author, input.initials, input.created};
+}
+
+// The undo history is only ever taken for one call on the owner thread, so
+// finding it taken is a fault of the engine, not of the caller.
+[[noreturn]] void undo_history_fault(const edit::EditError& error) {
+  throw std::logic_error(edit::fmt_edit_error(error));
+}
 
 class EngineSession final : public DeckSession {
  public:
@@ -86,12 +117,103 @@ class EngineSession final : public DeckSession {
 
   std::string version_token() const override { return edit::version_token(*session_); }
 
+  Result<std::vector<std::uint8_t>> save() const override {
+    auto saved = edit::save_deck(*session_);
+    if (!saved.ok()) return binding_error_of(saved.error());
+    return std::move(saved.value());
+  }
+
+  Result<std::vector<CommentRecord>> comments() const override {
+    auto rows = edit::list_comments(session_->doc());
+    if (!rows) return binding_error_of(rows.error());
+    std::vector<CommentRecord> out;
+    out.reserve(rows->size());
+    for (edit::CommentRow& row : *rows) out.push_back(comment_record_of(std::move(row)));
+    return out;
+  }
+
+  Result<std::string> comment_flavor() const override {
+    auto modern = edit::read_comment_flavor(session_->doc());
+    if (!modern) return binding_error_of(modern.error());
+    return edit::comment_flavor_name(*modern);
+  }
+
+  Result<CommentEditRecord> add_comment(Origin origin, std::string_view slide_id, const CommentInput& comment,
+                                        std::int64_t x, std::int64_t y) override {
+    return comment_edit_of(
+        edit::add_comment(*session_, origin_kind(origin), slide_id, comment_text_of(comment), x, y));
+  }
+
+  Result<CommentEditRecord> reply_to_comment(Origin origin, std::string_view comment_id,
+                                             const CommentInput& reply) override {
+    return comment_edit_of(
+        edit::reply_to_comment(*session_, origin_kind(origin), comment_id, comment_text_of(reply)));
+  }
+
+  Result<CommentEditRecord> set_comment_status(Origin origin, std::string_view comment_id, bool resolved) override {
+    return comment_edit_of(edit::set_comment_status(*session_, origin_kind(origin), comment_id, resolved));
+  }
+
+  Result<CommentEditRecord> remove_comment(Origin origin, std::string_view comment_id) override {
+    return comment_edit_of(edit::remove_comment(*session_, origin_kind(origin), comment_id));
+  }
+
+  Result<std::string> set_comment_flavor(Origin origin, std::string_view flavor) override {
+    auto read_back = edit::set_comment_flavor(*session_, origin_kind(origin), flavor);
+    if (!read_back) return binding_error_of(read_back.error());
+    return std::move(*read_back);
+  }
+
+  std::string state_vector() override { return edit::session_state_vector(*session_); }
+
+  std::string state_as_update() override { return *edit::cached_full_update(*session_); }
+
+  Result<std::string> diff(std::string_view state_vector) override {
+    auto update = edit::session_diff(*session_, state_vector);
+    if (!update) return binding_error_of(update.error());
+    return std::move(*update);
+  }
+
+  Result<std::shared_ptr<const DeckRecord>> apply_update(std::string_view update) override {
+    auto merged = edit::apply_remote_update(*session_, update);
+    if (!merged) return binding_error_of(merged.error());
+    auto deck = std::make_shared<const DeckRecord>(deck_record_of(**merged));
+    // The merged deck is the deck at the new version: the next snapshot is it.
+    snapshot_ = deck;
+    snapshot_version_ = session_->version();
+    return deck;
+  }
+
+  bool undo() override { return step(edit::undo_step(*session_)); }
+  bool redo() override { return step(edit::redo_step(*session_)); }
+
+  void add_undo_barrier() override {
+    if (auto failed = edit::apply_undo_barrier(*session_)) undo_history_fault(*failed);
+  }
+
+  bool can_undo() override { return stack_lengths().first > 0; }
+  bool can_redo() override { return stack_lengths().second > 0; }
+
+  void set_undo_clock(std::function<std::uint64_t()> clock) override {
+    session_->undo_clock()->set_base(std::move(clock));
+  }
   edit::EditSession& engine() override { return *session_; }
   Result<DisplayListRecord> render_slide(std::uint64_t index, const text::FontStore& fonts) const override {
     return render_display_list(*session_, fonts, index);
   }
 
  private:
+  static bool step(edit::EditResult<bool> changed) {
+    if (!changed) undo_history_fault(changed.error());
+    return *changed;
+  }
+
+  std::pair<std::size_t, std::size_t> stack_lengths() {
+    auto undo = session_->borrow_undo();
+    if (!undo) undo_history_fault(edit::EditError::deck_state("the undo history is in use"));
+    return {(*undo)->undo_stack_len(), (*undo)->redo_stack_len()};
+  }
+
   edit::SessionPtr session_;
   // What the deck read as at a version; read again once the version moves.
   mutable std::shared_ptr<const DeckRecord> snapshot_;

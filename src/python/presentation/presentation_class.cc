@@ -145,6 +145,9 @@ PyGetSetDef presentation_properties[] = {
     {"height_emu", &get_height_emu, nullptr, nullptr, nullptr},
     {"layouts", &get_layouts, nullptr, "Layout part paths, as `insert_slide` expects them.",
      nullptr},
+    {"comment_flavor", &get_comment_flavor, nullptr, nullptr, nullptr},
+    {"can_undo", &get_can_undo, nullptr, nullptr, nullptr},
+    {"can_redo", &get_can_redo, nullptr, nullptr, nullptr},
     VMQ_GETSET_END,
 };
 

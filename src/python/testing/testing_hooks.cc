@@ -58,13 +58,44 @@ class FakeSession final : public DeckSession {
   std::vector<MediaRecord> media() const override { return media_parts; }
   std::vector<std::string> layouts() const override { return layout_paths; }
   std::string version_token() const override { return token; }
+  Result<std::vector<std::uint8_t>> save() const override {
+    if (broken_state) return broken();
+    return BindingError(EngineFailure{EditErrorKind::kWrite, "could not write PPTX: a fake deck has no package"});
+  }
   // Edits need the engine; on a fake deck they end as an internal fault.
   edit::EditSession& engine() override { throw std::logic_error("a fake deck has no engine session"); }
   Result<DisplayListRecord> render_slide(std::uint64_t index, const text::FontStore&) const override {
     return BindingError(LayoutFailure{LayoutFailure::Kind::kSlideIndexOutsideDeck, index, {}});
   }
 
+  // The fake deck has no document: comments are none, writes and peer
+  // updates are refused, the undo history stays empty.
+  Result<std::vector<CommentRecord>> comments() const override { return std::vector<CommentRecord>{}; }
+  Result<std::string> comment_flavor() const override { return std::string("legacy"); }
+  Result<CommentEditRecord> add_comment(Origin, std::string_view, const CommentInput&, std::int64_t,
+                                        std::int64_t) override {
+    return no_document();
+  }
+  Result<CommentEditRecord> reply_to_comment(Origin, std::string_view, const CommentInput&) override {
+    return no_document();
+  }
+  Result<CommentEditRecord> set_comment_status(Origin, std::string_view, bool) override { return no_document(); }
+  Result<CommentEditRecord> remove_comment(Origin, std::string_view) override { return no_document(); }
+  Result<std::string> set_comment_flavor(Origin, std::string_view) override { return no_document(); }
+  std::string state_vector() override { return std::string(1, '\0'); }
+  std::string state_as_update() override { return std::string(2, '\0'); }
+  Result<std::string> diff(std::string_view) override { return std::string(2, '\0'); }
+  Result<std::shared_ptr<const DeckRecord>> apply_update(std::string_view) override { return no_document(); }
+  bool undo() override { return false; }
+  bool redo() override { return false; }
+  void add_undo_barrier() override {}
+  bool can_undo() override { return false; }
+  bool can_redo() override { return false; }
+  void set_undo_clock(std::function<std::uint64_t()>) override {}
+
  private:
+  static BindingError no_document() { return BindingText{"the fake deck has no document"}; }
+
   BindingError broken() const {
     return EngineFailure{EditErrorKind::kInvalidDeckState, "invalid deck state: " + *broken_state};
   }
@@ -84,7 +115,12 @@ PyObject* hook(Body&& body) {
       nullptr);
 }
 
+// A str, or bytes taken as they are, so tests can hand the binding engine
+// text that is not UTF-8.
 std::string str_argument(PyObject* value, const char* name) {
+  if (PyBytes_Check(value)) {
+    return std::string(PyBytes_AsString(value), static_cast<std::size_t>(PyBytes_Size(value)));
+  }
   std::string out;
   if (!convert_str(value, name, out)) throw PythonErrorSet{};
   return out;
@@ -201,6 +237,56 @@ PyObject* hold_borrow(PyObject*, PyObject* args) {
                           exclusive ? BorrowKind::kExclusive : BorrowKind::kShared);
     if (!access.granted()) return nullptr;
     return PyObject_CallNoArgs(callback);
+  });
+}
+
+// A Python callable giving milliseconds, as the wall clock of an undo
+// capture. Called with the interpreter lock taken if need be; a failing or
+// odd answer reads as 0 (the capture clock never goes back).
+class PythonClock {
+ public:
+  explicit PythonClock(PyObject* callable) : callable_(Py_NewRef(callable), &release) {}
+  std::uint64_t operator()() const {
+    const PyGILState_STATE gil = PyGILState_Ensure();
+    std::uint64_t reading = 0;
+    PyRef value(PyObject_CallNoArgs(callable_.get()));
+    if (!value || !to_u64(value.get(), reading)) {
+      PyErr_WriteUnraisable(callable_.get());
+      reading = 0;
+    }
+    PyGILState_Release(gil);
+    return reading;
+  }
+
+ private:
+  static void release(PyObject* callable) {
+    const PyGILState_STATE gil = PyGILState_Ensure();
+    Py_DECREF(callable);
+    PyGILState_Release(gil);
+  }
+  std::shared_ptr<PyObject> callable_;
+};
+
+// set_undo_clock(presentation, clock): the deck's undo capture is timed by
+// clock() (milliseconds) from now on, so tests step time instead of sleeping.
+PyObject* set_undo_clock(PyObject*, PyObject* args) {
+  return hook([&]() -> PyObject* {
+    PyObject* presentation = nullptr;
+    PyObject* clock = nullptr;
+    if (!PyArg_ParseTuple(args, "OO", &presentation, &clock)) return nullptr;
+    if (Py_TYPE(presentation) !=
+        reinterpret_cast<PyTypeObject*>(class_type(ClassId::kPresentation))) {
+      PyErr_SetString(PyExc_TypeError, "expected a Presentation");
+      return nullptr;
+    }
+    if (!PyCallable_Check(clock)) {
+      PyErr_SetString(PyExc_TypeError, "clock must be callable");
+      return nullptr;
+    }
+    ReceiverAccess access(presentation, BorrowKind::kShared);
+    if (!access.granted()) return nullptr;
+    access.state().session->set_undo_clock(PythonClock(clock));
+    Py_RETURN_NONE;
   });
 }
 
@@ -388,6 +474,7 @@ PyMethodDef kHooks[] = {
     {"make_record", as_cfunction(&make_record), METH_VARARGS, nullptr},
     {"make_presentation", as_cfunction(&make_presentation), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"hold_borrow", as_cfunction(&hold_borrow), METH_VARARGS, nullptr},
+    {"set_undo_clock", as_cfunction(&set_undo_clock), METH_VARARGS, nullptr},
     {"resolve_slide_for_read", as_cfunction(&resolve_slide_for_read), METH_VARARGS, nullptr},
     {"resolve_slide_for_edit", as_cfunction(&resolve_slide_for_edit), METH_VARARGS, nullptr},
     {"parse_limits", as_cfunction(&parse_limits_hook), METH_O, nullptr},

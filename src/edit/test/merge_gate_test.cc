@@ -1,0 +1,163 @@
+// The merge gate read incrementally agrees with the whole-deck gate: after
+// each kind of change it passes exactly when package_from_meta passes, with
+// the same snapshot, and it reads again only what the change touched.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "edit/rows/root_access.h"
+#include "edit/test/bootstrap_fixture.h"
+#include "edit/update/merge_gate.h"
+#include "edit/update/touched_rows.h"
+
+namespace vmq::edit {
+namespace {
+
+using crdt::Any;
+using testing::bootstrapped;
+using testing::row_in;
+using testing::small_package;
+
+constexpr const char* kTitle = "slide:0:256:shape:0";
+constexpr const char* kTitleStory = "story:slide:0:256:shape:0:0";
+constexpr const char* kInnerStory = "story:slide:0:256:shape:3.0:0";
+
+struct Case {
+  const char* name;
+  std::function<void(crdt::Doc&, crdt::Transaction&)> change;
+};
+
+TEST(MergeGate, AgreesWithTheWholeDeckGateAfterEachKindOfChange) {
+  const pptx::PptxPackage package = small_package();
+  const Case cases[] = {
+      {"a shape moved", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTitle).set(t, "x", Any::number(5)); }},
+      {"a story typed in",
+       [](crdt::Doc& d, crdt::Transaction& t) { crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get(kTitleStory)->branch).insert(t, 0, "Hi "); }},
+      {"a story of a group member typed in",
+       [](crdt::Doc& d, crdt::Transaction& t) { crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get(kInnerStory)->branch).insert(t, 0, "x"); }},
+      {"a group member renamed",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         row_in(d, kShapesRoot, "slide:0:256:shape:3.1.0").set(t, "name", Any::string("deep"));
+       }},
+      {"a group member broken",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         row_in(d, kShapesRoot, "slide:0:256:shape:3.1.0").set(t, "kind", Any::string("blob"));
+       }},
+      {"a shape removed",
+       [](crdt::Doc& d, crdt::Transaction& t) { d.get_or_create_map(kShapesRoot).remove(t, "slide:0:256:shape:1"); }},
+      {"a shape listed before its row arrives",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         slide_shape_order(row_in(d, kSlidesRoot, "slide:1:300"))->push(t, {Any::string("later")});
+       }},
+      {"a slide removed", [](crdt::Doc& d, crdt::Transaction& t) { d.get_or_create_map(kSlidesRoot).remove(t, "slide:1:300"); }},
+      {"slides reordered",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         auto order = d.get_or_create_array(kSlideOrderRoot);
+         order.remove_range(t, 0, 1);
+         order.push(t, {Any::string("slide:0:256")});
+       }},
+      {"a comment resolved",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         auto comments = d.get_or_create_map(kCommentsRoot);
+         crdt::MapRef(&d, comments.entries().front().second.branch).set(t, "resolved", Any::boolean(true));
+       }},
+      {"the width lost", [](crdt::Doc& d, crdt::Transaction& t) { d.get_or_create_map(kMetaRoot).set(t, "widthEmu", Any::number(-1)); }},
+      {"a shape kind broken",
+       [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTitle).set(t, "kind", Any::string("blob")); }},
+      {"a story no longer text",
+       [](crdt::Doc& d, crdt::Transaction& t) { d.get_or_create_map(kStoriesRoot).set(t, "story:loose", Any::number(1)); }},
+      {"a story's last mark gone",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         crdt::TextRef text(&d, d.get_or_create_map(kStoriesRoot).get(kTitleStory)->branch);
+         text.insert(t, text.length(), "after the mark");
+       }},
+      {"an unreferenced story typed in",
+       [](crdt::Doc& d, crdt::Transaction& t) { d.get_or_create_map(kStoriesRoot).set_text(t, "story:loose").insert(t, 0, "x"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = bootstrapped(package);
+    MergeGate gate;
+    ASSERT_TRUE(gate.read_all(*doc, package).ok());
+    TouchedRows touched;
+    doc->observe_after_transaction([&](const crdt::TransactionEvent& e) { note_transaction(touched, e); });
+    {
+      auto txn = doc->transact();
+      c.change(*doc, *txn);
+    }
+    EXPECT_FALSE(touched.empty());
+    EXPECT_FALSE(touched.unknown);
+    auto incremental = gate.read_touched(*doc, package, touched);
+    auto whole = package_from_meta(*doc, &package);
+    ASSERT_EQ(incremental.ok(), whole.ok()) << (whole.ok() ? fmt_edit_error(incremental.error())
+                                                          : fmt_edit_error(whole.error()));
+    if (whole.ok()) EXPECT_TRUE(**incremental == whole->snapshot);
+  }
+}
+
+// A slide lists an id whose row is missing (passed over); when a row comes
+// under that id alone, the slide row itself unchanged, the slide is read
+// again and the row is found wanting as the whole-deck read finds it.
+TEST(MergeGate, ARowArrivingForAnIdTheSlideAlreadyListsIsRead) {
+  const pptx::PptxPackage package = small_package();
+  auto doc = bootstrapped(package);
+  MergeGate gate;
+  ASSERT_TRUE(gate.read_all(*doc, package).ok());
+  TouchedRows touched;
+  doc->observe_after_transaction([&](const crdt::TransactionEvent& e) { note_transaction(touched, e); });
+  {
+    auto txn = doc->transact();
+    slide_shape_order(row_in(*doc, kSlidesRoot, "slide:1:300"))->push(*txn, {Any::string("later")});
+  }
+  ASSERT_TRUE(gate.read_touched(*doc, package, touched).ok());
+  touched.clear();
+  {
+    auto txn = doc->transact();
+    doc->get_or_create_map(kShapesRoot).set(*txn, "later", Any::number(3));
+  }
+  EXPECT_EQ(touched.shapes, TouchedRows::Keys{"later"});
+  EXPECT_TRUE(touched.slides.empty());
+  auto incremental = gate.read_touched(*doc, package, touched);
+  auto whole = package_from_meta(*doc, &package);
+  ASSERT_FALSE(whole.ok());
+  ASSERT_FALSE(incremental.ok());
+  EXPECT_EQ(fmt_edit_error(incremental.error()), fmt_edit_error(whole.error()));
+}
+
+TEST(MergeGate, KeepsTheSlidesAChangeDidNotReachAndLeavesAHeldSnapshotAlone) {
+  const pptx::PptxPackage package = small_package();
+  auto doc = bootstrapped(package);
+  MergeGate gate;
+  auto first = gate.read_all(*doc, package);
+  ASSERT_TRUE(first.ok());
+  const SlideRecord* untouched = &(*first)->slides[1];
+  const std::string name = (*first)->slides[0].shapes[0].name;
+  TouchedRows touched;
+  doc->observe_after_transaction([&](const crdt::TransactionEvent& e) { note_transaction(touched, e); });
+  {
+    auto txn = doc->transact();
+    row_in(*doc, kShapesRoot, kTitle).set(*txn, "name", Any::string("Renamed"));
+  }
+  EXPECT_EQ(touched.shapes, TouchedRows::Keys{kTitle});
+  // Held by the caller: the new snapshot is a copy, the old one unchanged.
+  auto second = gate.read_touched(*doc, package, touched);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ((*first)->slides[0].shapes[0].name, name);
+  EXPECT_EQ((*second)->slides[0].shapes[0].name, "Renamed");
+  EXPECT_TRUE((*second)->slides[1] == *untouched);
+  touched.clear();
+  // Held by nobody else: the slides move into the next snapshot.
+  first = EditResult<std::shared_ptr<const DeckSnapshot>>(std::shared_ptr<const DeckSnapshot>());
+  second = EditResult<std::shared_ptr<const DeckSnapshot>>(std::shared_ptr<const DeckSnapshot>());
+  {
+    auto txn = doc->transact();
+    row_in(*doc, kShapesRoot, kTitle).set(*txn, "name", Any::string("Again"));
+  }
+  auto third = gate.read_touched(*doc, package, touched);
+  ASSERT_TRUE(third.ok());
+  EXPECT_EQ((*third)->slides[0].shapes[0].name, "Again");
+  EXPECT_TRUE(**third == package_from_meta(*doc, &package)->snapshot);
+}
+
+}  // namespace
+}  // namespace vmq::edit

@@ -1,0 +1,258 @@
+#include "edit/update/merge_gate.h"
+
+#include <unordered_map>
+#include <utility>
+
+#include "edit/comments/comment_rows.h"
+#include "edit/rows/root_access.h"
+#include "edit/rows/row_values.h"
+#include "edit/schema/deck_schema.h"
+#include "edit/shapes/slide_theme.h"
+#include "edit/snapshot/inherited_frames.h"
+
+namespace vmq::edit {
+namespace {
+
+template <typename Keys, typename Touched>
+bool share_a_key(const Keys& reads, const Touched& touched) {
+  // Walk the smaller set: a peer update touches a handful of rows.
+  if (touched.size() <= reads.size()) {
+    for (const auto& key : touched) {
+      if (reads.contains(key)) return true;
+    }
+    return false;
+  }
+  for (const auto& key : reads) {
+    if (touched.contains(key)) return true;
+  }
+  return false;
+}
+
+void note_record(const ShapeRecord& record, std::set<std::string, std::less<>>& shapes,
+                 std::set<std::string, std::less<>>& stories, uint64_t& records) {
+  ++records;
+  shapes.insert(record.id);
+  for (const auto& story : record.textStories) stories.insert(story.id);
+  for (const auto& child : record.children) note_record(child, shapes, stories, records);
+}
+
+std::optional<std::string_view> view_of(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return std::string_view(*text);
+}
+
+template <typename T>
+T take(T& value, bool in_place) {
+  return in_place ? std::move(value) : value;
+}
+
+}  // namespace
+
+uint64_t MergeGate::SlideReads::records() const {
+  uint64_t total = 0;
+  for (const auto& top : tops) total += top.records;
+  return total;
+}
+
+MergeGate::ShapeReads MergeGate::reads_of(const ShapeRecord& shape) {
+  ShapeReads reads;
+  note_record(shape, reads.shapes, reads.stories, reads.records);
+  return reads;
+}
+
+MergeGate::SlideReads MergeGate::reads_of(const crdt::MapRef& slides, const SlideRecord& slide) {
+  SlideReads reads;
+  if (auto value = slides.get(slide.id); value && value->is_shared() && value->branch->ref == crdt::TypeRef::Map) {
+    if (auto order = slide_shape_order(crdt::MapRef(slides.doc(), value->branch))) reads.order = array_strings(*order);
+  }
+  reads.tops.reserve(slide.shapes.size());
+  for (const auto& shape : slide.shapes) reads.tops.push_back(reads_of(shape));
+  return reads;
+}
+
+bool MergeGate::meets(const ShapeReads& reads, const TouchedRows& touched) {
+  return share_a_key(reads.shapes, touched.shapes) || share_a_key(reads.stories, touched.stories);
+}
+
+void MergeGate::count_shape_rows(const crdt::MapRef& shapes, const TouchedRows& touched) {
+  for (const auto& key : touched.shapes) {
+    if (shapes.contains(key)) shape_rows_.insert(key);
+    else if (auto found = shape_rows_.find(key); found != shape_rows_.end()) shape_rows_.erase(found);
+  }
+}
+
+EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_all(crdt::Doc& doc, const pptx::PptxPackage& package) {
+  snapshot_.reset();
+  reads_.clear();
+  shape_rows_.clear();
+  auto checked = package_from_meta(doc, &package);
+  if (!checked) return checked.error();
+  auto roots = snapshot_roots(doc);
+  if (!roots) return roots.error();
+  auto snapshot = std::make_shared<DeckSnapshot>(std::move(checked->snapshot));
+  reads_.reserve(snapshot->slides.size());
+  for (const auto& slide : snapshot->slides) reads_.push_back(reads_of(roots->slides, slide));
+  for (const auto& [key, value] : roots->shapes.entries()) shape_rows_.insert(key);
+  snapshot_ = std::move(snapshot);
+  return std::shared_ptr<const DeckSnapshot>(snapshot_);
+}
+
+EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, SlideReads& reads,
+                                                     const SnapshotRoots& roots, const pptx::PptxPackage& package,
+                                                     const TouchedRows& touched, bool in_place, SlideRecord* old,
+                                                     ShapeReadBudget& budget, CheckedStories& checked) {
+  // The slide row is as it was, so its order is; which of its ids have a
+  // row may not be. Listed as read_slide_shapes lists them.
+  std::vector<std::string> listed;
+  std::set<std::string, std::less<>> seen;
+  for (const auto& id : reads.order) {
+    if (roots.shapes.contains(id) && seen.insert(id).second) listed.push_back(id);
+  }
+  // Where each listed shape stood, found before any record moves on.
+  std::vector<std::optional<size_t>> was(listed.size());
+  {
+    std::unordered_map<std::string_view, size_t> at;
+    for (size_t k = 0; k < slide.shapes.size(); ++k) at.emplace(slide.shapes[k].id, k);
+    for (size_t j = 0; j < listed.size(); ++j) {
+      if (auto found = at.find(listed[j]); found != at.end()) was[j] = found->second;
+    }
+  }
+
+  SlideRecord out;
+  out.id = slide.id;
+  out.sourcePartPath = slide.sourcePartPath;
+  out.layoutPartPath = slide.layoutPartPath;
+  out.name = slide.name;
+  out.notes = slide.notes;
+  out.shapes.reserve(listed.size());
+  std::vector<ShapeReads> tops;
+  tops.reserve(listed.size());
+  std::vector<ShapeRecord> fresh;
+  std::vector<size_t> fresh_at;
+  for (size_t j = 0; j < listed.size(); ++j) {
+    const std::string& id = listed[j];
+    if (was[j] && !touched.shapes.contains(id) && !meets(reads.tops[*was[j]], touched)) {
+      out.shapes.push_back(take(old->shapes[*was[j]], in_place));
+      tops.push_back(std::move(reads.tops[*was[j]]));
+      continue;
+    }
+    if (!reads.theme) {
+      reads.theme = std::make_shared<const pptx::Theme>(
+          slide_theme(package, view_of(slide.sourcePartPath), view_of(slide.layoutPartPath)));
+    }
+    ShapeChain chain;
+    auto shape = read_shape_record_tree(roots.shapes, roots.stories, id, chain, *reads.theme, budget, &checked);
+    if (!shape) return shape.error();
+    fresh_at.push_back(out.shapes.size());
+    fresh.push_back(std::move(*shape));
+    out.shapes.emplace_back();
+    tops.emplace_back();
+  }
+  apply_inherited_frames(fresh, package, slide.sourcePartPath, slide.layoutPartPath);
+  for (size_t f = 0; f < fresh.size(); ++f) {
+    tops[fresh_at[f]] = reads_of(fresh[f]);
+    out.shapes[fresh_at[f]] = std::move(fresh[f]);
+  }
+  reads.tops = std::move(tops);
+  return out;
+}
+
+EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Doc& doc,
+                                                                        const pptx::PptxPackage& package,
+                                                                        const TouchedRows& touched) {
+  if (!snapshot_ || touched.unknown) return read_all(doc, package);
+  if (touched.empty()) return std::shared_ptr<const DeckSnapshot>(snapshot_);
+  // Whatever fails below leaves the kept snapshot half taken apart: the
+  // gate then reads the next deck whole.
+  std::shared_ptr<DeckSnapshot> old = std::move(snapshot_);
+  std::vector<SlideReads> old_reads = std::move(reads_);
+  const bool in_place = old.use_count() == 1;
+
+  auto roots = snapshot_roots(doc);
+  if (!roots) return roots.error();
+  if (auto failed = check_deck_meta(roots->meta)) return *failed;
+  const auto ids = listed_slide_ids(roots->order, roots->slides);
+  std::unordered_map<std::string_view, size_t> before;
+  before.reserve(old->slides.size());
+  for (size_t i = 0; i < old->slides.size(); ++i) before.emplace(old->slides[i].id, i);
+  count_shape_rows(roots->shapes, touched);
+
+  // Per slide: read whole (new, or its row changed), kept, or kept but for
+  // the top-level shapes the change reached. What is kept counts against
+  // the one read budget the whole deck shares.
+  enum class Plan : uint8_t { Read, Keep, Shapes };
+  std::vector<Plan> plans(ids.size(), Plan::Read);
+  std::vector<size_t> was(ids.size(), 0);
+  uint64_t kept_records = 0;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    auto found = before.find(ids[i]);
+    if (found == before.end() || touched.slides.contains(ids[i])) continue;
+    was[i] = found->second;
+    const SlideReads& reads = old_reads[found->second];
+    const SlideRecord& slide = old->slides[found->second];
+    bool reached = false;
+    for (const auto& id : reads.order) reached = reached || touched.shapes.contains(id);
+    uint64_t standing = 0;
+    for (size_t k = 0; k < reads.tops.size(); ++k) {
+      if (meets(reads.tops[k], touched) || touched.shapes.contains(slide.shapes[k].id)) {
+        reached = true;
+      } else {
+        standing += reads.tops[k].records;
+      }
+    }
+    plans[i] = reached ? Plan::Shapes : Plan::Keep;
+    kept_records += standing;
+  }
+  const uint64_t limit = ShapeReadBudget::for_rows(shape_rows_.size()).limit();
+  if (kept_records > limit) return EditError::deck_state("shape reads exceed " + std::to_string(limit) + " records");
+  ShapeReadBudget budget(limit - kept_records);
+
+  auto next = std::make_shared<DeckSnapshot>();
+  next->slides.reserve(ids.size());
+  std::vector<SlideReads> reads;
+  reads.reserve(ids.size());
+  CheckedStories checked;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (plans[i] == Plan::Keep) {
+      next->slides.push_back(take(old->slides[was[i]], in_place));
+      reads.push_back(std::move(old_reads[was[i]]));
+      continue;
+    }
+    if (plans[i] == Plan::Shapes) {
+      SlideReads slide_reads = std::move(old_reads[was[i]]);
+      auto slide = read_shapes_again(old->slides[was[i]], slide_reads, *roots, package, touched, in_place,
+                                     &old->slides[was[i]], budget, checked);
+      if (!slide) return slide.error();
+      next->slides.push_back(std::move(*slide));
+      reads.push_back(std::move(slide_reads));
+      continue;
+    }
+    auto slide = read_slide_record(roots->slides, roots->shapes, roots->stories, package, ids[i], budget, &checked);
+    if (!slide) return slide.error();
+    reads.push_back(reads_of(roots->slides, *slide));
+    next->slides.push_back(std::move(*slide));
+  }
+  auto width = map_get_int(roots->meta, "widthEmu");
+  if (!width) return width.error();
+  auto height = map_get_int(roots->meta, "heightEmu");
+  if (!height) return height.error();
+  next->widthEmu = *width;
+  next->heightEmu = *height;
+  auto modern = read_comment_flavor(doc);
+  if (!modern) return modern.error();
+  next->commentFlavor = *modern ? pptx::CommentFlavor::Modern : pptx::CommentFlavor::Legacy;
+  if (!touched.comments.empty() || !touched.slides.empty() || touched.order) {
+    auto comments = list_comments(doc);
+    if (!comments) return comments.error();
+    next->comments = std::move(*comments);
+  } else {
+    next->comments = take(old->comments, in_place);
+  }
+  if (next->widthEmu <= 0 || next->heightEmu <= 0) return EditError::deck_state("slide dimensions must be positive");
+  if (auto failed = check_story_rows(doc, roots->stories, touched.stories, checked)) return *failed;
+  snapshot_ = std::move(next);
+  reads_ = std::move(reads);
+  return std::shared_ptr<const DeckSnapshot>(snapshot_);
+}
+
+}  // namespace vmq::edit

@@ -1,0 +1,69 @@
+// The gate a merged deck passes before a peer's update is taken, read
+// incrementally: the snapshot of the last deck that passed is kept with what
+// each of its slides read (slide row, shape rows, stories), and after a
+// change only the slides whose reads it touched are read again, the touched
+// stories checked, and the comments listed again when they or the slides
+// changed. It passes exactly the decks package_from_meta (with the session's
+// package) passes and gives the same snapshot; a deck it refuses is read
+// whole by the caller, for package_from_meta's own first error.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "crdt/doc/doc.h"
+#include "edit/error/edit_error.h"
+#include "edit/snapshot/deck_snapshot.h"
+#include "edit/snapshot/snapshot_roots.h"
+#include "edit/update/touched_rows.h"
+#include "pptx/model/package/pptx_package.h"
+
+namespace vmq::edit {
+
+class MergeGate {
+ public:
+  // Reads the whole deck (package_from_meta) and keeps what passed.
+  EditResult<std::shared_ptr<const DeckSnapshot>> read_all(crdt::Doc& doc, const pptx::PptxPackage& package);
+  // Reads again what `touched` changed since the last pass; needs one.
+  EditResult<std::shared_ptr<const DeckSnapshot>> read_touched(crdt::Doc& doc, const pptx::PptxPackage& package,
+                                                               const TouchedRows& touched);
+  bool ready() const { return snapshot_ != nullptr; }
+
+ private:
+  using Keys = std::set<std::string, std::less<>>;
+  // What one top-level shape record read, its group members' rows included.
+  struct ShapeReads {
+    Keys shapes;   // ids looked up in "pptx:shapes"
+    Keys stories;  // ids looked up in "pptx:stories"
+    uint64_t records = 0;  // shape records it took of the read budget
+  };
+  // What one slide of the snapshot read: its row's shape order (ids without
+  // a row are reads too: a row arriving for one changes the slide), and each
+  // of its top-level shapes, in the order of the slide's records.
+  struct SlideReads {
+    std::vector<std::string> order;
+    std::vector<ShapeReads> tops;
+    std::shared_ptr<const pptx::Theme> theme;  // made when first needed
+    uint64_t records() const;
+  };
+  static SlideReads reads_of(const crdt::MapRef& slides, const SlideRecord& slide);
+  static ShapeReads reads_of(const ShapeRecord& shape);
+  static bool meets(const ShapeReads& reads, const TouchedRows& touched);
+  // The slide with the top-level shapes `touched` reached read again.
+  EditResult<SlideRecord> read_shapes_again(const SlideRecord& slide, SlideReads& reads, const SnapshotRoots& roots,
+                                            const pptx::PptxPackage& package, const TouchedRows& touched,
+                                            bool in_place, SlideRecord* old, ShapeReadBudget& budget,
+                                            CheckedStories& checked);
+  // Rows of "pptx:shapes": the read budget's size, kept up to date from
+  // the touched keys instead of counted again.
+  void count_shape_rows(const crdt::MapRef& shapes, const TouchedRows& touched);
+
+  std::shared_ptr<DeckSnapshot> snapshot_;
+  std::vector<SlideReads> reads_;  // one per slide of the snapshot
+  Keys shape_rows_;
+};
+
+}  // namespace vmq::edit
