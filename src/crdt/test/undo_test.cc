@@ -152,5 +152,39 @@ TEST(Undo, UndoTransactionsReachObserversAndRefuseWhileBusy) {
   EXPECT_EQ(seen, 1);
 }
 
+
+// Two replicas set one key at once; whichever value wins, undoing ours
+// leaves the key holding a value: the peer's when it still stands, else the
+// one ours replaced. Never no value at all.
+TEST(Undo, UndoingAWinningValueOverAPeersLosingOneLeavesTheKeyAValue) {
+  for (const uint64_t peer_client : {uint64_t{3}, uint64_t{9}}) {
+    Fixture f;
+    {
+      auto txn = f.doc.transact();  // an untracked start: "old"
+      f.map.set(*txn, "x", Any::string("old"));
+    }
+    Doc peer(peer_client);
+    ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(f.doc)), "");
+    {
+      auto txn = f.doc.transact(kLocal);
+      f.map.set(*txn, "x", Any::string("ours"));
+    }
+    {
+      auto txn = peer.transact();
+      peer.get_or_create_map("map").set(*txn, "x", Any::string("theirs"));
+    }
+    ASSERT_EQ(apply_update_bytes(f.doc, encode_state_as_update(peer, f.doc.state_vector())), "");
+    const Any merged = f.map.get("x")->any;
+    // Ours lost: there is nothing of it to take back.
+    EXPECT_EQ(f.undo->undo(), merged == Any::string("ours"));
+    auto value = f.map.get("x");
+    ASSERT_TRUE(value.has_value()) << "peer " << peer_client;
+    EXPECT_EQ(value->any, merged == Any::string("ours") ? Any::string("old") : Any::string("theirs"));
+    // The peer takes the undo and reads the same.
+    ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(f.doc, peer.state_vector())), "");
+    EXPECT_EQ(peer.get_or_create_map("map").get("x")->any, value->any);
+  }
+}
+
 }  // namespace
 }  // namespace vmq::crdt
