@@ -186,5 +186,38 @@ TEST(Undo, UndoingAWinningValueOverAPeersLosingOneLeavesTheKeyAValue) {
   }
 }
 
+
+// A row changed and then deleted in one step comes back with its old value
+// when the step is undone, on this replica and on a peer that takes the
+// undo: the value is written into the row as it came back, not into the
+// deleted one.
+TEST(Undo, ARowChangedThenDeletedComesBackWithItsOldValueOnPeersToo) {
+  Fixture f;
+  {
+    auto txn = f.doc.transact();  // untracked: the row as opened
+    f.map.set_map(*txn, "row").set(*txn, "x", Any::number(1));
+  }
+  Doc peer(3);
+  ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(f.doc)), "");
+  {
+    auto txn = f.doc.transact(kLocal);
+    MapRef(&f.doc, f.map.get("row")->branch).set(*txn, "x", Any::number(2));
+  }
+  {
+    auto txn = f.doc.transact(kLocal);  // within the capture: the same step
+    f.map.remove(*txn, "row");
+  }
+  ASSERT_EQ(f.undo->undo_stack_len(), 1u);
+  EXPECT_TRUE(f.undo->undo());
+  for (Doc* doc : {&f.doc, &peer}) {
+    if (doc == &peer) ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(f.doc, peer.state_vector())), "");
+    auto row = doc->get_or_create_map("map").get("row");
+    ASSERT_TRUE(row && row->is_shared());
+    auto x = MapRef(doc, row->branch).get("x");
+    ASSERT_TRUE(x.has_value()) << (doc == &peer ? "peer" : "here");
+    EXPECT_EQ(x->any, Any::number(1));
+  }
+}
+
 }  // namespace
 }  // namespace vmq::crdt

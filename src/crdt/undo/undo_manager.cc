@@ -156,6 +156,13 @@ Item* UndoManager::redo_item(Transaction& txn, Item* item, const std::set<Item*>
         right = t;
         break;
       }
+  } else if (parent != item->parent) {
+    // The parent came back as a new type: the value goes there, after what
+    // that type holds under the key by now. A left neighbour in the old
+    // type's chain would carry the old parent to every peer (an item with an
+    // origin takes its origin's parent), leaving the new type without it.
+    auto it = parent->map.find(*item->parent_sub);
+    left = it == parent->map.end() ? nullptr : it->second;
   } else if (item->right) {
     left = item;
     while (left && left->right && (left->right->has_redone() || insertions.contains(left->right->id))) {
