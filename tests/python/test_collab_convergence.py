@@ -215,7 +215,9 @@ def converge(deck_bytes, seed):
     rng = random.Random(seed)
     a = Ours("A", m.Presentation.open_collaborative(deck_bytes, client_id=11))
     b = Ours("B", m.Presentation.open_collaborative(deck_bytes, client_id=22))
+    a.deck.origin = "system"  # not A's to undo later
     a.deck.set_comment_flavor("modern")
+    a.deck.origin = "local"
     b.apply(a.deck.state_as_update())
     full = a.deck.state_as_update()
     replicas = [a, b, PycrdtPeer(full), YjsReplica(full)]
