@@ -53,6 +53,15 @@ TEST(MergeGate, AgreesWithTheWholeDeckGateAfterEachKindOfChange) {
        [](crdt::Doc& d, crdt::Transaction& t) { crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get(kTitleStory)->branch).insert(t, 0, "Hi "); }},
       {"a story of a group member typed in",
        [](crdt::Doc& d, crdt::Transaction& t) { crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get(kInnerStory)->branch).insert(t, 0, "x"); }},
+      {"a table cell typed in",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get("story:slide:0:256:shape:2:table:1:2")->branch)
+             .insert(t, 0, "cell ");
+       }},
+      {"a table cell removed",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         d.get_or_create_map(kStoriesRoot).remove(t, "story:slide:0:256:shape:2:table:0:0");
+       }},
       {"a group member renamed",
        [](crdt::Doc& d, crdt::Transaction& t) {
          row_in(d, kShapesRoot, "slide:0:256:shape:3.1.0").set(t, "name", Any::string("deep"));

@@ -9,6 +9,7 @@
 #include "edit/schema/deck_schema.h"
 #include "edit/shapes/slide_theme.h"
 #include "edit/snapshot/inherited_frames.h"
+#include "edit/stories/story_reader.h"
 
 namespace vmq::edit {
 namespace {
@@ -114,9 +115,22 @@ EditStatus MergeGate::refresh_tree(ShapeRecord& record, ShapeChain& chain, const
                                    const pptx::PptxPackage& package, const SlideRecord& slide,
                                    const pptx::Theme& theme, const TouchedRows& touched, ShapeReadBudget& budget,
                                    CheckedStories& checked, bool* same_ids) {
-  bool reached = touched.shapes.contains(record.id);
-  for (const auto& story : record.textStories) reached = reached || touched.stories.contains(story.id);
-  if (reached) {
+  if (!touched.shapes.contains(record.id)) {
+    // The row stands: only the stories the change reached are read again
+    // (a table's other cells, say, stay as they were read).
+    for (auto& story : record.textStories) {
+      if (!touched.stories.contains(story.id)) continue;
+      auto value = roots.stories.get(story.id);
+      if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Text) {
+        return EditError::deck_state("missing story " + story.id);
+      }
+      const std::string id = story.id;
+      auto view = read_story_runs(crdt::TextRef(roots.stories.doc(), value->branch), id);
+      if (!view) return view.error();
+      checked.insert(value->branch);
+      story = std::move(*view);
+    }
+  } else {
     ShapeChain ancestors = chain;
     auto fresh = read_shape_record_tree(roots.shapes, roots.stories, record.id, ancestors, theme, budget, &checked);
     if (!fresh) return fresh.error();
