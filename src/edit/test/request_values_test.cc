@@ -2,6 +2,8 @@
 // of their codecs (declaration order).
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "edit/requests/batch_issue.h"
@@ -36,6 +38,22 @@ TEST(TargetValues, DirectFormKeepsDeclarationOrder) {
             R"({"kind":"search","within":{"slideId":"s","shapeId":"h","storyId":"t"},"text":"x"})");
   EXPECT_EQ(json::to_json(EditTarget(SlideTarget{"s"})), R"({"kind":"slide","slideId":"s"})");
   EXPECT_EQ(to_edit_target(TextTarget(SearchTarget{{"a", "b", "c"}, "x"})), EditTarget(SearchTarget{{"a", "b", "c"}, "x"}));
+}
+
+// The request's value records written straight, keys in declaration order.
+TEST(ValueRecordWriters, RectStrokeAndPatch) {
+  EXPECT_EQ(json::to_json(ShapeRect{1, -2, 3, 4}), R"({"x":1,"y":-2,"width":3,"height":4})");
+  EXPECT_EQ(json::to_json(ShapeStroke{std::nullopt, 2.0}), R"({"color":null,"widthPt":2.0})");
+  EXPECT_EQ(json::to_json(ShapeStroke{"#00ff00", std::numeric_limits<double>::quiet_NaN()}),
+            R"({"color":"#00ff00","widthPt":null})");
+  TextStylePatch patch;
+  patch.bold = true;
+  EXPECT_EQ(json::to_json(patch),
+            R"({"bold":true,"italic":null,"fontSizePt":null,"color":null,"fontFamily":null,"underline":null})");
+  patch.font_family = "Say \"hi\"";
+  patch.baseline_pct = -25;
+  EXPECT_EQ(json::to_json(patch), R"({"bold":true,"italic":null,"fontSizePt":null,"color":null,)"
+                                  R"("fontFamily":"Say \"hi\"","underline":null,"baselinePct":-25.0})");
 }
 
 std::string issue_text(const BatchIssue& issue, std::string_view version = "V") {

@@ -102,6 +102,16 @@ TEST(ReadoutShapeRecord, KindNamesAndNonFiniteRotation) {
   }
 }
 
+TEST(ReadoutShapeRecord, ZeroRotationIsAFloatAndABoxOfItsOwnInheritsNothing) {
+  ShapeRecord view = plain_shape("z");
+  view.rotationDeg = 0;
+  std::string expected = plain_shape_text("z");
+  expected.replace(expected.find(R"("rotationDeg":90.0)"), 18, R"("rotationDeg":0.0)");
+  EXPECT_EQ(shape_view_json(view), expected);
+  EXPECT_EQ(expected.find("inherited"), std::string::npos);
+  EXPECT_EQ(expected.find("hidden"), std::string::npos);
+}
+
 TEST(ReadoutShapeRecord, GroupMembersInOrderEachWithItsOwnChildren) {
   ShapeRecord group = plain_shape("g");
   group.kind = ShapeKind::group;
