@@ -39,10 +39,16 @@ bench: module drivers
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	VMQ_DRIVERS_DIR=$(abspath $(DRIVER_DIR))/drivers $(PY) bench/run.py --bin $(BENCH_DIR)/bench
 
-fuzz: deps
+# Builds the libFuzzer targets and runs each for FUZZ_SECONDS (0: build only),
+# or only those named in FUZZ_TARGETS; see scripts/run-fuzzers for the seeds.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+
+fuzz: deps module
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVMQ_FUZZ=ON -DVMQ_MODULE=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	scripts/run-fuzzers $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

@@ -1,13 +1,24 @@
 """CRDT library against pycrdt, side by side in one run: the B4 editing trace
 one operation per transaction, loading b4-update.bin, encoding the full state
 of the result, 6,000 single-character appends with one update each, the memory held by the
-B4 document, and stories written the way a deck's text bodies are (per run a
+B4 document, stories written the way a deck's text bodies are (per run a
 plain insert at the end and nine one-key format operations, per paragraph an
-embedded map), in one transaction."""
+embedded map), in one transaction, and one paragraph of identically formatted
+runs written the same way (the peer under a time cap)."""
 import json
 import subprocess
 import sys
 import time
+from pathlib import Path
+
+# Both sides replay the trace under this client id, as the reference peer
+# does under its random 32-bit one: a five-byte varint, written with every
+# origin, so the update sizes compare like for like.
+_TRACE_CLIENT = 2_000_000_000
+
+# The peer's share of a row of identical runs runs in a child process and is
+# given up past this many seconds.
+_PEER_CAP_SECONDS = 60
 
 
 def _ours(ctx, *args):
@@ -75,7 +86,10 @@ def _story_attribute(i, key):
     ][key]
 
 
-def _peer_story(runs, runs_per_paragraph):
+def _peer_write(runs, text_of, attribute_of, runs_per_paragraph=None):
+    """Writes a story with the peer as the story writer does: per run a plain
+    insert at the end and nine one-key format operations over it, and an
+    embedded map after every `runs_per_paragraph` runs; one transaction."""
     from pycrdt import Doc, Map, Text
 
     doc = Doc()
@@ -85,15 +99,58 @@ def _peer_story(runs, runs_per_paragraph):
         stories["story"] = story = Text()
         for i in range(runs):
             at = len(story)
-            story.insert(at, f"run {i} ")
+            story.insert(at, text_of(i))
             units = len(story) - at
             for key in range(9):
-                name, value = _story_attribute(i, key)
+                name, value = attribute_of(i, key)
                 story.format(at, at + units, {name: value})
-            if (i + 1) % runs_per_paragraph == 0 or i + 1 == runs:
+            if runs_per_paragraph and ((i + 1) % runs_per_paragraph == 0 or i + 1 == runs):
                 story.insert_embed(len(story), Map({"_kind": "pilcrow", "level": 0.0}), {})
-    elapsed = time.perf_counter() - start
+    return time.perf_counter() - start, doc, story
+
+
+def _peer_story(runs, runs_per_paragraph):
+    elapsed, doc, story = _peer_write(runs, lambda i: f"run {i} ", _story_attribute, runs_per_paragraph)
     return elapsed, len(doc.get_update()), len(story)
+
+
+# The formatting of every run of bench_crdt's `identical` mode.
+_IDENTICAL_STYLE = [("bold", True), ("italic", None), ("fontSize", 18.0), ("color", "1F3864"),
+                    ("fontFamily", "Calibri"), ("underline", None), ("spacing", None), ("baseline", None),
+                    ("caps", None)]
+
+
+def _peer_identical(runs):
+    elapsed, _, story = _peer_write(runs, lambda i: "same ", lambda i, key: _IDENTICAL_STYLE[key])
+    return elapsed, len(story)
+
+
+# Runs _peer_identical in a child process, which a time cap can stop.
+_PEER_IDENTICAL = r"""
+import sys
+sys.path.insert(0, sys.argv[1])
+from bench_crdt import _peer_identical
+print(*_peer_identical(int(sys.argv[2])))
+"""
+
+
+def _identical_rows(ctx):
+    for runs in (10_000, 100_000, 700_000):
+        ours = _ours(ctx, "identical", runs)
+        row = {"benchmark": f"story of {runs} identical runs", "ours": ours["seconds"], "peer": "pycrdt",
+               "unit": "s"}
+        note = (f"one transaction, 9 format ops per run; length {ours['length']}, "
+                f"{ours['steps'] / runs:.1f} search steps per run")
+        try:
+            out = subprocess.run([sys.executable, "-c", _PEER_IDENTICAL, str(Path(__file__).parent), str(runs)],
+                                 check=True, capture_output=True, text=True, timeout=_PEER_CAP_SECONDS)
+            seconds, length = out.stdout.split()
+            row["peer_value"] = float(seconds)
+            note += f" (pycrdt {length})"
+        except subprocess.TimeoutExpired:
+            note += f"; pycrdt did not finish in {_PEER_CAP_SECONDS} s"
+        row["note"] = note
+        yield row
 
 
 def rows(ctx):
@@ -103,11 +160,12 @@ def rows(ctx):
     update_path = ctx.crdt / "b4-update.bin"
     if not trace_path.exists():
         yield {"benchmark": "crdt", "note": f"skipped: {trace_path} not found"}
+        yield from _identical_rows(ctx)
         return
 
-    ours_trace = _ours(ctx, "trace", trace_path)
+    ours_trace = _ours(ctx, "trace", trace_path, _TRACE_CLIENT)
     ops = _read_trace(trace_path)
-    doc = Doc()
+    doc = Doc(client_id=_TRACE_CLIENT)
     doc["text"] = text = Text()
     start = time.perf_counter()
     for tag, index, arg in ops:
@@ -119,7 +177,8 @@ def rows(ctx):
     peer_trace = time.perf_counter() - start
     yield {"benchmark": "B4 trace, one op per transaction", "ours": ours_trace["seconds"], "peer": "pycrdt",
            "peer_value": peer_trace, "unit": "s",
-           "note": f"{len(ops)} ops, length {ours_trace['length']} (pycrdt {len(text)})"}
+           "note": f"{len(ops)} ops, length {ours_trace['length']} (pycrdt {len(text)}), "
+                   f"client id {_TRACE_CLIENT} on both sides"}
 
     peer_encode = float("inf")
     for _ in range(10):
@@ -173,3 +232,5 @@ def rows(ctx):
                "unit": "s",
                "note": f"9 format ops per run, one transaction; length ours {ours_story['length']} "
                        f"(pycrdt {peer_length}), update bytes ours {ours_story['update_bytes']} (pycrdt {peer_bytes})"}
+
+    yield from _identical_rows(ctx)

@@ -63,6 +63,33 @@ def test_other_binding_errors(t, case, payload, expected, message):
     assert type(raised.value) is cls and raised.value.args == (message,)
 
 
+# Every case keeps its class when its text carries bytes that are not UTF-8;
+# each invalid byte shows as \xNN.
+@pytest.mark.parametrize("case, payload, expected, message", [
+    ("package", (b"bad zip entry: entry ppt/\xff\xfebad.xml is encrypted",), "ParseError",
+     "bad zip entry: entry ppt/\\xff\\xfebad.xml is encrypted"),
+    ("engine", (1, b"could not parse PPTX: \xff"), "ParseError", "could not parse PPTX: \\xff"),
+    ("engine", (5, b"slide \xff was not found"), KeyError, "slide \\xff was not found"),
+    ("engine", (14, b"invalid text: \xe2\x82"), ValueError, "invalid text: \\xe2\\x82"),
+    ("proposal_invalid", (b"\xff",), ValueError, "invalid proposal: \\xff"),
+    ("layout", (2, b"face \xff"), "RenderError", "font error: face \\xff"),
+    ("export", (b"invalid-content", b"\xff"), "PptxError", "invalid-content: \\xff"),
+    ("text", (b"\xc0\x80",), "PptxError", "\\xc0\\x80"),
+])
+def test_messages_with_bytes_that_are_not_utf8(t, case, payload, expected, message):
+    cls = getattr(t, expected) if isinstance(expected, str) else expected
+    with pytest.raises(cls) as raised:
+        t.raise_binding_error(case, *payload)
+    assert type(raised.value) is cls and raised.value.args == (message,)
+
+
+def test_stale_targets_with_bytes_that_are_not_utf8(t):
+    with pytest.raises(t.StaleProposalError) as raised:
+        t.raise_binding_error("stale", [b"story \xff"])
+    assert raised.value.targets == ["story \\xff"]
+    assert str(raised.value) == 'stale proposal targets: ["story \\\\xff"]'
+
+
 def test_stale_proposal_carries_targets(t):
     targets = ['story "a"', "back\\slash", "tab\there", "s1:shape:0"]
     with pytest.raises(t.StaleProposalError) as raised:
@@ -97,6 +124,9 @@ def test_fault_becomes_panic_exception(t):
     with pytest.raises(panic) as raised:
         t.raise_fault("")
     assert str(raised.value)  # a generic text when the fault has none
+    with pytest.raises(panic) as raised:
+        t.raise_fault(b"bad \xff")  # a fault's text need not be UTF-8
+    assert str(raised.value) == "bad \\xff"
 
 
 @pytest.mark.parametrize("args, kwargs, message", [

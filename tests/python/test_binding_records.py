@@ -122,6 +122,24 @@ def test_quoted_form(t, text, shown):
     assert repr(t.make_record("TextRun", run(text))) == f"TextRun({shown})"
 
 
+# Engine text that is not valid UTF-8 (an entry name flagged as UTF-8, say):
+# the str has each invalid byte as \xNN, and the quoted form quotes that str.
+@pytest.mark.parametrize("raw, text", [
+    (b"ppt/\xff\xfebad.xml", "ppt/\\xff\\xfebad.xml"),
+    (b"cut \xe2\x82", "cut \\xe2\\x82"),           # a sequence cut short
+    (b"\xc0\x80 over", "\\xc0\\x80 over"),           # an overlong form
+    (b"half \xed\xa0\x80", "half \\xed\\xa0\\x80"),  # a surrogate
+    ("fine é".encode(), "fine é"),
+])
+def test_text_that_is_not_utf8(t, raw, text):
+    assert raw.decode("utf-8", "backslashreplace") == text
+    media = t.make_record("Media", {"path": raw, "content_type": "x/y"})
+    assert media.path == text
+    assert t.quoted(raw) == t.quoted(text)
+    assert repr(media) == f"Media(path={t.quoted(text)}, content_type=\"x/y\", bytes=0)"
+    assert repr(t.make_record("TextRun", run(raw))) == f"TextRun({t.quoted(text)})"
+
+
 @pytest.mark.parametrize("value, shown", [
     (1.5, "1.5"), (2.0, "2"), (1e21, "1" + "0" * 21), (1e-7, "0.0000001"),
     (float("inf"), "inf"), (float("-inf"), "-inf"), (float("nan"), "NaN"), (-0.0, "-0"),

@@ -1,9 +1,10 @@
 // Benchmark driver: runs one scenario and prints one JSON line with its
 // timing and sizes, for bench/bench_crdt.py to compare against the peer.
-//   bench_crdt trace <b4-editing-trace.bin>
+//   bench_crdt trace <b4-editing-trace.bin> [client id]
 //   bench_crdt load <b4-update.bin> [repetitions]
 //   bench_crdt appends <count>
 //   bench_crdt story <runs> <runs per paragraph>
+//   bench_crdt identical <runs>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -53,11 +54,11 @@ void report(const char* name, Doc& doc, double apply_seconds, size_t rss_before)
       update.size(), doc.memory_bytes(), rss_after > rss_before ? rss_after - rss_before : 0, doc.block_count());
 }
 
-int run_trace(const char* path) {
+int run_trace(const char* path, uint64_t client_id) {
   const std::string bytes = read_file(path);
   Reader in(bytes);
   const size_t rss_before = resident_bytes();
-  Doc doc(1);
+  Doc doc(client_id);
   TextRef text = doc.get_or_create_text("text");
   const uint64_t count = in.read_var_uint();
   auto start = std::chrono::steady_clock::now();
@@ -169,17 +170,49 @@ int run_story(long runs, long runs_per_paragraph) {
   return 0;
 }
 
+// One paragraph of identically formatted runs, written as a deck's story
+// writer writes each run (a plain insert at the end and nine one-key format
+// operations), in one transaction. The Python side of bench/bench_crdt.py
+// writes the same runs with the peer.
+int run_identical(long runs) {
+  static const char* const keys[] = {"bold",      "italic",  "fontSize", "color", "fontFamily",
+                                     "underline", "spacing", "baseline", "caps"};
+  const Any values[] = {Any::boolean(true), Any::null(), Any::number(18), Any::string("1F3864"),
+                        Any::string("Calibri"), Any::null(), Any::null(), Any::null(), Any::null()};
+  Doc doc(1);
+  TextRef story;
+  auto start = std::chrono::steady_clock::now();
+  {
+    auto txn = doc.transact();
+    story = doc.get_or_create_map("stories").set_text(*txn, "story");
+    for (long i = 0; i < runs; ++i) {
+      const uint64_t at = story.length();
+      story.insert(*txn, at, "same ");
+      const uint64_t units = story.length() - at;
+      for (int key = 0; key < 9; ++key) story.format(*txn, at, units, Attrs{{keys[key], values[key]}});
+    }
+  }
+  const double elapsed = seconds_since(start);
+  const std::string update = encode_state_as_update(doc);
+  std::printf("{\"scenario\":\"identical\",\"seconds\":%.6f,\"update_bytes\":%zu,\"length\":%llu,"
+              "\"steps\":%llu}\n",
+              elapsed, update.size(), static_cast<unsigned long long>(story.length()),
+              static_cast<unsigned long long>(doc.position_steps()));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_crdt trace|load|appends|story <arg>...\n");
+    std::fprintf(stderr, "usage: bench_crdt trace|load|appends|story|identical <arg>...\n");
     return 2;
   }
   const std::string mode = argv[1];
-  if (mode == "trace") return run_trace(argv[2]);
+  if (mode == "trace") return run_trace(argv[2], argc > 3 ? std::stoull(argv[3]) : 1);
   if (mode == "load") return run_load(argv[2], argc > 3 ? std::stoi(argv[3]) : 1);
   if (mode == "appends") return run_appends(std::stol(argv[2]));
   if (mode == "story" && argc > 3) return run_story(std::stol(argv[2]), std::max(1L, std::stol(argv[3])));
+  if (mode == "identical") return run_identical(std::stol(argv[2]));
   return 2;
 }

@@ -15,6 +15,7 @@
 #include "crdt/doc/store.h"
 #include "crdt/model/block.h"
 #include "crdt/model/id.h"
+#include "crdt/types/markers.h"
 #include "crdt/types/text_position_cache.h"
 #include "crdt/update/update.h"
 
@@ -64,9 +65,6 @@ class Transaction {
   std::set<Branch*> changed_;
   Branch* last_changed_ = nullptr;  // already in changed_: rows take many writes in a row
   Branch* marker_owner_ = nullptr;  // branch whose markers the running op maintains
-  // Per text, the last position a formatting-aware lookup found; gone with
-  // the transaction, as commit merges and frees blocks.
-  std::unordered_map<const Branch*, TextPositionCache> text_positions_;
   bool committed_ = false;
 };
 
@@ -100,10 +98,10 @@ class Doc {
   // Garbage collection of deleted content (on by default).
   void set_gc(bool on) { gc_ = on; }
   bool gc() const { return gc_; }
-  // Text lookups that need the formatting in force continue from the last
-  // such position in the transaction instead of walking from the start (on
-  // by default). The produced items are the same either way; tests turn it
-  // off to compare.
+  // Text lookups continue from the last position found in the text instead
+  // of walking from its start or from a search marker (on by default): see
+  // text_position_cache.h. The produced items and markers are the same either
+  // way; tests turn it off to compare.
   void set_text_position_cache(bool on) { text_position_cache_ = on; }
   bool text_position_cache() const { return text_position_cache_; }
 
@@ -146,6 +144,10 @@ class Doc {
   using UpdateObserver = std::function<void(const std::string& update, const Transaction& txn)>;
   uint64_t observe_updates(UpdateObserver observer);
 
+  // Items the position searches of text and list lookups have stepped over
+  // so far, for tests that check how that work grows.
+  uint64_t position_steps() const { return search_.steps; }
+
   // Memory held by blocks and content, roughly.
   size_t memory_bytes() const;
   size_t block_count() const;
@@ -157,6 +159,7 @@ class Doc {
   friend class MapRef;
   friend class ArrayRef;
   friend class UndoManager;
+  friend struct TextPositionMemo;
 
   Branch* new_branch(TypeRef ref);
   Branch* root(std::string_view name, TypeRef ref);
@@ -181,7 +184,9 @@ class Doc {
   std::vector<std::pair<uint64_t, Observer>> observers_;
   std::vector<std::pair<uint64_t, UpdateObserver>> update_observers_;
   uint64_t next_observer_ = 1;
-  uint64_t marker_clock_ = 0;
+  PositionSearch search_;
+  // Per text, the positions its last lookups found (text_position_cache.h).
+  std::unordered_map<const Branch*, TextPositions> text_positions_;
   // Structs waiting for missing dependencies, per client by clock.
   std::map<uint64_t, std::map<uint64_t, StructRef>> pending_structs_;
   DeleteSet pending_ds_;

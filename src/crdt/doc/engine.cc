@@ -65,6 +65,35 @@ void Engine::note_change(Transaction& txn, Branch* branch) {
   if (txn.marker_owner_ != branch && !branch->markers.empty()) branch->markers.clear();
 }
 
+void Engine::keep_positions_on_merge(Doc& doc, const Item* left, const Item* right) {
+  if (doc.text_positions_.empty()) return;
+  auto it = doc.text_positions_.find(left->parent);
+  if (it == doc.text_positions_.end()) return;
+  TextPositions& kept = it->second;
+  // Remembered blocks are visible, so a merge involving one is of two
+  // visible blocks: the position after right is where the merged block ends.
+  const uint64_t grown = right->visible() ? right->len : 0;
+  if (TextPositionCache* from_start = kept.from_start ? &*kept.from_start : nullptr) {
+    if (from_start->left == right) from_start->left = const_cast<Item*>(left);
+    else if (from_start->left == left) from_start->index += grown;
+  }
+  if (ChainPositionCache* chain = kept.chain ? &*kept.chain : nullptr) {
+    if (chain->start == right) {
+      // A run's first block never continues its left neighbour; forget
+      // rather than trust a broken assumption.
+      kept.chain.reset();
+    } else if (chain->last == right) {
+      chain->last = const_cast<Item*>(left);
+    } else if (chain->last == left) {
+      chain->last_end += grown;
+    }
+  }
+}
+
+void Engine::forget_positions(Doc& doc, const Branch* branch) {
+  if (!doc.text_positions_.empty()) doc.text_positions_.erase(branch);
+}
+
 bool Engine::is_parent_of(const Branch* ancestor, const Item* item) {
   // Nesting is finite (items form a tree); bound the walk anyway.
   for (int depth = 0; item && depth < 100000; ++depth) {
@@ -258,6 +287,17 @@ void Engine::delete_item(Transaction& txn, Item* first) {
   // Deleting a shared type deletes its content; a worklist instead of
   // recursion keeps peer-controlled nesting off the call stack.
   std::vector<Item*> work{first};
+  // A child deleted by an earlier transaction is collected along with the
+  // type, which no deletion of this one covers: it is listed for merging, so
+  // that it can join its collected neighbours.
+  auto queue_child = [&](Item* child) {
+    if (!child->deleted()) {
+      work.push_back(child);
+      return;
+    }
+    auto before = txn.before_state_.find(child->id.client);
+    if (before != txn.before_state_.end() && child->id.clock < before->second) txn.merge_structs_.push_back(child->id);
+  };
   while (!work.empty()) {
     Item* item = work.back();
     work.pop_back();
@@ -269,10 +309,8 @@ void Engine::delete_item(Transaction& txn, Item* first) {
     note_change(txn, parent);
     if (item->content.kind == ContentKind::Type) {
       Branch* b = item->content.branch();
-      for (Item* child = b->start; child; child = child->right)
-        if (!child->deleted()) work.push_back(child);
-      for (auto& [key, child] : b->map)
-        if (!child->deleted()) work.push_back(child);
+      for (Item* child = b->start; child; child = child->right) queue_child(child);
+      for (auto& [key, child] : b->map) queue_child(child);
     }
   }
 }
@@ -400,7 +438,7 @@ DeleteSet Engine::apply_delete_set(Transaction& txn, const DeleteSet& ds) {
 
 namespace {
 
-bool try_merge(Item* left, Item* right) {
+bool try_merge(Doc& doc, Item* left, Item* right) {
   if (left->is_gc() || right->is_gc()) {
     if (!(left->is_gc() && right->is_gc())) return false;
     left->len += right->len;
@@ -428,6 +466,7 @@ bool try_merge(Item* left, Item* right) {
       if (left->visible()) m.index -= left->len;
     }
   }
+  Engine::keep_positions_on_merge(doc, left, right);
   if (right->keep()) left->flags |= kKeep;
   left->right = right->right;
   if (left->right) left->right->left = left;
@@ -435,26 +474,62 @@ bool try_merge(Item* left, Item* right) {
   return true;
 }
 
+// Merges right into left when they merge; right is then released.
+bool merge_pair(Doc& doc, ItemPool& pool, Item* left, Item* right) {
+  if (is_deleted_block(left) != is_deleted_block(right) || left->is_gc() != right->is_gc()) return false;
+  if (!try_merge(doc, left, right)) return false;
+  if (right->parent_sub) {
+    auto it = right->parent->map.find(*right->parent_sub);
+    if (it != right->parent->map.end() && it->second == right) it->second = left;
+  }
+  pool.release(right);
+  return true;
+}
+
 // Merges blocks[pos] and the blocks before it while they merge; returns how
 // many were merged away.
-size_t merge_with_lefts(ItemPool& pool, StructStore::Blocks& blocks, size_t pos) {
+size_t merge_with_lefts(Doc& doc, ItemPool& pool, StructStore::Blocks& blocks, size_t pos) {
   size_t i = pos;
-  Item* right = blocks[pos];
-  for (; i > 0; --i) {
-    Item* left = blocks[i - 1];
-    right = blocks[i];
-    if (is_deleted_block(left) != is_deleted_block(right) || left->is_gc() != right->is_gc()) break;
-    if (!try_merge(left, right)) break;
-    if (right->parent_sub) {
-      auto it = right->parent->map.find(*right->parent_sub);
-      if (it != right->parent->map.end() && it->second == right) it->second = left;
-    }
-    pool.release(right);
-    blocks[i] = nullptr;
-  }
+  for (; i > 0 && merge_pair(doc, pool, blocks[i - 1], blocks[i]); --i) blocks[i] = nullptr;
   const size_t merged = pos - i;
   if (merged) blocks.erase(blocks.begin() + (pos + 1 - merged), blocks.begin() + pos + 1);
   return merged;
+}
+
+// Positions first..last (inclusive) whose blocks may merge into the block
+// before them.
+struct MergeSpan {
+  size_t first;
+  size_t last;
+};
+
+// What merge_with_lefts at every position of the spans gives, in one pass
+// that moves the blocks behind the first merge once instead of once per
+// merge. Whether two neighbours merge depends on nothing a merge elsewhere
+// changes, so the order of the merges does not matter.
+void merge_spans(Doc& doc, ItemPool& pool, StructStore::Blocks& blocks, std::vector<MergeSpan>& spans) {
+  std::sort(spans.begin(), spans.end(), [](const MergeSpan& a, const MergeSpan& b) { return a.first < b.first; });
+  const size_t count = blocks.size();
+  size_t read = 0;  // the next block to look at
+  size_t kept = 0;  // blocks[0, kept) are final; equal to read until a merge
+  for (const MergeSpan& span : spans) {
+    const size_t first = std::max({span.first, read, size_t{1}});
+    const size_t last = std::min(span.last, count - 1);
+    if (first > last) continue;
+    if (kept != read) std::move(blocks.begin() + read, blocks.begin() + first, blocks.begin() + kept);
+    kept += first - read;
+    for (read = first; read <= last; ++read) {
+      Item* block = blocks[read];
+      if (kept > 0 && merge_pair(doc, pool, blocks[kept - 1], block)) {
+        while (kept > 1 && merge_pair(doc, pool, blocks[kept - 2], blocks[kept - 1])) --kept;
+        continue;
+      }
+      blocks[kept++] = block;
+    }
+  }
+  if (kept == read) return;
+  std::move(blocks.begin() + read, blocks.end(), blocks.begin() + kept);
+  blocks.resize(kept + (count - read));
 }
 
 // Turns a block of a collected type into a GC block in place.
@@ -468,7 +543,7 @@ void to_gc(Item* b) {
 
 // Drops the content of a deleted item; the children of a deleted type become
 // GC blocks. Iterative over nesting.
-void collect(Item* item) {
+void collect(Doc& doc, Item* item) {
   std::vector<Branch*> branches;
   if (item->content.kind == ContentKind::Type) branches.push_back(item->content.branch());
   item->content = Content{ContentKind::Deleted, {}};
@@ -482,6 +557,7 @@ void collect(Item* item) {
     b->start = nullptr;
     b->map.clear();
     b->markers.clear();
+    Engine::forget_positions(doc, b);
     b->length = 0;
     for (Item* c : children) {
       if (c->is_gc()) continue;
@@ -508,23 +584,29 @@ void Engine::cleanup(Transaction& txn) {
         for (; si < static_cast<int64_t>(blocks->size()); ++si) {
           Item* b = (*blocks)[si];
           if (b->id.clock >= r.clock + r.len) break;
-          if (!b->is_gc() && b->deleted() && !b->keep() && b->content.kind != ContentKind::Deleted) collect(b);
+          if (!b->is_gc() && b->deleted() && !b->keep() && b->content.kind != ContentKind::Deleted) collect(doc, b);
         }
       }
     }
   }
-  // Merge deleted neighbours.
+  // Merge deleted neighbours: each block from a range's first through the
+  // one after its last.
+  std::vector<MergeSpan> spans;
   for (const auto& [client, ranges] : ds.clients()) {
     StructStore::Blocks* blocks = doc.store_.blocks(client);
-    if (!blocks) continue;
+    if (!blocks || blocks->empty()) continue;
+    spans.clear();
     int64_t hint = -1;
-    for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
-      int64_t last = StructStore::find_index_near(*blocks, r->clock + r->len - 1, hint);
+    for (const DeleteRange& r : ranges) {
+      int64_t first = StructStore::find_index_near(*blocks, r.clock, hint);
+      if (first >= 0 && (*blocks)[first]->id.clock < r.clock) ++first;
+      int64_t last = StructStore::find_index_near(*blocks, r.clock + r.len - 1, first);
       hint = last;
       if (last < 0) last = static_cast<int64_t>(blocks->size()) - 1;
-      int64_t si = std::min<int64_t>(static_cast<int64_t>(blocks->size()) - 1, 1 + last);
-      while (si > 0 && (*blocks)[si]->id.clock >= r->clock) si -= 1 + merge_with_lefts(doc.pool_, *blocks, si);
+      if (first < 0) first = last + 1;
+      spans.push_back({static_cast<size_t>(first), static_cast<size_t>(last) + 1});
     }
+    merge_spans(doc, doc.pool_, *blocks, spans);
   }
   // Merge what this transaction added.
   const StateVector after = doc.store_.state_vector();
@@ -533,10 +615,9 @@ void Engine::cleanup(Transaction& txn) {
     const uint64_t before = it == txn.before_state_.end() ? 0 : it->second;
     if (before == clock) continue;
     StructStore::Blocks* blocks = doc.store_.blocks(client);
-    int64_t first = StructStore::find_index(*blocks, before);
-    first = std::max<int64_t>(first, 1);
-    for (int64_t i = static_cast<int64_t>(blocks->size()) - 1; i >= first;)
-      i -= 1 + static_cast<int64_t>(merge_with_lefts(doc.pool_, *blocks, static_cast<size_t>(i)));
+    const int64_t first = std::max<int64_t>(StructStore::find_index(*blocks, before), 1);
+    spans.assign(1, MergeSpan{static_cast<size_t>(first), blocks->size() - 1});
+    merge_spans(doc, doc.pool_, *blocks, spans);
   }
   // Merge the pieces of split blocks back where possible (by id: the pieces
   // themselves may have been merged away above).
@@ -545,9 +626,9 @@ void Engine::cleanup(Transaction& txn) {
     const int64_t pos = StructStore::find_index(*blocks, it->clock);
     if (pos < 0) continue;
     if (pos + 1 < static_cast<int64_t>(blocks->size()) &&
-        merge_with_lefts(doc.pool_, *blocks, static_cast<size_t>(pos + 1)) > 1)
+        merge_with_lefts(doc, doc.pool_, *blocks, static_cast<size_t>(pos + 1)) > 1)
       continue;
-    if (pos > 0) merge_with_lefts(doc.pool_, *blocks, static_cast<size_t>(pos));
+    if (pos > 0) merge_with_lefts(doc, doc.pool_, *blocks, static_cast<size_t>(pos));
   }
   txn.merge_structs_.clear();
 }

@@ -32,6 +32,11 @@ struct Engine {
   static Content splice(Content& content, uint64_t offset);
   static void cleanup(Transaction& txn);
   static void note_change(Transaction& txn, Branch* branch);
+  // Keeps the remembered text positions of left's parent on live blocks when
+  // right merges into left (text_position_cache.h).
+  static void keep_positions_on_merge(Doc& doc, const Item* left, const Item* right);
+  // Forgets the remembered positions of a branch that loses its blocks.
+  static void forget_positions(Doc& doc, const Branch* branch);
   static bool is_parent_of(const Branch* ancestor, const Item* item);
 };
 

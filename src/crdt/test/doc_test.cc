@@ -299,6 +299,72 @@ TEST(Doc, DeletedNestedTypeIsCollected) {
 namespace vmq::crdt {
 namespace {
 
+std::string hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+// Deleting a type whose child was deleted before collects the child too; it
+// then merges with its collected neighbours into one GC block, byte for byte
+// as the reference peer encodes it (one step per transaction). The child sits
+// under a key in one case and in a list in the other.
+TEST(Doc, ChildDeletedBeforeItsTypeMergesWhenTheTypeGoes) {
+  {
+    Doc doc(5);
+    MapRef root = doc.get_or_create_map("map");
+    MapRef p;
+    TextRef t;
+    { auto txn = doc.transact(); p = root.set_map(*txn, "p"); }
+    { auto txn = doc.transact(); t = p.set_text(*txn, "t"); }
+    { auto txn = doc.transact(); t.insert(*txn, 0, "xyz"); }
+    { auto txn = doc.transact(); p.remove(*txn, "t"); }
+    { auto txn = doc.transact(); root.remove(*txn, "p"); }
+    EXPECT_EQ(hex(encode_state_as_update(doc)), "010205002101036d617001700100040105010005");
+  }
+  {
+    Doc doc(5);
+    ArrayRef root = doc.get_or_create_array("a");
+    ArrayRef p;
+    TextRef t;
+    { auto txn = doc.transact(); p = root.insert_array(*txn, 0); }
+    { auto txn = doc.transact(); t = p.insert_text(*txn, 0); }
+    { auto txn = doc.transact(); t.insert(*txn, 0, "xyz"); }
+    { auto txn = doc.transact(); p.remove_range(*txn, 0, 1); }
+    { auto txn = doc.transact(); root.remove_range(*txn, 0, 1); }
+    EXPECT_EQ(hex(encode_state_as_update(doc)), "01020500010101610100040105010005");
+  }
+}
+
+// An insert at the index of a search marker whose item follows a deleted one
+// goes before the marker's item, where the reference peer puts it.
+TEST(Array, InsertAtAMarkerAfterADeletedItem) {
+  Doc d1(1), d2(2);
+  {
+    auto txn = d1.transact();
+    d1.get_or_create_array("a").insert(*txn, 0, {Any::string("a"), Any::string("b")});
+  }
+  ASSERT_EQ(apply_update_bytes(d2, encode_state_as_update(d1)), "");
+  {
+    auto txn = d2.transact();
+    d2.get_or_create_array("a").insert(*txn, 2, {Any::string("c")});
+  }
+  ASSERT_EQ(apply_update_bytes(d1, encode_state_as_update(d2, d1.state_vector())), "");
+  ArrayRef a = d1.get_or_create_array("a");
+  { auto txn = d1.transact(); a.remove_range(*txn, 1, 1); }
+  { auto txn = d1.transact(); a.insert(*txn, 2, {Any::string("Y")}); }  // leaves a marker on "c"
+  { auto txn = d1.transact(); a.insert(*txn, 1, {Any::string("X")}); }
+  std::vector<std::string> values;
+  for (const Value& v : a.values()) values.push_back(v.any.as_string());
+  EXPECT_EQ(values, (std::vector<std::string>{"a", "X", "c", "Y"}));
+  EXPECT_EQ(hex(encode_state_as_update(d1)),
+            "020102008801010177016304010008010161017701618101000188020001770159c801000101017701580101010101");
+}
+
 TEST(Doc, SixtyFourBitClientIdsRoundTrip) {
   const uint64_t fork_client = 42 | 0xFFE0000000000000ull;
   Doc fork(fork_client);

@@ -148,6 +148,90 @@ TEST(TextPositionCache, PeerChangeInsideTheTransactionIsSeen) {
   EXPECT_EQ(pair.cached.get_or_create_text("text").to_string(), "abXYcfghz\n");
 }
 
+// Runs formatted alike: their blocks form one run of consecutive clocks that
+// search markers step back over, which the remembered plain lookup shortcuts.
+// Then, one transaction each, runs at the end and right after the run before
+// in the middle, and a peer's edit that drops what was remembered.
+TEST(TextPositionCache, IdenticalRunsAndLaterRunsAreWrittenItemForItem) {
+  for (bool styled : {true, false}) {
+    Pair pair;
+    auto write_run = [styled](Transaction& txn, TextRef text, uint64_t at) {
+      const uint64_t before = text.length();
+      text.insert(txn, at, "same ");
+      const uint64_t units = text.length() - before;
+      text.format(txn, at, units, Attrs{{"bold", styled ? Any::boolean(true) : Any::null()}});
+      text.format(txn, at, units, Attrs{{"size", styled ? Any::number(18) : Any::null()}});
+      text.format(txn, at, units, Attrs{{"caps", Any::null()}});
+    };
+    pair.both([&](Doc&, Transaction& txn, TextRef text) {
+      for (int i = 0; i < 1500; ++i) write_run(txn, text, text.length());
+    });
+    pair.expect_same(styled ? "styled story" : "cleared story");
+    uint64_t middle = 3000;
+    for (int i = 0; i < 60; ++i) {
+      pair.both([&](Doc&, Transaction& txn, TextRef text) { write_run(txn, text, text.length()); });
+      pair.both([&](Doc&, Transaction& txn, TextRef text) { write_run(txn, text, middle); });
+      middle += 5;
+      if (i == 30) {
+        Doc peer(3);
+        ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(pair.cached)), "");
+        std::string update;
+        peer.observe_updates([&](const std::string& u, const Transaction&) { update = u; });
+        {
+          auto txn = peer.transact();
+          peer.get_or_create_text("text").insert(*txn, 1000, "peer", Attrs{{"bold", Any::boolean(false)}});
+        }
+        for (Doc* doc : {&pair.cached, &pair.walking}) ASSERT_EQ(apply_update_bytes(*doc, update), "");
+        middle += 4;
+      }
+    }
+    pair.expect_same(styled ? "styled runs later" : "cleared runs later");
+    if (HasFatalFailure()) return;
+    // The shortcuts were taken: the walking replica stepped over far more.
+    EXPECT_LT(pair.cached.position_steps() * 10, pair.walking.position_steps());
+  }
+}
+
+// Random writing at and just before the end, plain inserts and removals among
+// inserts and formats that set values: the formatting a plain lookup collects
+// from the start of its marker's run of blocks decides where an insert goes
+// among the format items at its position, so the shortcut must hold exactly
+// that.
+TEST(TextPositionCache, PlainInsertsAmongFormatsAtTheEnd) {
+  std::mt19937_64 rng(7741);
+  auto pick = [&](uint64_t n) { return n == 0 ? 0 : rng() % n; };
+  const char* keys[] = {"bold", "italic", "size"};
+  auto value = [&]() { return pick(3) == 0 ? Any::null() : Any::number(static_cast<double>(pick(3))); };
+  Pair pair;
+  for (int round = 0; round < 60; ++round) {
+    struct Op {
+      int kind;
+      uint64_t back, length;
+      Attrs attrs;
+    };
+    std::vector<Op> ops;
+    for (int i = 0; i < 40; ++i)
+      ops.push_back({static_cast<int>(pick(6)), pick(3) == 0 ? pick(4) : 0, 1 + pick(4),
+                     Attrs{{keys[pick(3)], value()}}});
+    pair.both([&](Doc&, Transaction& txn, TextRef text) {
+      for (const Op& op : ops) {
+        const uint64_t at = text.length() - std::min(text.length(), op.back);
+        switch (op.kind) {
+          case 0:
+          case 1: text.insert(txn, at, "pq"); break;
+          case 2: text.insert(txn, at, "rs", op.attrs); break;
+          case 3: text.format(txn, at, op.length, op.attrs); break;
+          case 4: text.format(txn, at - std::min(at, op.length), op.length, op.attrs); break;
+          default: text.remove_range(txn, at, 1); break;
+        }
+      }
+    });
+    pair.expect_same("round " + std::to_string(round));
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_LT(pair.cached.position_steps() * 2, pair.walking.position_steps());
+}
+
 // Random local operations near the last one (where remembered positions are
 // continued from), mixed with peers' updates applied inside the transaction.
 TEST(TextPositionCache, RandomEditsMatchTheWalkFromTheStart) {

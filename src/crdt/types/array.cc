@@ -19,14 +19,17 @@ struct MarkerGuard {
 };
 
 // The item whose end is at index (nullptr for index 0), splitting as needed.
-Item* item_before(Transaction& txn, Branch* b, uint64_t index, uint64_t* clock) {
+Item* item_before(Transaction& txn, Branch* b, uint64_t index, PositionSearch& search) {
   if (index == 0) return nullptr;
   Item* n = b->start;
-  if (SearchMarker* m = find_marker(b, index, clock)) {
+  if (SearchMarker* m = find_marker(b, index, search)) {
     n = m->item;
     index -= m->index;
     if (index == 0) {
+      // Step back to the nearest item not deleted, whose end is the index;
+      // a deleted one in between would leave the walk below one item late.
       n = n->left;
+      while (n && n->deleted()) n = n->left;
       index += (n && n->visible()) ? n->len : 0;
     }
   }
@@ -111,7 +114,7 @@ void ArrayRef::insert(Transaction& txn, uint64_t index, std::vector<Any> values)
   if (values.empty()) return;
   MarkerGuard guard(&txn.marker_owner_, branch_);
   index = std::min(index, length());
-  Item* left = item_before(txn, branch_, index, &doc_->marker_clock_);
+  Item* left = item_before(txn, branch_, index, doc_->search_);
   if (!branch_->markers.empty()) update_marker_changes(branch_, index, static_cast<int64_t>(values.size()));
   insert_after(txn, branch_, left, std::move(values));
 }
@@ -121,7 +124,7 @@ void ArrayRef::push(Transaction& txn, std::vector<Any> values) { insert(txn, len
 MapRef ArrayRef::insert_map(Transaction& txn, uint64_t index) {
   MarkerGuard guard(&txn.marker_owner_, branch_);
   index = std::min(index, length());
-  Item* left = item_before(txn, branch_, index, &doc_->marker_clock_);
+  Item* left = item_before(txn, branch_, index, doc_->search_);
   if (!branch_->markers.empty()) update_marker_changes(branch_, index, 1);
   return MapRef(doc_, insert_type_after(txn, *doc_, branch_, left, doc_->new_branch(TypeRef::Map)));
 }
@@ -129,7 +132,7 @@ MapRef ArrayRef::insert_map(Transaction& txn, uint64_t index) {
 ArrayRef ArrayRef::insert_array(Transaction& txn, uint64_t index) {
   MarkerGuard guard(&txn.marker_owner_, branch_);
   index = std::min(index, length());
-  Item* left = item_before(txn, branch_, index, &doc_->marker_clock_);
+  Item* left = item_before(txn, branch_, index, doc_->search_);
   if (!branch_->markers.empty()) update_marker_changes(branch_, index, 1);
   return ArrayRef(doc_, insert_type_after(txn, *doc_, branch_, left, doc_->new_branch(TypeRef::Array)));
 }
@@ -137,7 +140,7 @@ ArrayRef ArrayRef::insert_array(Transaction& txn, uint64_t index) {
 TextRef ArrayRef::insert_text(Transaction& txn, uint64_t index) {
   MarkerGuard guard(&txn.marker_owner_, branch_);
   index = std::min(index, length());
-  Item* left = item_before(txn, branch_, index, &doc_->marker_clock_);
+  Item* left = item_before(txn, branch_, index, doc_->search_);
   if (!branch_->markers.empty()) update_marker_changes(branch_, index, 1);
   return TextRef(doc_, insert_type_after(txn, *doc_, branch_, left, doc_->new_branch(TypeRef::Text)));
 }
@@ -147,7 +150,7 @@ void ArrayRef::remove_range(Transaction& txn, uint64_t index, uint64_t length) {
   MarkerGuard guard(&txn.marker_owner_, branch_);
   const uint64_t start_index = index, start_length = length;
   Item* n = branch_->start;
-  if (SearchMarker* m = find_marker(branch_, index, &doc_->marker_clock_)) {
+  if (SearchMarker* m = find_marker(branch_, index, doc_->search_)) {
     n = m->item;
     index -= m->index;
   }

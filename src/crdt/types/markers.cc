@@ -21,9 +21,16 @@ SearchMarker* mark_position(Branch* branch, Item* item, uint64_t index, uint64_t
   markers.push_back({item, index, stamp});
   return &markers.back();
 }
+
+// Whether `p` continues the run of its left neighbour: the same client's
+// next clocks right after it.
+bool continues_left(const Item* p) {
+  return p->left && p->left->id.client == p->id.client && p->left->id.clock + p->left->len == p->id.clock;
+}
+
 }  // namespace
 
-SearchMarker* find_marker(Branch* branch, uint64_t index, uint64_t* clock) {
+SearchMarker* find_marker(Branch* branch, uint64_t index, PositionSearch& search, const ChainPositionCache* chain) {
   if (!branch->start || index == 0) return nullptr;
   SearchMarker* marker = nullptr;
   for (SearchMarker& m : branch->markers)
@@ -33,9 +40,21 @@ SearchMarker* find_marker(Branch* branch, uint64_t index, uint64_t* clock) {
   if (marker) {
     p = marker->item;
     pindex = marker->index;
-    marker->stamp = ++*clock;
+    marker->stamp = ++search.marker_clock;
+  }
+  // Started before the end of the remembered run's last block and looking
+  // past it, the walk right would pass over everything up to that block.
+  if (chain && pindex < chain->last_end && chain->last_end <= index) {
+    if (chain->last->right) {
+      p = chain->last->right;
+      pindex = chain->last_end;
+    } else {
+      p = chain->last;
+      pindex = chain->last_end - chain->last->len;
+    }
   }
   while (p->right && pindex < index) {
+    ++search.steps;
     if (p->visible()) {
       if (index < pindex + p->len) break;
       pindex += p->len;
@@ -43,12 +62,20 @@ SearchMarker* find_marker(Branch* branch, uint64_t index, uint64_t* clock) {
     p = p->right;
   }
   while (p->left && pindex > index) {
+    ++search.steps;
     p = p->left;
     if (p->visible()) pindex -= p->len;
   }
   // A block that may merge into its left neighbour would leave the marker
-  // dangling; step to the block it would merge into.
-  while (p->left && p->left->id.client == p->id.client && p->left->id.clock + p->left->len == p->id.clock) {
+  // dangling; step to the block it would merge into. Reaching the remembered
+  // run's last block, the rest of the way is known.
+  while (continues_left(p)) {
+    if (chain && p == chain->last) {
+      p = chain->start;
+      pindex = chain->start_index;
+      break;
+    }
+    ++search.steps;
     p = p->left;
     if (p->visible()) pindex -= p->len;
   }
@@ -57,7 +84,7 @@ SearchMarker* find_marker(Branch* branch, uint64_t index, uint64_t* clock) {
     marker->index = pindex;
     return marker;
   }
-  return mark_position(branch, p, pindex, ++*clock);
+  return mark_position(branch, p, pindex, ++search.marker_clock);
 }
 
 void update_marker_changes(Branch* branch, uint64_t index, int64_t len) {

@@ -18,6 +18,7 @@ struct TextPos {
   Item* right = nullptr;
   uint64_t index = 0;
   AttrMap attrs;  // formatting in force at the position
+  uint64_t* steps = nullptr;  // the document's count of items stepped over
 };
 
 // Keeps the branch's markers across one operation.
@@ -35,6 +36,7 @@ void update_current(AttrMap& attrs, const FormatContent& f) {
 }
 
 void forward(TextPos& p) {
+  ++*p.steps;
   Item* r = p.right;
   if (r->content.kind == ContentKind::Format) {
     if (!r->deleted()) update_current(p.attrs, r->content.format());
@@ -47,6 +49,7 @@ void forward(TextPos& p) {
 
 void find_next_position(Transaction& txn, TextPos& p, uint64_t count) {
   while (p.right && count > 0) {
+    ++*p.steps;
     Item* r = p.right;
     if (r->content.kind == ContentKind::Format) {
       if (!r->deleted()) update_current(p.attrs, r->content.format());
@@ -62,39 +65,57 @@ void find_next_position(Transaction& txn, TextPos& p, uint64_t count) {
 
 }  // namespace
 
-// Keeps a text's remembered position (TextPositionCache) right across one
-// operation. Every operation changes the text only at or right of the
+// Keeps a text's remembered positions (text_position_cache.h) right across
+// one operation. Every operation changes the text only at or right of the
 // position it looked up, so a remembered position at a smaller or equal index
-// is still exactly where a walk from the start would stand; anything else
-// that touched the branch (remote updates, undo, splits by others) shows as
-// a changed count and drops it.
+// is still exactly where a walk would stand; anything else that touched the
+// branch (remote updates, undo, splits by others) shows as a changed count
+// and drops it. They outlive the transaction: merging at commit keeps them
+// on live blocks.
 struct TextPositionMemo {
-  TextPositionMemo(Transaction& txn, Branch* branch) : txn_(txn), branch_(branch) {
-    if (!txn.doc().text_position_cache()) return;
+  TextPositionMemo(Transaction& txn, Branch* branch) : doc_(txn.doc()), branch_(branch) {
+    if (!doc_.text_position_cache()) return;
     enabled_ = true;
-    auto it = txn.text_positions_.find(branch);
-    if (it == txn.text_positions_.end()) return;
-    if (it->second.changes == branch->changes) cached_ = &it->second;
-    else txn.text_positions_.erase(it);
+    auto it = doc_.text_positions_.find(branch);
+    if (it == doc_.text_positions_.end()) return;
+    TextPositions& kept = it->second;
+    if (kept.from_start && kept.from_start->changes != branch->changes) kept.from_start.reset();
+    if (kept.chain && kept.chain->changes != branch->changes) kept.chain.reset();
+    if (!kept.from_start && !kept.chain) {
+      doc_.text_positions_.erase(it);
+      return;
+    }
+    kept_ = &kept;
   }
   TextPositionMemo(const TextPositionMemo&) = delete;
   TextPositionMemo& operator=(const TextPositionMemo&) = delete;
 
   ~TextPositionMemo() {
     if (!enabled_ || !looked_up_) return;
+    if (!kept_ && !found_ && !found_chain_) return;
+    TextPositions& slot = kept_ ? *kept_ : doc_.text_positions_[branch_];
     if (found_) {
-      found_->changes = branch_->changes;
-      txn_.text_positions_.insert_or_assign(branch_, std::move(*found_));
-    } else if (cached_ && landed_index_ >= cached_->index) {
-      cached_->changes = branch_->changes;
-    } else if (cached_) {
-      txn_.text_positions_.erase(branch_);
+      slot.from_start = std::move(found_);
+    } else if (slot.from_start && landed_index_ < slot.from_start->index) {
+      slot.from_start.reset();
     }
+    if (found_chain_) {
+      slot.chain = std::move(found_chain_);
+    } else if (slot.chain && landed_index_ < slot.chain->last_end) {
+      slot.chain.reset();
+    }
+    if (slot.from_start) slot.from_start->changes = branch_->changes;
+    if (slot.chain) slot.chain->changes = branch_->changes;
+    if (!slot.from_start && !slot.chain) doc_.text_positions_.erase(branch_);
   }
 
-  // A remembered position a lookup at index may continue from.
+  // A remembered position a formatting-aware lookup at index may continue from.
   const TextPositionCache* start_for(uint64_t index) const {
-    return cached_ && cached_->index <= index ? cached_ : nullptr;
+    return kept_ && kept_->from_start && kept_->from_start->index <= index ? &*kept_->from_start : nullptr;
+  }
+  // A remembered plain lookup a plain lookup at index may take a shortcut by.
+  const ChainPositionCache* chain_for(uint64_t index) const {
+    return kept_ && kept_->chain && kept_->chain->last_end <= index ? &*kept_->chain : nullptr;
   }
 
   // Notes where the lookup landed. A lookup that collected the formatting
@@ -106,15 +127,25 @@ struct TextPositionMemo {
     if (enabled_ && formatting_from_start && p.index == wanted && p.left && p.left->visible())
       found_ = TextPositionCache{p.left, p.index, p.attrs, 0};
   }
+  // The same for a plain lookup: one whose walk from the position of the
+  // marker it found stopped right after a visible item at the wanted index
+  // is what a later plain lookup from that marker position can shortcut by.
+  void landed_after_marker(const TextPos& p, uint64_t wanted, const SearchMarker& marker) {
+    looked_up_ = true;
+    landed_index_ = p.index;
+    if (enabled_ && p.index == wanted && p.index > marker.index && p.left && p.left->visible())
+      found_chain_ = ChainPositionCache{marker.item, marker.index, p.left, p.index, p.attrs, 0};
+  }
 
  private:
-  Transaction& txn_;
+  Doc& doc_;
   Branch* branch_;
   bool enabled_ = false;
   bool looked_up_ = false;
-  TextPositionCache* cached_ = nullptr;
+  TextPositions* kept_ = nullptr;
   uint64_t landed_index_ = 0;
   std::optional<TextPositionCache> found_;
+  std::optional<ChainPositionCache> found_chain_;
 };
 
 namespace {
@@ -122,18 +153,31 @@ namespace {
 // With use_marker the walk starts at a search marker and collects only the
 // formatting after it, as the Yjs model does for plain inserts; otherwise it
 // collects everything from the start (or from the remembered position, which
-// holds the same).
-TextPos find_position(Transaction& txn, Branch* b, uint64_t index, bool use_marker, uint64_t* clock,
+// holds the same). A remembered plain lookup from the same marker position
+// stands for the walk up to its last block, formatting included.
+TextPos find_position(Transaction& txn, Branch* b, uint64_t index, bool use_marker, PositionSearch& search,
                       TextPositionMemo& memo) {
   TextPos p;
-  SearchMarker* m = use_marker ? find_marker(b, index, clock) : nullptr;
+  p.steps = &search.steps;
+  const ChainPositionCache* chain = use_marker ? memo.chain_for(index) : nullptr;
+  SearchMarker* m = use_marker ? find_marker(b, index, search, chain) : nullptr;
   const TextPositionCache* cached = use_marker ? nullptr : memo.start_for(index);
   if (m) {
-    p.left = m->item->left;
-    p.right = m->item;
-    p.index = m->index;
-    find_next_position(txn, p, index - m->index);
-  } else if (cached) {
+    if (chain && chain->start == m->item && chain->start_index == m->index) {
+      p.left = chain->last;
+      p.right = chain->last->right;
+      p.index = chain->last_end;
+      p.attrs = chain->attrs;
+    } else {
+      p.left = m->item->left;
+      p.right = m->item;
+      p.index = m->index;
+    }
+    find_next_position(txn, p, index - p.index);
+    memo.landed_after_marker(p, index, *m);
+    return p;
+  }
+  if (cached) {
     p.left = cached->left;
     p.right = cached->left->right;
     p.index = cached->index;
@@ -143,7 +187,7 @@ TextPos find_position(Transaction& txn, Branch* b, uint64_t index, bool use_mark
     p.right = b->start;
     find_next_position(txn, p, index);
   }
-  memo.landed(p, index, m == nullptr);
+  memo.landed(p, index, true);
   return p;
 }
 
@@ -280,7 +324,7 @@ void TextRef::insert(Transaction& txn, uint64_t index, std::string_view utf8) {
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
   TextPositionMemo memo(txn, branch_);
   index = std::min(index, length());
-  TextPos p = find_position(txn, branch_, index, true, &doc_->marker_clock_, memo);
+  TextPos p = find_position(txn, branch_, index, true, doc_->search_, memo);
   AttrMap attrs = p.attrs;
   insert_content(txn, branch_, p, string_content(utf8), std::move(attrs));
 }
@@ -290,7 +334,7 @@ void TextRef::insert(Transaction& txn, uint64_t index, std::string_view utf8, co
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
   TextPositionMemo memo(txn, branch_);
   index = std::min(index, length());
-  TextPos p = find_position(txn, branch_, index, false, &doc_->marker_clock_, memo);
+  TextPos p = find_position(txn, branch_, index, false, doc_->search_, memo);
   insert_content(txn, branch_, p, string_content(utf8), to_attr_map(attrs));
 }
 
@@ -298,7 +342,7 @@ void TextRef::insert_embed(Transaction& txn, uint64_t index, Any value, const At
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
   TextPositionMemo memo(txn, branch_);
   index = std::min(index, length());
-  TextPos p = find_position(txn, branch_, index, attrs == nullptr, &doc_->marker_clock_, memo);
+  TextPos p = find_position(txn, branch_, index, attrs == nullptr, doc_->search_, memo);
   Content c;
   c.kind = ContentKind::Embed;
   c.data = std::vector<Any>{std::move(value)};
@@ -310,7 +354,7 @@ MapRef TextRef::insert_embed_map(Transaction& txn, uint64_t index, const Attrs* 
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
   TextPositionMemo memo(txn, branch_);
   index = std::min(index, length());
-  TextPos p = find_position(txn, branch_, index, attrs == nullptr, &doc_->marker_clock_, memo);
+  TextPos p = find_position(txn, branch_, index, attrs == nullptr, doc_->search_, memo);
   Branch* child = doc_->new_branch(TypeRef::Map);
   Content c;
   c.kind = ContentKind::Type;
@@ -324,7 +368,7 @@ void TextRef::remove_range(Transaction& txn, uint64_t index, uint64_t length) {
   if (length == 0) return;
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
   TextPositionMemo memo(txn, branch_);
-  TextPos p = find_position(txn, branch_, index, true, &doc_->marker_clock_, memo);
+  TextPos p = find_position(txn, branch_, index, true, doc_->search_, memo);
   const uint64_t start_length = length;
   const AttrMap start_attrs = p.attrs;
   Item* start = p.right;
@@ -349,7 +393,7 @@ void TextRef::format(Transaction& txn, uint64_t index, uint64_t length, const At
   if (length == 0) return;
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
   TextPositionMemo memo(txn, branch_);
-  TextPos p = find_position(txn, branch_, index, false, &doc_->marker_clock_, memo);
+  TextPos p = find_position(txn, branch_, index, false, doc_->search_, memo);
   if (!p.right) return;
   const AttrMap attrs = to_attr_map(attrs_in);
   minimize_attribute_changes(p, attrs);

@@ -19,6 +19,7 @@
 #include "python/classes/class_registry.h"
 #include "python/core/fault.h"
 #include "python/core/py_ref.h"
+#include "python/core/engine_text.h"
 #include "python/format/record_reprs.h"
 #include "python/records/edits.h"
 #include "python/records/outputs.h"
@@ -145,17 +146,14 @@ template <class T>
 PyObject* record_repr(PyObject* self) {
   return guarded(
       [&]() -> PyObject* {
-        const std::string text = repr_text(record_value<T>(self));
-        return PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
+        return engine_text_to_python(repr_text(record_value<T>(self)));
       },
       nullptr);
 }
 
 // --- stored values to new Python objects -----------------------------------
 
-inline PyObject* to_python(const std::string& text) {
-  return PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
-}
+inline PyObject* to_python(const std::string& text) { return engine_text_to_python(text); }
 inline PyObject* to_python(bool flag) { return PyBool_FromLong(flag ? 1 : 0); }
 inline PyObject* to_python(std::int64_t value) { return PyLong_FromLongLong(value); }
 inline PyObject* to_python(std::uint32_t value) { return PyLong_FromUnsignedLong(value); }

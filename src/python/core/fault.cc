@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "python/core/engine_text.h"
+
 namespace vmq::python {
 
 namespace {
@@ -27,7 +29,8 @@ void raise_panic(const char* text) noexcept {
     std::fputs("uncaught panic at ffi boundary\n", stderr);
     std::abort();
   }
-  PyErr_SetString(type, text != nullptr && text[0] != '\0' ? text : kGenericFaultText);
+  // A fault's text may quote outside bytes; the panic is raised whatever they are.
+  raise_with_engine_text(type, text != nullptr && text[0] != '\0' ? text : kGenericFaultText);
 }
 
 }  // namespace vmq::python

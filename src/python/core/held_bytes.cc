@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "python/core/thread_ending.h"
+
 namespace vmq::python {
 
 namespace {
@@ -10,6 +12,8 @@ namespace {
 void give_back(const void* object) noexcept {
   // After the interpreter has finished there is nobody to give it back to.
   if (!Py_IsInitialized()) return;
+  // Nor on a thread the interpreter is ending: it may not take the lock.
+  if (thread_is_ending()) return;
   // Takes the lock only when this thread does not hold it already.
   const PyGILState_STATE state = PyGILState_Ensure();
   Py_DECREF(const_cast<PyObject*>(static_cast<const PyObject*>(object)));

@@ -15,7 +15,10 @@ namespace vmq::python {
 // never change), and holds a reference to it for as long as any copy of the
 // view lives. Call with the interpreter lock held. The last copy may go on any
 // thread, with or without the lock: the reference is then given back under
-// the lock, taken for that moment if need be.
+// the lock, taken for that moment if need be. Work run without the lock should
+// still leave the last copy to its caller: a finalising interpreter answers a
+// request for the lock by ending the thread, which must not happen inside the
+// destructor that gives the reference back.
 opc::SharedBytes held_bytes_of(PyObject* bytes, std::span<const std::uint8_t> contents);
 
 }  // namespace vmq::python

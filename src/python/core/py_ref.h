@@ -1,10 +1,14 @@
-// Owned Python reference that releases itself (the interpreter lock must be held).
+// Owned Python reference that releases itself (the interpreter lock must be
+// held). On a thread the interpreter is ending it lets the reference go
+// unreleased instead (see thread_ending.h).
 #pragma once
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
 #include <utility>
+
+#include "python/core/thread_ending.h"
 
 namespace vmq::python {
 
@@ -22,18 +26,22 @@ class PyRef {
   PyRef(PyRef&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
   PyRef& operator=(PyRef&& other) noexcept {
     if (this != &other) {
-      Py_XDECREF(object_);
+      release_held();
       object_ = std::exchange(other.object_, nullptr);
     }
     return *this;
   }
-  ~PyRef() { Py_XDECREF(object_); }
+  ~PyRef() { release_held(); }
 
   PyObject* get() const { return object_; }
   PyObject* release() { return std::exchange(object_, nullptr); }
   explicit operator bool() const { return object_ != nullptr; }
 
  private:
+  void release_held() {
+    if (object_ != nullptr && !thread_is_ending()) Py_DECREF(object_);
+  }
+
   PyObject* object_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include "python/core/fault.h"
 #include "python/core/py_ref.h"
+#include "python/core/engine_text.h"
 #include "python/format/quoted.h"
 
 namespace vmq::python {
@@ -113,13 +114,11 @@ std::string stale_message(const std::vector<std::string>& targets) {
   return message;
 }
 
+// Messages may quote outside bytes (entry names, targets): they convert
+// leniently, so the class raised is always the one chosen here.
 PyObject* set_pending(const Pending& pending) {
   if (pending.type == nullptr) return nullptr;  // class creation left its error
-  PyRef text(PyUnicode_FromStringAndSize(pending.message.data(),
-                                         static_cast<Py_ssize_t>(pending.message.size())));
-  if (!text) return nullptr;
-  PyErr_SetObject(pending.type, text.get());
-  return nullptr;
+  return raise_with_engine_text(pending.type, pending.message);
 }
 
 // A stale proposal is raised as a made instance so that it can carry `targets`.
@@ -127,14 +126,14 @@ PyObject* raise_stale(ProposalStale& stale) {
   PyObject* type = exception_type(ExceptionId::kStaleProposalError);
   if (type == nullptr) return nullptr;
   std::string message = stale_message(stale.targets);
-  PyRef instance(PyObject_CallFunction(type, "s#", message.data(),
-                                       static_cast<Py_ssize_t>(message.size())));
+  PyRef text(engine_text_to_python(message));
+  if (!text) return nullptr;
+  PyRef instance(PyObject_CallFunctionObjArgs(type, text.get(), nullptr));
   if (!instance) return nullptr;
   PyRef targets(PyList_New(static_cast<Py_ssize_t>(stale.targets.size())));
   if (!targets) return nullptr;
   for (std::size_t i = 0; i < stale.targets.size(); ++i) {
-    PyObject* target = PyUnicode_FromStringAndSize(
-        stale.targets[i].data(), static_cast<Py_ssize_t>(stale.targets[i].size()));
+    PyObject* target = engine_text_to_python(stale.targets[i]);
     if (target == nullptr) return nullptr;
     PyList_SetItem(targets.get(), static_cast<Py_ssize_t>(i), target);
   }
@@ -181,8 +180,7 @@ PyObject* exception_type(ExceptionId id) {
 PyObject* raise_module_error(ExceptionId id, const char* message) {
   PyObject* type = exception_type(id);
   if (type == nullptr) return nullptr;
-  PyErr_SetString(type, message);
-  return nullptr;
+  return raise_with_engine_text(type, message);
 }
 
 PyObject* raise_binding_error(BindingError error) {

@@ -9,10 +9,11 @@ namespace vmq::python {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+// Marks a byte that is not part of valid UTF-8 (no code point is this large).
+constexpr char32_t kInvalidByte = 0xFFFFFFFF;
 
-// Decodes one code point at `pos`, advancing it. Malformed bytes decode as
-// U+FFFD one byte at a time, so the walk always makes progress.
+// Decodes one code point at `pos`, advancing it. A malformed byte decodes as
+// kInvalidByte one byte at a time, so the walk always makes progress.
 char32_t next_code_point(std::string_view text, std::size_t& pos) {
   const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
   const std::uint8_t lead = byte(pos);
@@ -31,23 +32,23 @@ char32_t next_code_point(std::string_view text, std::size_t& pos) {
     length = 4, value = lead & 0x07, minimum = 0x10000;
   } else {
     ++pos;
-    return kReplacement;
+    return kInvalidByte;
   }
   if (text.size() - pos < static_cast<std::size_t>(length)) {
     ++pos;
-    return kReplacement;
+    return kInvalidByte;
   }
   for (int i = 1; i < length; ++i) {
     const std::uint8_t next = byte(pos + i);
     if ((next & 0xC0) != 0x80) {
       ++pos;
-      return kReplacement;
+      return kInvalidByte;
     }
     value = (value << 6) | (next & 0x3F);
   }
   if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
     ++pos;
-    return kReplacement;
+    return kInvalidByte;
   }
   pos += length;
   return value;
@@ -77,7 +78,17 @@ void append_quoted(std::string& out, std::string_view utf8) {
   out += '"';
   std::size_t pos = 0;
   while (pos < utf8.size()) {
+    const std::size_t at = pos;
     const char32_t cp = next_code_point(utf8, pos);
+    if (cp == kInvalidByte) {
+      // The text as the str conversion gives it (\xNN, see engine_text.h),
+      // its backslash escaped like any other.
+      const auto byte = static_cast<std::uint8_t>(utf8[at]);
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\\\x%02x", static_cast<unsigned>(byte));
+      out += escaped;
+      continue;
+    }
     switch (cp) {
       case U'"': out += "\\\""; continue;
       case U'\\': out += "\\\\"; continue;

@@ -1,7 +1,9 @@
 // The quoted form of a text used by every record representation:
 // "a \"b\"\t\u{200b}" — backslash escapes for quotes, backslashes, tab,
 // carriage return, line feed and NUL; \u{hex} for other code points that are
-// not printable or that extend a grapheme.
+// not printable or that extend a grapheme. A byte that is not part of valid
+// UTF-8 shows as the str conversion writes it, \xNN, with its backslash
+// escaped: "\\xff".
 #pragma once
 
 #include <string>

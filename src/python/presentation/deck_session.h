@@ -25,6 +25,9 @@
 namespace vmq::edit {
 class EditSession;
 }  // namespace vmq::edit
+namespace vmq::text {
+class FontStore;
+}
 
 namespace vmq::python {
 
@@ -93,6 +96,10 @@ class DeckSession {
   // The engine's session, for the method groups that run engine edits on
   // the deck (editing, ...); they build their records from plain values.
   virtual edit::EditSession& engine() = 0;
+  // The slide at `index` laid out against the faces of `fonts` as a display
+  // list, kept as its JSON text. Touches no Python object: callers run it
+  // with the interpreter lock released.
+  virtual Result<DisplayListRecord> render_slide(std::uint64_t index, const text::FontStore& fonts) const = 0;
 };
 
 // Parses `data` under `limits` and opens a session with `client_id`. Runs

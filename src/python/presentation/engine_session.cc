@@ -15,6 +15,7 @@
 #include "edit/snapshot/session_snapshot.h"
 #include "edit/stories/story_reader.h"
 #include "python/engine/engine_records.h"
+#include "python/presentation/render_display_list.h"
 
 namespace vmq::python {
 
@@ -190,6 +191,9 @@ class EngineSession final : public DeckSession {
     session_->undo_clock()->set_base(std::move(clock));
   }
   edit::EditSession& engine() override { return *session_; }
+  Result<DisplayListRecord> render_slide(std::uint64_t index, const text::FontStore& fonts) const override {
+    return render_display_list(*session_, fonts, index);
+  }
 
  private:
   static bool step(edit::EditResult<bool> changed) {

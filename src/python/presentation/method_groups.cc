@@ -14,6 +14,8 @@ std::vector<PyMethodDef> join_method_groups() {
            comment_method_defs(),
            collaboration_method_defs(),
            undo_method_defs(),
+           font_method_defs(),
+           rendering_method_defs(),
        }) {
     table.insert(table.end(), group.begin(), group.end());
   }

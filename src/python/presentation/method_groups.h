@@ -31,6 +31,8 @@ PyObject* get_comment_flavor(PyObject* self, void*);
 PyObject* get_can_undo(PyObject* self, void*);
 PyObject* get_can_redo(PyObject* self, void*);
 std::span<const PyMethodDef> editing_method_defs();
+std::span<const PyMethodDef> font_method_defs();
+std::span<const PyMethodDef> rendering_method_defs();
 
 // Every group's entries in order, then the sentinel; built once.
 PyMethodDef* presentation_method_table();

@@ -9,6 +9,7 @@
 #include "python/args/convert.h"
 #include "python/core/gil.h"
 #include "python/core/held_bytes.h"
+#include "python/core/engine_text.h"
 #include "python/io/file_io.h"
 #include "python/io/os_error.h"
 #include "python/presentation/client_id.h"
@@ -29,12 +30,14 @@ constexpr ArgSpec kOpenCollaborativeSpec{"Presentation", "open_collaborative", k
                                          kCollaborativeKeywords};
 
 // The package is read before the session checks the client id, so bytes
-// that are no package raise ParseError whatever the id.
+// that are no package raise ParseError whatever the id. The work gets a copy
+// of `data`: a held bytes object is given back here, with the lock, also when
+// the deck cannot be opened.
 PyObject* open_from(opc::SharedBytes data, const ParseLimitValues& limits, bool collaborative,
                     std::uint64_t client_id) {
   const std::uint64_t session_client_id = collaborative ? client_id : 1;
   Result<std::unique_ptr<DeckSession>> opened =
-      without_gil([&] { return open_deck(std::move(data), limits, session_client_id); });
+      without_gil([&] { return open_deck(data, limits, session_client_id); });
   if (!opened.ok()) return raise_binding_error(std::move(opened.error()));
   PresentationState state;
   state.session = std::move(opened.value());
@@ -102,8 +105,7 @@ PyObject* presentation_open_collaborative(PyObject*, PyObject* args, PyObject* k
           auto generated = generate_client_id();
           if (auto* error = std::get_if<std::string>(&generated)) {
             const std::string message = "could not generate a collaboration client ID: " + *error;
-            PyErr_SetString(PyExc_RuntimeError, message.c_str());
-            return nullptr;
+            return raise_with_engine_text(PyExc_RuntimeError, message);
           }
           client_id = std::get<std::uint64_t>(generated);
         }

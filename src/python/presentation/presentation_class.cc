@@ -155,10 +155,7 @@ PyGetSetDef presentation_properties[] = {
 
 // The reading rule for a slide argument, then one slide of a fresh snapshot.
 PyObject* read_slide(PresentationState& s, PyObject* argument) {
-  if (refuse_bool_slide(argument)) return nullptr;
-  auto ids = s.session->slide_ids();
-  if (!ids.ok()) return raise(std::move(ids.error()));
-  const std::optional<std::size_t> index = slide_position(ids.value(), argument);
+  const std::optional<std::size_t> index = deck_slide_position(*s.session, argument);
   if (!index) return nullptr;
   auto deck = s.session->snapshot();
   if (!deck.ok()) return raise(std::move(deck.error()));

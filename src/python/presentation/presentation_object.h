@@ -16,10 +16,13 @@
 #include "python/errors/exceptions.h"
 #include "python/presentation/deck_session.h"
 #include "python/presentation/origin.h"
+#include "text/font_store/font_store.h"
 
 namespace vmq::python {
 
 struct PresentationState {
+  // The faces registered with register_font; every open deck has its own.
+  std::unique_ptr<text::FontStore> font_store = std::make_unique<text::FontStore>();
   std::unique_ptr<DeckSession> session;
   std::string author = "python";
   bool is_collaborative = false;

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "python/core/py_ref.h"
+#include "python/errors/exceptions.h"
+#include "python/presentation/deck_session.h"
 
 namespace vmq::python {
 
@@ -52,6 +54,16 @@ std::optional<std::size_t> slide_position(const std::vector<std::string>& ids,
     return std::nullopt;
   }
   return static_cast<std::size_t>(index);
+}
+
+std::optional<std::size_t> deck_slide_position(const DeckSession& session, PyObject* argument) {
+  if (refuse_bool_slide(argument)) return std::nullopt;
+  auto ids = session.slide_ids();
+  if (!ids.ok()) {
+    raise_binding_error(std::move(ids.error()));
+    return std::nullopt;
+  }
+  return slide_position(ids.value(), argument);
 }
 
 std::optional<std::string> slide_id_for_edit(const std::vector<std::string>& ids,

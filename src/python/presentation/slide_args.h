@@ -16,12 +16,19 @@
 
 namespace vmq::python {
 
+class DeckSession;
+
 // True when `argument` is a bool, which is refused before the deck is read.
 bool refuse_bool_slide(PyObject* argument);
 
 // The reading rule after the bool check: position of the slide in `ids`.
 std::optional<std::size_t> slide_position(const std::vector<std::string>& ids,
                                           PyObject* argument);
+
+// The whole reading rule against an open deck: the bool check, the deck's
+// slide ids (a failure to read them raised as its binding error), then the
+// position. Nullopt with the exception set on failure.
+std::optional<std::size_t> deck_slide_position(const DeckSession& session, PyObject* argument);
 
 // The edit rule after the bool check: a str is taken as the id unchanged
 // (whether it exists is the engine's to say); an int names the id at that

@@ -37,8 +37,13 @@ DictReader::DictReader(PyObject* dict) : dict_(dict) {
 
 PyObject* DictReader::get(const char* key) const { return PyDict_GetItemString(dict_, key); }
 
+// A str, or bytes taken as they are: engine text need not be valid UTF-8.
 void DictReader::read(const char* key, std::string& out) const {
   if (PyObject* value = get(key)) {
+    if (PyBytes_Check(value)) {
+      out.assign(PyBytes_AsString(value), static_cast<std::size_t>(PyBytes_Size(value)));
+      return;
+    }
     if (!PyUnicode_Check(value)) fail(key, "a str");
     Py_ssize_t length = 0;
     const char* utf8 = PyUnicode_AsUTF8AndSize(value, &length);

@@ -60,6 +60,9 @@ class FakeSession final : public DeckSession {
   std::string version_token() const override { return token; }
   // Edits need the engine; on a fake deck they end as an internal fault.
   edit::EditSession& engine() override { throw std::logic_error("a fake deck has no engine session"); }
+  Result<DisplayListRecord> render_slide(std::uint64_t index, const text::FontStore&) const override {
+    return BindingError(LayoutFailure{LayoutFailure::Kind::kSlideIndexOutsideDeck, index, {}});
+  }
 
   // The fake deck has no document: comments are none, writes and peer
   // updates are refused, the undo history stays empty.
@@ -108,7 +111,12 @@ PyObject* hook(Body&& body) {
       nullptr);
 }
 
+// A str, or bytes taken as they are, so tests can hand the binding engine
+// text that is not UTF-8.
 std::string str_argument(PyObject* value, const char* name) {
+  if (PyBytes_Check(value)) {
+    return std::string(PyBytes_AsString(value), static_cast<std::size_t>(PyBytes_Size(value)));
+  }
   std::string out;
   if (!convert_str(value, name, out)) throw PythonErrorSet{};
   return out;

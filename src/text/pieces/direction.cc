@@ -1,0 +1,25 @@
+#include "text/pieces/direction.h"
+
+#include "text/support/unicode.h"
+
+namespace vmq::text {
+
+CharDirection char_direction(char32_t c) {
+  if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+      (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF)) {
+    return CharDirection::RightToLeft;
+  }
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return CharDirection::LeftToRight;
+  if ((c >= 0x00AA && is_alphabetic(c)) || (c > 0x00B1 && is_numeric(c))) return CharDirection::LeftToRight;
+  return CharDirection::Neutral;
+}
+
+uint8_t text_direction_class(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const CharDirection d = char_direction(next_code_point(text, pos));
+    if (d != CharDirection::Neutral) return static_cast<uint8_t>(d);
+  }
+  return 2;
+}
+
+}  // namespace vmq::text

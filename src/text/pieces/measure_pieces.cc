@@ -1,0 +1,165 @@
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "text/breaking/break_opportunities.h"
+#include "text/font_store/font_store.h"
+#include "text/metrics/family_metrics.h"
+#include "text/metrics/line_metrics.h"
+#include "text/pieces/measured_piece.h"
+#include "text/shaping/shape_text.h"
+#include "text/support/unicode.h"
+
+namespace vmq::text {
+
+namespace {
+
+struct RunContext {
+  const ResolvedRun& run;
+  uint64_t index;
+  size_t paragraph_offset;  // byte offset of the run in the paragraph text
+  const BreakOpportunities& opportunities;
+};
+
+// Letter spacing never makes a piece narrower than nothing; a NaN spacing
+// is kept as it is.
+float trailing_space(float spacing, float width) {
+  const float floor = -width;
+  if (std::isnan(spacing) || std::isnan(floor)) return spacing;
+  return std::max(spacing, floor);
+}
+
+// The reference width of the cluster [a, b) in px, when the row knows every
+// character of it.
+std::optional<float> override_width(const FamilyMetrics& row, std::string_view cluster, float px) {
+  uint32_t sum = 0;
+  for (size_t pos = 0; pos < cluster.size();) {
+    auto width = row.width_of(next_code_point(cluster, pos));
+    if (!width) return std::nullopt;
+    sum += *width;
+  }
+  return static_cast<float>(sum) / 1000.0f * px;
+}
+
+// `seg_units`: UTF-16 units of the run's text before the segment.
+display::LayoutStatus measure_segment(const FontStore& store, const RunContext& ctx, size_t seg_start,
+                                      size_t seg_end, uint32_t seg_units, float font_scale,
+                                      std::vector<MeasuredPiece>& out) {
+  if (seg_end <= seg_start) return std::nullopt;
+  const ResolvedRunStyle& style = ctx.run.style;
+  const std::string_view run_text = ctx.run.text;
+  const std::string_view segment = run_text.substr(seg_start, seg_end - seg_start);
+  const float px = shaping_size_px(style, font_scale);
+  const float spacing = font_scale * style.spacing_pt * 96.0f / 72.0f;
+  const bool plain = spacing == 0 && style.entry.advance_override == nullptr;
+  auto shaped = shape_text(store, style.entry.face, segment, px,
+                           plain ? std::span<const ShapeFeature>() : no_ligature_features());
+  if (!shaped) return display::LayoutError::font_error(format_font_store_error(shaped.error()));
+
+  // Character boundaries of the segment, with the UTF-16 offset of each.
+  std::vector<uint32_t> utf16_at(segment.size() + 1, UINT32_MAX);
+  uint32_t units = ctx.run.utf16Start + seg_units;
+  for (size_t pos = 0; pos < segment.size();) {
+    utf16_at[pos] = units;
+    units += utf16_units(next_code_point(segment, pos));
+  }
+  utf16_at[segment.size()] = units;
+
+  std::vector<uint32_t> bounds = {0, static_cast<uint32_t>(segment.size())};
+  for (const ShapedGlyph& g : *shaped) {
+    if (g.cluster > 0 && g.cluster < segment.size() && utf16_at[g.cluster] != UINT32_MAX) bounds.push_back(g.cluster);
+  }
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+
+  // Glyph indices grouped by cluster, shaper order kept within a cluster.
+  std::vector<uint32_t> order(shaped->size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t l, uint32_t r) { return (*shaped)[l].cluster < (*shaped)[r].cluster; });
+  size_t next_glyph = 0;
+
+  for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+    const uint32_t a = bounds[i];
+    const uint32_t b = bounds[i + 1];
+    MeasuredPiece piece;
+    piece.text = segment.substr(a, b - a);
+    piece.style = &style;
+    piece.runIndex = ctx.index;
+    piece.start = utf16_at[a];
+    piece.end = utf16_at[b];
+    while (next_glyph < order.size() && (*shaped)[order[next_glyph]].cluster < a) ++next_glyph;
+    float w = 0;
+    for (; next_glyph < order.size() && (*shaped)[order[next_glyph]].cluster == a; ++next_glyph) {
+      const ShapedGlyph& g = (*shaped)[order[next_glyph]];
+      piece.glyphs.push_back({g.glyph, piece.start, w, g.x_advance, g.x_offset, g.y_offset});
+      w += g.x_advance;
+    }
+    if (const FamilyMetrics* row = style.entry.advance_override) {
+      if (auto width = override_width(*row, piece.text, px)) w = *width;
+    }
+    piece.trailingSpace = trailing_space(spacing, w);
+    piece.width = w + piece.trailingSpace;
+    const auto paragraph_offset = static_cast<uint32_t>(ctx.paragraph_offset + seg_start + b);
+    if (auto mandatory = ctx.opportunities.at(paragraph_offset)) {
+      piece.breakAfter = true;
+      piece.mandatoryAfter = *mandatory;
+    }
+    out.push_back(std::move(piece));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+float shaping_size_px(const ResolvedRunStyle& style, float font_scale) {
+  return scaled_size_pt(style.size_pt, font_scale) * 96.0f / 72.0f;
+}
+
+display::LayoutResult<std::vector<MeasuredPiece>> measure_paragraph_pieces(const FontStore& store,
+                                                                           const std::vector<ResolvedRun>& runs,
+                                                                           float font_scale) {
+  std::string text;
+  for (const ResolvedRun& run : runs) text += run.text;
+  const BreakOpportunities opportunities = collect_break_opportunities(text, store.line_breaker());
+
+  std::vector<MeasuredPiece> pieces;
+  size_t paragraph_offset = 0;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const ResolvedRun& run = runs[r];
+    const RunContext ctx{run, r, paragraph_offset, opportunities};
+    const std::string_view run_text = run.text;
+    size_t segment_start = 0;
+    uint32_t segment_units = 0;
+    uint32_t units_before = 0;  // UTF-16 units of the run before `pos`
+    for (size_t pos = 0; pos < run_text.size();) {
+      const size_t at = pos;
+      const char32_t c = next_code_point(run_text, pos);
+      if (c == '\t' || c == '\n') {
+        if (auto error = measure_segment(store, ctx, segment_start, at, segment_units, font_scale, pieces)) {
+          return *error;
+        }
+        MeasuredPiece control;
+        control.text = run_text.substr(at, 1);
+        control.style = &run.style;
+        control.runIndex = r;
+        control.start = run.utf16Start + units_before;
+        control.end = control.start + 1;
+        control.breakAfter = true;
+        control.mandatoryAfter = c == '\n';
+        control.isTab = c == '\t';
+        pieces.push_back(std::move(control));
+        segment_start = pos;
+        segment_units = units_before + 1;
+      }
+      units_before += utf16_units(c);
+    }
+    if (auto error = measure_segment(store, ctx, segment_start, run_text.size(), segment_units, font_scale, pieces)) {
+      return *error;
+    }
+    paragraph_offset += run_text.size();
+  }
+  return pieces;
+}
+
+}  // namespace vmq::text
