@@ -7,34 +7,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "edit/bench/bench_files.h"
 #include "edit/session/fingerprint.h"
 #include "edit/session/open_session.h"
 #include "pptx/load/package_loader.h"
 
-namespace {
-
-std::vector<uint8_t> read_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string json_text(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out.push_back('\\');
-    if (static_cast<unsigned char>(c) < 0x20) continue;
-    out.push_back(c);
-  }
-  return out + "\"";
-}
-
-}  // namespace
+using vmq::edit::bench::json_text;
+using vmq::edit::bench::read_file;
 
 int main(int argc, char** argv) {
   if (argc < 3) {

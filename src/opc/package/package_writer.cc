@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "opc/package/container_limits.h"
+#include "opc/package/package_entries.h"
 #include "opc/package/part_path.h"
 #include "opc/zip/entry_reader.h"
 #include "opc/zip/zip_archive.h"
@@ -39,7 +40,7 @@ bool same_content(const zip::ZipArchive& archive, const zip::ZipEntry& entry, st
 // the archive was opened, so what gets re-emitted here is exactly what a
 // reader of the source saw.
 std::optional<size_t> raw_copy_source(const zip::ZipArchive& source, const PackagePart& part,
-                                      std::vector<uint8_t>& buffer) {
+                                      const PartLookup* as_read, std::vector<uint8_t>& buffer) {
   const auto index = source.find(part.path);
   if (!index) return std::nullopt;
   auto opened = source.open_entry(*index);
@@ -48,6 +49,8 @@ std::optional<size_t> raw_copy_source(const zip::ZipArchive& source, const Packa
   if (entry.is_directory() || entry.uncompressed_size != part.bytes.size()) return std::nullopt;
   // Without a recognisable data descriptor the entry's extent is unknown.
   if (source.raw_bytes(*index).empty()) return std::nullopt;
+  const PackagePart* read = as_read ? as_read->find(part.path) : nullptr;
+  if (read != nullptr && read->bytes.same_memory(part.bytes)) return index;
   if (!same_content(source, entry, part.bytes, buffer)) return std::nullopt;
   return index;
 }
@@ -89,7 +92,8 @@ std::optional<AssemblyError> check_package_entries(const std::vector<PackagePart
   return std::nullopt;
 }
 
-AssemblyResult write_package(const std::vector<PackagePart>& parts, std::span<const uint8_t> source_bytes) {
+AssemblyResult write_package(const std::vector<PackagePart>& parts, std::span<const uint8_t> source_bytes,
+                             const std::vector<PackagePart>* as_read) {
   if (auto error = check_package_entries(parts)) return *error;
   auto opened = zip::ZipArchive::open(source_bytes);
   if (std::holds_alternative<zip::ZipError>(opened) ||
@@ -100,8 +104,10 @@ AssemblyResult write_package(const std::vector<PackagePart>& parts, std::span<co
 
   zip::ZipWriter writer;
   std::vector<uint8_t> buffer(kCompareChunk);
+  std::optional<PartLookup> read_parts;
+  if (as_read != nullptr) read_parts.emplace(*as_read);
   for (const auto& part : parts) {
-    if (const auto index = raw_copy_source(source, part, buffer)) {
+    if (const auto index = raw_copy_source(source, part, read_parts ? &*read_parts : nullptr, buffer)) {
       if (auto reopened = source.open_entry(*index); auto* error = std::get_if<zip::ZipError>(&reopened)) {
         return fail("reopen " + part.path + ": " + error->message);
       }

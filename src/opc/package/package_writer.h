@@ -28,7 +28,13 @@ std::optional<AssemblyError> check_package_entries(const std::vector<PackagePart
 // exactly the same name is copied raw (compressed bytes, CRC, sizes and date
 // unchanged); every other part is compressed anew. A source that is not a ZIP
 // archive just means nothing is copied.
-AssemblyResult write_package(const std::vector<PackagePart>& parts, std::span<const uint8_t> source);
+//
+// `as_read`, when given, is the part list read from `source` (entry names as
+// stored, contents checked against their CRC when read): a part that shares
+// its very bytes with the part of the same name there is that entry's
+// content, and is copied without reading the entry again.
+AssemblyResult write_package(const std::vector<PackagePart>& parts, std::span<const uint8_t> source,
+                             const std::vector<PackagePart>* as_read = nullptr);
 
 // Writes every part compressed anew.
 AssemblyResult write_package_plain(const std::vector<PackagePart>& parts);

@@ -118,6 +118,25 @@ TEST(WritePackage, UnchangedPartsAreCopiedRawChangedOnesCompressedAnew) {
   EXPECT_EQ(std::get<PackageEntries>(reread).parts, parts);
 }
 
+TEST(WritePackage, PartsAsReadAreCopiedWithoutReadingTheirEntryAgain) {
+  const auto source_bytes = source_package();
+  const auto source = opened(source_bytes);
+  auto read = read_package_entries(source_bytes);
+  ASSERT_TRUE(std::holds_alternative<PackageEntries>(read));
+  const std::vector<PackagePart>& as_read = std::get<PackageEntries>(read).parts;
+  // The same list, a copy of one part's bytes, and a changed part.
+  std::vector<PackagePart> parts = as_read;
+  parts[0].bytes = SharedBytes::copy_of(parts[0].bytes.span());
+  parts[1] = part(parts[1].path, "changed");
+  const auto out_bytes = written(write_package(parts, source_bytes, &as_read));
+  EXPECT_EQ(out_bytes, written(write_package(parts, source_bytes)));
+  const auto out = opened(out_bytes);
+  ASSERT_EQ(out.size(), parts.size());
+  EXPECT_EQ(raw_of(out, 0), raw_of(source, 0));
+  EXPECT_NE(raw_of(out, 1), raw_of(source, 1));
+  for (size_t i = 2; i < out.size(); ++i) EXPECT_EQ(raw_of(out, i), raw_of(source, i)) << i;
+}
+
 TEST(WritePackage, SourceNamesMatchExactly) {
   const auto source_bytes = testing::archive_of_names({"ppt/a.xml"});
   const auto out_bytes = written(write_package({part("ppt\\a.xml", "")}, source_bytes));

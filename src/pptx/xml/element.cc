@@ -80,6 +80,13 @@ void XmlAttributes::set(std::string_view name, XmlString value) {
   items_.insert(it, {XmlString(name), std::move(value)});
 }
 
+bool XmlAttributes::remove(std::string_view name) {
+  auto it = lower_bound(name);
+  if (it == items_.end() || it->name != name) return false;
+  items_.erase(it);
+  return true;
+}
+
 // ---- element: iterative copy, move, compare and destruction -------------
 
 XmlElement::XmlElement(const XmlElement& other) : name(other.name), attributes(other.attributes) {

@@ -52,6 +52,8 @@ class XmlAttributes {
   bool insert_new(XmlString&& name, XmlString&& value);
   // Inserts, or replaces the value of an existing name.
   void set(std::string_view name, XmlString value);
+  // Removes the attribute with exactly this name; false when there is none.
+  bool remove(std::string_view name);
   // The parser's bulk path: attributes are appended to `unsorted_items()`,
   // each name once, then put in order by one `sort_items()`.
   XmlList<XmlAttribute>& unsorted_items() { return items_; }

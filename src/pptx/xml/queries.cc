@@ -72,6 +72,8 @@ void set_attribute(XmlElement& element, std::string_view name, std::string_view 
   element.attributes.set(name, std::string(value));
 }
 
+void remove_attribute(XmlElement& element, std::string_view name) { element.attributes.remove(name); }
+
 void set_attribute_owned(XmlElement& element, std::string_view name, std::string value) {
   element.attributes.set(name, std::move(value));
 }

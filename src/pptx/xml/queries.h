@@ -35,6 +35,8 @@ std::vector<const XmlElement*> find_descendants(const XmlElement& element, std::
 // Insert-or-replace; the attribute's place follows the byte order of names.
 void set_attribute(XmlElement& element, std::string_view name, std::string_view value);
 void set_attribute_owned(XmlElement& element, std::string_view name, std::string value);
+// Removes the attribute named exactly `name`; nothing happens when it is absent.
+void remove_attribute(XmlElement& element, std::string_view name);
 // Builder forms: new elements are made as a chain of calls.
 XmlElement with_attribute(XmlElement element, std::string_view name, std::string_view value);
 XmlElement with_attribute_owned(XmlElement element, std::string_view name, std::string value);

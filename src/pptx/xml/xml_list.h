@@ -160,6 +160,23 @@ class XmlList {
     size_ -= static_cast<uint32_t>(to - from);
     return data_ + from;
   }
+  // Drops every item the predicate holds for, keeping the others in order;
+  // returns how many went. The predicate must not throw.
+  template <class Predicate>
+  size_t erase_if(Predicate predicate) noexcept {
+    size_t kept = 0;
+    for (size_t i = 0; i < size_; ++i) {
+      if (predicate(static_cast<const T&>(data_[i]))) {
+        data_[i].~T();
+        continue;
+      }
+      if (kept != i) relocate_item(data_[i], data_ + kept);
+      ++kept;
+    }
+    const size_t removed = size_ - kept;
+    size_ = static_cast<uint32_t>(kept);
+    return removed;
+  }
   template <class Iterator>
   void assign(Iterator first, Iterator last) {
     XmlList fresh;

@@ -59,6 +59,9 @@ class DeckSession {
   virtual std::vector<std::string> layouts() const = 0;
   // The session-scoped version token ("<16 hex digits>-<counter>").
   virtual std::string version_token() const = 0;
+  // The deck as the bytes of a new .pptx package. Plain C++ that touches no
+  // Python object: callers run it with the interpreter lock released.
+  virtual Result<std::vector<std::uint8_t>> save() const = 0;
 
   // Comments, in listing order; each write is an undo step of its own.
   virtual Result<std::vector<CommentRecord>> comments() const = 0;

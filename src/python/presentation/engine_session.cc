@@ -8,6 +8,7 @@
 #include "edit/comments/comment_rows.h"
 #include "edit/comments/comment_writes.h"
 #include "edit/rows/root_access.h"
+#include "edit/save/save_deck.h"
 #include "edit/session/collaboration.h"
 #include "edit/session/edit_session.h"
 #include "edit/session/remote_update.h"
@@ -115,6 +116,12 @@ class EngineSession final : public DeckSession {
   }
 
   std::string version_token() const override { return edit::version_token(*session_); }
+
+  Result<std::vector<std::uint8_t>> save() const override {
+    auto saved = edit::save_deck(*session_);
+    if (!saved.ok()) return binding_error_of(saved.error());
+    return std::move(saved.value());
+  }
 
   Result<std::vector<CommentRecord>> comments() const override {
     auto rows = edit::list_comments(session_->doc());

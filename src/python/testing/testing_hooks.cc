@@ -58,6 +58,10 @@ class FakeSession final : public DeckSession {
   std::vector<MediaRecord> media() const override { return media_parts; }
   std::vector<std::string> layouts() const override { return layout_paths; }
   std::string version_token() const override { return token; }
+  Result<std::vector<std::uint8_t>> save() const override {
+    if (broken_state) return broken();
+    return BindingError(EngineFailure{EditErrorKind::kWrite, "could not write PPTX: a fake deck has no package"});
+  }
   // Edits need the engine; on a fake deck they end as an internal fault.
   edit::EditSession& engine() override { throw std::logic_error("a fake deck has no engine session"); }
   Result<DisplayListRecord> render_slide(std::uint64_t index, const text::FontStore&) const override {
