@@ -56,6 +56,8 @@ class Ours:
         self.deck.apply_update(update)
 
     def edit(self, rng):
+        if rng.random() < 0.5:
+            return self.single_edit(rng)
         deck = self.deck
         comments = deck.comments()
         choice = rng.randrange(6)
@@ -75,6 +77,45 @@ class Ours:
             deck.undo()
         else:
             deck.redo()
+
+
+    def single_edit(self, rng):
+        """One of the single edits, on whatever the deck now holds."""
+        deck = self.deck
+        slides = deck.snapshot().slides
+        if not slides:
+            deck.insert_slide(0)
+            return
+        slide = rng.choice(slides)
+        shapes = [shape for shape in slide.shapes if shape.kind == "shape"]
+        stories = [story for shape in slide.shapes for story in shape.stories]
+        choice = rng.randrange(9)
+        if choice == 0 and shapes:
+            shape = rng.choice(shapes)
+            deck.move_shape(slide.id, shape.id, shape.x + rng.randrange(-5000, 5000), shape.y + 100)
+        elif choice == 1 and shapes:
+            deck.set_shape_fill(slide.id, rng.choice(shapes).id, rng.choice(["FF0000", "00AA00", None]))
+        elif choice == 2 and stories:
+            story = rng.choice(stories)
+            offsets, _ = boundaries(list(story.text))
+            deck.insert_text(story.id, rng.choice(offsets) if offsets else 0, rng.choice(WIDE) + self.name)
+        elif choice == 3 and stories:
+            story = rng.choice(stories)
+            offsets, chars = boundaries(list(story.text))
+            plain = [(at, width) for at, width, ch in chars if ch != "\n"]
+            if plain:
+                at, width = rng.choice(plain)
+                deck.delete_text(story.id, at, at + width)
+        elif choice == 4:
+            deck.add_text_box(slide.id, x=1000, y=1000, width=200000, height=100000, text=f"box {self.name}")
+        elif choice == 5 and len(slides) > 1:
+            deck.move_slide(slide.id, rng.randrange(len(slides)))
+        elif choice == 6 and len(slides) > 2:
+            deck.delete_slide(slide.id)
+        elif choice == 7:
+            deck.insert_slide(rng.randrange(len(slides) + 1))
+        else:
+            deck.add_undo_barrier()
 
 
 class PycrdtPeer:
@@ -174,7 +215,9 @@ def converge(deck_bytes, seed):
     rng = random.Random(seed)
     a = Ours("A", m.Presentation.open_collaborative(deck_bytes, client_id=11))
     b = Ours("B", m.Presentation.open_collaborative(deck_bytes, client_id=22))
+    a.deck.origin = "system"  # not A's to undo later
     a.deck.set_comment_flavor("modern")
+    a.deck.origin = "local"
     b.apply(a.deck.state_as_update())
     full = a.deck.state_as_update()
     replicas = [a, b, PycrdtPeer(full), YjsReplica(full)]

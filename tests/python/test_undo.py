@@ -102,3 +102,122 @@ def test_undo_only_takes_back_local_changes_beside_a_peers(t):
     b.apply_update(a.diff(b.state_vector()))
     assert [c.id for c in b.comments()] == [theirs]
     assert not a.can_undo
+
+
+def first_shape(deck):
+    """The first preset shape of the deck (slide id, shape record)."""
+    for slide in deck.snapshot().slides:
+        for shape in slide.shapes:
+            if shape.kind == "shape":
+                return slide.id, shape
+    raise AssertionError("the sample has a preset shape")
+
+
+def test_a_move_is_undone_and_redone(t):
+    deck = t.Presentation.open(SAMPLE)
+    slide, shape = first_shape(deck)
+    deck.move_shape(slide, shape.id, shape.x + 1000, shape.y)
+    assert deck.undo() is True
+    assert first_shape(deck)[1].x == shape.x
+    assert deck.can_redo
+    assert deck.redo() is True
+    assert first_shape(deck)[1].x == shape.x + 1000
+    assert deck.is_edited
+
+
+def test_an_agent_edit_leaves_nothing_to_undo(t):
+    deck = t.Presentation.open(SAMPLE)
+    deck.origin = "agent"
+    slide, shape = first_shape(deck)
+    deck.move_shape(slide, shape.id, shape.x + 5, shape.y)
+    assert not deck.can_undo
+    assert deck.undo() is False
+
+
+@pytest.mark.parametrize("gap_ms, barrier, steps", [
+    (100, False, 1),   # within the capture: one step
+    (499, False, 1),
+    (500, False, 2),   # the capture closes at 500 ms
+    (600, False, 2),
+    (100, True, 2),    # a barrier between them: two
+])
+def test_fills_join_one_step_within_the_capture(t, gap_ms, barrier, steps):
+    deck = t.Presentation.open(SAMPLE)
+    clock = clocked(t, deck)
+    slide, shape = first_shape(deck)
+    before = shape.fill_color
+    deck.set_shape_fill(slide, shape.id, "112233")
+    clock.now += gap_ms
+    if barrier:
+        deck.add_undo_barrier()
+    deck.set_shape_fill(slide, shape.id, "445566")
+    fills = []
+    while deck.undo():
+        fills.append(first_shape(deck)[1].fill_color)
+    assert len(fills) == steps
+    assert fills[-1] == before
+    if steps == 2:
+        assert fills[0] == "#112233"
+
+
+def test_a_comment_right_after_a_move_is_its_own_step(t):
+    deck = t.Presentation.open(SAMPLE)
+    clock = clocked(t, deck)
+    slide, shape = first_shape(deck)
+    deck.move_shape(slide, shape.id, shape.x + 10, shape.y)
+    clock.now += 1
+    deck.add_comment(0, "after the move", author="a", created="c")
+    clock.now += 1
+    deck.move_shape(slide, shape.id, shape.x + 20, shape.y)
+    assert deck.undo()  # the second move alone: the comment closed the capture
+    assert first_shape(deck)[1].x == shape.x + 10
+    assert len(deck.comments()) == 1
+    assert deck.undo()  # the comment alone
+    assert deck.comments() == [] and first_shape(deck)[1].x == shape.x + 10
+    assert deck.undo()
+    assert first_shape(deck)[1].x == shape.x
+
+
+def test_a_peer_edit_stays_when_ours_is_undone(t):
+    a = t.Presentation.open_collaborative(SAMPLE, client_id=11)
+    b = t.Presentation.open_collaborative(SAMPLE, client_id=22)
+    slide, shape = first_shape(a)
+    a.move_shape(slide, shape.id, shape.x + 100, shape.y)
+    b.set_shape_fill(slide, shape.id, "ABCDEF")
+    a.apply_update(b.diff(a.state_vector()))
+    assert a.undo() is True
+    mine = first_shape(a)[1]
+    assert (mine.x, mine.fill_color) == (shape.x, "#ABCDEF")
+    b.apply_update(a.diff(b.state_vector()))
+    assert first_shape(b)[1].x == shape.x
+    assert not b.can_undo or b.undo() is True  # b's own fill is b's to undo
+
+
+@pytest.mark.parametrize("ours, theirs", [(11, 22), (22, 11)])
+def test_undoing_what_a_peer_changed_since_still_merges(t, ours, theirs):
+    a = t.Presentation.open_collaborative(SAMPLE, client_id=ours)
+    b = t.Presentation.open_collaborative(SAMPLE, client_id=theirs)
+    slide, shape = first_shape(a)
+    # Concurrent moves of one shape: one of them wins the key (by client id);
+    # undoing ours leaves the peer's move when it won, else the old place.
+    a.move_shape(slide, shape.id, shape.x + 100, shape.y)
+    b.move_shape(slide, shape.id, shape.x + 200, shape.y)
+    a.apply_update(b.diff(a.state_vector()))
+    b.apply_update(a.diff(b.state_vector()))
+    won = first_shape(a)[1].x == shape.x + 100
+    assert a.undo() is won
+    assert first_shape(a)[1].x == (shape.x if won else shape.x + 200)
+    b.apply_update(a.diff(b.state_vector()))
+    a.apply_update(b.diff(a.state_vector()))
+    assert plain_shape(first_shape(a)[1]) == plain_shape(first_shape(b)[1])
+    # And a deleted slide's shape moved back by an undo reads on both.
+    a.move_shape(slide, shape.id, shape.x + 300, shape.y)
+    b.delete_slide(slide)
+    a.apply_update(b.diff(a.state_vector()))
+    a.undo()
+    b.apply_update(a.diff(b.state_vector()))
+    assert a.slide_ids == b.slide_ids and slide not in a.slide_ids
+
+
+def plain_shape(shape):
+    return (shape.id, shape.x, shape.y, shape.width, shape.height, shape.fill_color)

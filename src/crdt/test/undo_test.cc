@@ -152,5 +152,72 @@ TEST(Undo, UndoTransactionsReachObserversAndRefuseWhileBusy) {
   EXPECT_EQ(seen, 1);
 }
 
+
+// Two replicas set one key at once; whichever value wins, undoing ours
+// leaves the key holding a value: the peer's when it still stands, else the
+// one ours replaced. Never no value at all.
+TEST(Undo, UndoingAWinningValueOverAPeersLosingOneLeavesTheKeyAValue) {
+  for (const uint64_t peer_client : {uint64_t{3}, uint64_t{9}}) {
+    Fixture f;
+    {
+      auto txn = f.doc.transact();  // an untracked start: "old"
+      f.map.set(*txn, "x", Any::string("old"));
+    }
+    Doc peer(peer_client);
+    ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(f.doc)), "");
+    {
+      auto txn = f.doc.transact(kLocal);
+      f.map.set(*txn, "x", Any::string("ours"));
+    }
+    {
+      auto txn = peer.transact();
+      peer.get_or_create_map("map").set(*txn, "x", Any::string("theirs"));
+    }
+    ASSERT_EQ(apply_update_bytes(f.doc, encode_state_as_update(peer, f.doc.state_vector())), "");
+    const Any merged = f.map.get("x")->any;
+    // Ours lost: there is nothing of it to take back.
+    EXPECT_EQ(f.undo->undo(), merged == Any::string("ours"));
+    auto value = f.map.get("x");
+    ASSERT_TRUE(value.has_value()) << "peer " << peer_client;
+    EXPECT_EQ(value->any, merged == Any::string("ours") ? Any::string("old") : Any::string("theirs"));
+    // The peer takes the undo and reads the same.
+    ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(f.doc, peer.state_vector())), "");
+    EXPECT_EQ(peer.get_or_create_map("map").get("x")->any, value->any);
+  }
+}
+
+
+// A row changed and then deleted in one step comes back with its old value
+// when the step is undone, on this replica and on a peer that takes the
+// undo: the value is written into the row as it came back, not into the
+// deleted one.
+TEST(Undo, ARowChangedThenDeletedComesBackWithItsOldValueOnPeersToo) {
+  Fixture f;
+  {
+    auto txn = f.doc.transact();  // untracked: the row as opened
+    f.map.set_map(*txn, "row").set(*txn, "x", Any::number(1));
+  }
+  Doc peer(3);
+  ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(f.doc)), "");
+  {
+    auto txn = f.doc.transact(kLocal);
+    MapRef(&f.doc, f.map.get("row")->branch).set(*txn, "x", Any::number(2));
+  }
+  {
+    auto txn = f.doc.transact(kLocal);  // within the capture: the same step
+    f.map.remove(*txn, "row");
+  }
+  ASSERT_EQ(f.undo->undo_stack_len(), 1u);
+  EXPECT_TRUE(f.undo->undo());
+  for (Doc* doc : {&f.doc, &peer}) {
+    if (doc == &peer) ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(f.doc, peer.state_vector())), "");
+    auto row = doc->get_or_create_map("map").get("row");
+    ASSERT_TRUE(row && row->is_shared());
+    auto x = MapRef(doc, row->branch).get("x");
+    ASSERT_TRUE(x.has_value()) << (doc == &peer ? "peer" : "here");
+    EXPECT_EQ(x->any, Any::number(1));
+  }
+}
+
 }  // namespace
 }  // namespace vmq::crdt

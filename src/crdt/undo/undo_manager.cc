@@ -156,6 +156,13 @@ Item* UndoManager::redo_item(Transaction& txn, Item* item, const std::set<Item*>
         right = t;
         break;
       }
+  } else if (parent != item->parent) {
+    // The parent came back as a new type: the value goes there, after what
+    // that type holds under the key by now. A left neighbour in the old
+    // type's chain would carry the old parent to every peer (an item with an
+    // origin takes its origin's parent), leaving the new type without it.
+    auto it = parent->map.find(*item->parent_sub);
+    left = it == parent->map.end() ? nullptr : it->second;
   } else if (item->right) {
     left = item;
     while (left && left->right && (left->right->has_redone() || insertions.contains(left->right->id))) {
@@ -163,8 +170,17 @@ Item* UndoManager::redo_item(Transaction& txn, Item* item, const std::set<Item*>
       for (int guard = 0; left->has_redone() && guard < kMaxRedoDepth; ++guard)
         left = Engine::clean_start(txn, left->redone);
     }
-    // A newer value from another peer wins over redoing this one.
-    if (left && left->right) return nullptr;
+    // A newer value from another peer wins over redoing this one, unless
+    // that value is gone as well (it lost to the change being undone): the
+    // key would then be left with no value at all, so this one comes back
+    // after the newest.
+    if (left && left->right) {
+      for (Item* newer = left->right; newer; newer = newer->right) {
+        if (!newer->deleted() && !insertions.contains(newer->id)) return nullptr;
+      }
+      auto it = parent->map.find(*item->parent_sub);
+      left = it == parent->map.end() ? nullptr : it->second;
+    }
   } else {
     auto it = parent->map.find(*item->parent_sub);
     left = it == parent->map.end() ? nullptr : it->second;

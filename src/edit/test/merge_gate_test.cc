@@ -22,19 +22,46 @@ constexpr const char* kTitle = "slide:0:256:shape:0";
 constexpr const char* kTitleStory = "story:slide:0:256:shape:0:0";
 constexpr const char* kInnerStory = "story:slide:0:256:shape:3.0:0";
 
+// A bootstrapped small deck whose gate has read it whole, noting every
+// change after that.
+struct Gated {
+  pptx::PptxPackage package = small_package();
+  std::unique_ptr<crdt::Doc> doc = bootstrapped(package);
+  MergeGate gate;
+  TouchedRows touched;
+
+  Gated() {
+    EXPECT_TRUE(gate.read_all(*doc, package).ok());
+    doc->observe_after_transaction([this](const crdt::TransactionEvent& e) { note_transaction(touched, e); });
+  }
+  template <typename Change>
+  void change(Change write) {
+    auto txn = doc->transact();
+    write(*txn);
+  }
+};
+
 struct Case {
   const char* name;
   std::function<void(crdt::Doc&, crdt::Transaction&)> change;
 };
 
 TEST(MergeGate, AgreesWithTheWholeDeckGateAfterEachKindOfChange) {
-  const pptx::PptxPackage package = small_package();
   const Case cases[] = {
       {"a shape moved", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTitle).set(t, "x", Any::number(5)); }},
       {"a story typed in",
        [](crdt::Doc& d, crdt::Transaction& t) { crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get(kTitleStory)->branch).insert(t, 0, "Hi "); }},
       {"a story of a group member typed in",
        [](crdt::Doc& d, crdt::Transaction& t) { crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get(kInnerStory)->branch).insert(t, 0, "x"); }},
+      {"a table cell typed in",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get("story:slide:0:256:shape:2:table:1:2")->branch)
+             .insert(t, 0, "cell ");
+       }},
+      {"a table cell removed",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         d.get_or_create_map(kStoriesRoot).remove(t, "story:slide:0:256:shape:2:table:0:0");
+       }},
       {"a group member renamed",
        [](crdt::Doc& d, crdt::Transaction& t) {
          row_in(d, kShapesRoot, "slide:0:256:shape:3.1.0").set(t, "name", Any::string("deep"));
@@ -76,19 +103,12 @@ TEST(MergeGate, AgreesWithTheWholeDeckGateAfterEachKindOfChange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto doc = bootstrapped(package);
-    MergeGate gate;
-    ASSERT_TRUE(gate.read_all(*doc, package).ok());
-    TouchedRows touched;
-    doc->observe_after_transaction([&](const crdt::TransactionEvent& e) { note_transaction(touched, e); });
-    {
-      auto txn = doc->transact();
-      c.change(*doc, *txn);
-    }
-    EXPECT_FALSE(touched.empty());
-    EXPECT_FALSE(touched.unknown);
-    auto incremental = gate.read_touched(*doc, package, touched);
-    auto whole = package_from_meta(*doc, &package);
+    Gated g;
+    g.change([&](crdt::Transaction& txn) { c.change(*g.doc, txn); });
+    EXPECT_FALSE(g.touched.empty());
+    EXPECT_FALSE(g.touched.unknown);
+    auto incremental = g.gate.read_touched(*g.doc, g.package, g.touched);
+    auto whole = package_from_meta(*g.doc, &g.package);
     ASSERT_EQ(incremental.ok(), whole.ok()) << (whole.ok() ? fmt_edit_error(incremental.error())
                                                           : fmt_edit_error(whole.error()));
     if (whole.ok()) EXPECT_TRUE(**incremental == whole->snapshot);
@@ -99,64 +119,45 @@ TEST(MergeGate, AgreesWithTheWholeDeckGateAfterEachKindOfChange) {
 // under that id alone, the slide row itself unchanged, the slide is read
 // again and the row is found wanting as the whole-deck read finds it.
 TEST(MergeGate, ARowArrivingForAnIdTheSlideAlreadyListsIsRead) {
-  const pptx::PptxPackage package = small_package();
-  auto doc = bootstrapped(package);
-  MergeGate gate;
-  ASSERT_TRUE(gate.read_all(*doc, package).ok());
-  TouchedRows touched;
-  doc->observe_after_transaction([&](const crdt::TransactionEvent& e) { note_transaction(touched, e); });
-  {
-    auto txn = doc->transact();
-    slide_shape_order(row_in(*doc, kSlidesRoot, "slide:1:300"))->push(*txn, {Any::string("later")});
-  }
-  ASSERT_TRUE(gate.read_touched(*doc, package, touched).ok());
-  touched.clear();
-  {
-    auto txn = doc->transact();
-    doc->get_or_create_map(kShapesRoot).set(*txn, "later", Any::number(3));
-  }
-  EXPECT_EQ(touched.shapes, TouchedRows::Keys{"later"});
-  EXPECT_TRUE(touched.slides.empty());
-  auto incremental = gate.read_touched(*doc, package, touched);
-  auto whole = package_from_meta(*doc, &package);
+  Gated g;
+  g.change([&](crdt::Transaction& txn) {
+    slide_shape_order(row_in(*g.doc, kSlidesRoot, "slide:1:300"))->push(txn, {Any::string("later")});
+  });
+  ASSERT_TRUE(g.gate.read_touched(*g.doc, g.package, g.touched).ok());
+  g.touched.clear();
+  g.change([&](crdt::Transaction& txn) { g.doc->get_or_create_map(kShapesRoot).set(txn, "later", Any::number(3)); });
+  EXPECT_EQ(g.touched.shapes, TouchedRows::Keys{"later"});
+  EXPECT_TRUE(g.touched.slides.empty());
+  auto incremental = g.gate.read_touched(*g.doc, g.package, g.touched);
+  auto whole = package_from_meta(*g.doc, &g.package);
   ASSERT_FALSE(whole.ok());
   ASSERT_FALSE(incremental.ok());
   EXPECT_EQ(fmt_edit_error(incremental.error()), fmt_edit_error(whole.error()));
 }
 
 TEST(MergeGate, KeepsTheSlidesAChangeDidNotReachAndLeavesAHeldSnapshotAlone) {
-  const pptx::PptxPackage package = small_package();
-  auto doc = bootstrapped(package);
-  MergeGate gate;
-  auto first = gate.read_all(*doc, package);
+  Gated g;
+  auto first = g.gate.read_all(*g.doc, g.package);  // held by the caller from here on
   ASSERT_TRUE(first.ok());
   const SlideRecord* untouched = &(*first)->slides[1];
   const std::string name = (*first)->slides[0].shapes[0].name;
-  TouchedRows touched;
-  doc->observe_after_transaction([&](const crdt::TransactionEvent& e) { note_transaction(touched, e); });
-  {
-    auto txn = doc->transact();
-    row_in(*doc, kShapesRoot, kTitle).set(*txn, "name", Any::string("Renamed"));
-  }
-  EXPECT_EQ(touched.shapes, TouchedRows::Keys{kTitle});
+  g.change([&](crdt::Transaction& txn) { row_in(*g.doc, kShapesRoot, kTitle).set(txn, "name", Any::string("Renamed")); });
+  EXPECT_EQ(g.touched.shapes, TouchedRows::Keys{kTitle});
   // Held by the caller: the new snapshot is a copy, the old one unchanged.
-  auto second = gate.read_touched(*doc, package, touched);
+  auto second = g.gate.read_touched(*g.doc, g.package, g.touched);
   ASSERT_TRUE(second.ok());
   EXPECT_EQ((*first)->slides[0].shapes[0].name, name);
   EXPECT_EQ((*second)->slides[0].shapes[0].name, "Renamed");
   EXPECT_TRUE((*second)->slides[1] == *untouched);
-  touched.clear();
+  g.touched.clear();
   // Held by nobody else: the slides move into the next snapshot.
   first = EditResult<std::shared_ptr<const DeckSnapshot>>(std::shared_ptr<const DeckSnapshot>());
   second = EditResult<std::shared_ptr<const DeckSnapshot>>(std::shared_ptr<const DeckSnapshot>());
-  {
-    auto txn = doc->transact();
-    row_in(*doc, kShapesRoot, kTitle).set(*txn, "name", Any::string("Again"));
-  }
-  auto third = gate.read_touched(*doc, package, touched);
+  g.change([&](crdt::Transaction& txn) { row_in(*g.doc, kShapesRoot, kTitle).set(txn, "name", Any::string("Again")); });
+  auto third = g.gate.read_touched(*g.doc, g.package, g.touched);
   ASSERT_TRUE(third.ok());
   EXPECT_EQ((*third)->slides[0].shapes[0].name, "Again");
-  EXPECT_TRUE(**third == package_from_meta(*doc, &package)->snapshot);
+  EXPECT_TRUE(**third == package_from_meta(*g.doc, &g.package)->snapshot);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "edit/schema/deck_schema.h"
 #include "edit/shapes/slide_theme.h"
 #include "edit/snapshot/inherited_frames.h"
+#include "edit/stories/story_reader.h"
 
 namespace vmq::edit {
 namespace {
@@ -39,6 +40,19 @@ void note_record(const ShapeRecord& record, std::set<std::string, std::less<>>& 
 std::optional<std::string_view> view_of(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   return std::string_view(*text);
+}
+
+bool same_tree_ids(const ShapeRecord& a, const ShapeRecord& b) {
+  if (a.id != b.id || a.children.size() != b.children.size() || a.textStories.size() != b.textStories.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.textStories.size(); ++i) {
+    if (a.textStories[i].id != b.textStories[i].id) return false;
+  }
+  for (size_t i = 0; i < a.children.size(); ++i) {
+    if (!same_tree_ids(a.children[i], b.children[i])) return false;
+  }
+  return true;
 }
 
 template <typename T>
@@ -97,6 +111,46 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_all(crdt::Doc& d
   return std::shared_ptr<const DeckSnapshot>(snapshot_);
 }
 
+EditStatus MergeGate::refresh_tree(ShapeRecord& record, ShapeChain& chain, const SnapshotRoots& roots,
+                                   const pptx::PptxPackage& package, const SlideRecord& slide,
+                                   const pptx::Theme& theme, const TouchedRows& touched, ShapeReadBudget& budget,
+                                   CheckedStories& checked, bool* same_ids) {
+  if (!touched.shapes.contains(record.id)) {
+    // The row stands: only the stories the change reached are read again
+    // (a table's other cells, say, stay as they were read).
+    for (auto& story : record.textStories) {
+      if (!touched.stories.contains(story.id)) continue;
+      auto value = roots.stories.get(story.id);
+      if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Text) {
+        return EditError::deck_state("missing story " + story.id);
+      }
+      const std::string id = story.id;
+      auto view = read_story_runs(crdt::TextRef(roots.stories.doc(), value->branch), id);
+      if (!view) return view.error();
+      checked.insert(value->branch);
+      story = std::move(*view);
+    }
+  } else {
+    ShapeChain ancestors = chain;
+    auto fresh = read_shape_record_tree(roots.shapes, roots.stories, record.id, ancestors, theme, budget, &checked);
+    if (!fresh) return fresh.error();
+    std::vector<ShapeRecord> one;
+    one.push_back(std::move(*fresh));
+    apply_inherited_frames(one, package, slide.sourcePartPath, slide.layoutPartPath);
+    if (!same_tree_ids(record, one.front())) *same_ids = false;
+    record = std::move(one.front());
+    return std::nullopt;
+  }
+  chain.emplace(record.id);
+  for (auto& child : record.children) {
+    if (auto failed = refresh_tree(child, chain, roots, package, slide, theme, touched, budget, checked, same_ids)) {
+      return failed;
+    }
+  }
+  chain.erase(chain.find(record.id));
+  return std::nullopt;
+}
+
 EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, SlideReads& reads,
                                                      const SnapshotRoots& roots, const pptx::PptxPackage& package,
                                                      const TouchedRows& touched, bool in_place, SlideRecord* old,
@@ -129,19 +183,35 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
   tops.reserve(listed.size());
   std::vector<ShapeRecord> fresh;
   std::vector<size_t> fresh_at;
-  for (size_t j = 0; j < listed.size(); ++j) {
-    const std::string& id = listed[j];
-    if (was[j] && !touched.shapes.contains(id) && !meets(reads.tops[*was[j]], touched)) {
-      out.shapes.push_back(take(old->shapes[*was[j]], in_place));
-      tops.push_back(std::move(reads.tops[*was[j]]));
-      continue;
-    }
+  auto theme = [&]() -> const pptx::Theme& {
     if (!reads.theme) {
       reads.theme = std::make_shared<const pptx::Theme>(
           slide_theme(package, view_of(slide.sourcePartPath), view_of(slide.layoutPartPath)));
     }
+    return *reads.theme;
+  };
+  for (size_t j = 0; j < listed.size(); ++j) {
+    const std::string& id = listed[j];
+    if (was[j] && !touched.shapes.contains(id)) {
+      ShapeReads& before = reads.tops[*was[j]];
+      ShapeRecord record = take(old->shapes[*was[j]], in_place);
+      if (meets(before, touched)) {
+        // Only what lies below the top-level shape changed: its members are
+        // read again where the change reached them.
+        ShapeChain chain;
+        bool same_ids = true;
+        if (auto failed = refresh_tree(record, chain, roots, package, slide, theme(), touched, budget, checked,
+                                       &same_ids)) {
+          return *failed;
+        }
+        if (!same_ids) before = reads_of(record);
+      }
+      out.shapes.push_back(std::move(record));
+      tops.push_back(std::move(before));
+      continue;
+    }
     ShapeChain chain;
-    auto shape = read_shape_record_tree(roots.shapes, roots.stories, id, chain, *reads.theme, budget, &checked);
+    auto shape = read_shape_record_tree(roots.shapes, roots.stories, id, chain, theme(), budget, &checked);
     if (!shape) return shape.error();
     fresh_at.push_back(out.shapes.size());
     fresh.push_back(std::move(*shape));
@@ -178,34 +248,24 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
   count_shape_rows(roots->shapes, touched);
 
   // Per slide: read whole (new, or its row changed), kept, or kept but for
-  // the top-level shapes the change reached. What is kept counts against
-  // the one read budget the whole deck shares.
+  // the shapes the change reached.
   enum class Plan : uint8_t { Read, Keep, Shapes };
   std::vector<Plan> plans(ids.size(), Plan::Read);
   std::vector<size_t> was(ids.size(), 0);
-  uint64_t kept_records = 0;
   for (size_t i = 0; i < ids.size(); ++i) {
     auto found = before.find(ids[i]);
     if (found == before.end() || touched.slides.contains(ids[i])) continue;
     was[i] = found->second;
     const SlideReads& reads = old_reads[found->second];
-    const SlideRecord& slide = old->slides[found->second];
     bool reached = false;
     for (const auto& id : reads.order) reached = reached || touched.shapes.contains(id);
-    uint64_t standing = 0;
-    for (size_t k = 0; k < reads.tops.size(); ++k) {
-      if (meets(reads.tops[k], touched) || touched.shapes.contains(slide.shapes[k].id)) {
-        reached = true;
-      } else {
-        standing += reads.tops[k].records;
-      }
-    }
+    for (const auto& top : reads.tops) reached = reached || meets(top, touched);
     plans[i] = reached ? Plan::Shapes : Plan::Keep;
-    kept_records += standing;
   }
+  // The records the whole deck holds may not pass the budget a read of the
+  // whole deck has; what is read again here stays within it too.
   const uint64_t limit = ShapeReadBudget::for_rows(shape_rows_.size()).limit();
-  if (kept_records > limit) return EditError::deck_state("shape reads exceed " + std::to_string(limit) + " records");
-  ShapeReadBudget budget(limit - kept_records);
+  ShapeReadBudget budget(limit);
 
   auto next = std::make_shared<DeckSnapshot>();
   next->slides.reserve(ids.size());
@@ -248,6 +308,9 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
   } else {
     next->comments = take(old->comments, in_place);
   }
+  uint64_t records = 0;
+  for (const auto& slide_reads : reads) records += slide_reads.records();
+  if (records > limit) return EditError::deck_state("shape reads exceed " + std::to_string(limit) + " records");
   if (next->widthEmu <= 0 || next->heightEmu <= 0) return EditError::deck_state("slide dimensions must be positive");
   if (auto failed = check_story_rows(doc, roots->stories, touched.stories, checked)) return *failed;
   snapshot_ = std::move(next);

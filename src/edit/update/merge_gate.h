@@ -52,6 +52,13 @@ class MergeGate {
   static SlideReads reads_of(const crdt::MapRef& slides, const SlideRecord& slide);
   static ShapeReads reads_of(const ShapeRecord& shape);
   static bool meets(const ShapeReads& reads, const TouchedRows& touched);
+  // Reads again, inside one top-level shape's tree, the records whose row
+  // or stories `touched` names (each with what lies below it); `chain`
+  // holds the ancestors. False in *same_ids when the tree's ids changed.
+  EditStatus refresh_tree(ShapeRecord& record, ShapeChain& chain, const SnapshotRoots& roots,
+                          const pptx::PptxPackage& package, const SlideRecord& slide, const pptx::Theme& theme,
+                          const TouchedRows& touched, ShapeReadBudget& budget, CheckedStories& checked,
+                          bool* same_ids);
   // The slide with the top-level shapes `touched` reached read again.
   EditResult<SlideRecord> read_shapes_again(const SlideRecord& slide, SlideReads& reads, const SnapshotRoots& roots,
                                             const pptx::PptxPackage& package, const TouchedRows& touched,

@@ -82,12 +82,6 @@ bool convert_u64(PyObject* value, const char* parameter, std::uint64_t& out) {
   return false;
 }
 
-bool convert_bool(PyObject* value, const char* parameter, bool& out) {
-  if (!PyBool_Check(value)) return not_an_instance(value, parameter, "bool");
-  out = value == Py_True;
-  return true;
-}
-
 bool convert_path(PyObject* value, const char* parameter, std::string& out) {
   PyRef path(PyOS_FSPath(value));
   if (!path) {

@@ -31,9 +31,6 @@ bool convert_u64(PyObject* value, const char* parameter, std::uint64_t& out);
 // The same without a note (parse limit values carry none).
 bool to_u64(PyObject* value, std::uint64_t& out);
 
-// True or False only (None and other objects are refused).
-bool convert_bool(PyObject* value, const char* parameter, bool& out);
-
 // A str or an os.PathLike whose path is a str; bytes paths are refused.
 bool convert_path(PyObject* value, const char* parameter, std::string& out);
 

@@ -8,19 +8,13 @@ namespace vmq::python {
 
 namespace {
 
-PyObject* method_undo(PyObject* self, PyObject*) {
+// One step back (undo) or forward (redo); the deck counts as edited when
+// the step changed it.
+template <bool Forward>
+PyObject* method_step(PyObject* self, PyObject*) {
   return on_receiver(self, BorrowKind::kShared, static_cast<PyObject*>(nullptr),
                      [](PresentationState& s) -> PyObject* {
-                       const bool changed = s.session->undo();
-                       if (changed) s.is_edited = true;
-                       return to_python(changed);
-                     });
-}
-
-PyObject* method_redo(PyObject* self, PyObject*) {
-  return on_receiver(self, BorrowKind::kShared, static_cast<PyObject*>(nullptr),
-                     [](PresentationState& s) -> PyObject* {
-                       const bool changed = s.session->redo();
+                       const bool changed = Forward ? s.session->redo() : s.session->undo();
                        if (changed) s.is_edited = true;
                        return to_python(changed);
                      });
@@ -35,8 +29,8 @@ PyObject* method_add_undo_barrier(PyObject* self, PyObject*) {
 }
 
 PyMethodDef undo_methods[] = {
-    {"undo", &method_undo, METH_NOARGS, "undo($self)\n--\n\n"},
-    {"redo", &method_redo, METH_NOARGS, "redo($self)\n--\n\n"},
+    {"undo", &method_step<false>, METH_NOARGS, "undo($self)\n--\n\n"},
+    {"redo", &method_step<true>, METH_NOARGS, "redo($self)\n--\n\n"},
     {"add_undo_barrier", &method_add_undo_barrier, METH_NOARGS,
      "add_undo_barrier($self)\n--\n\nClose the current undo step so the next edit starts a new one."},
     {nullptr, nullptr, 0, nullptr},
