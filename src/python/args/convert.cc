@@ -76,6 +76,12 @@ bool to_u64(PyObject* value, std::uint64_t& out) {
   return true;
 }
 
+bool convert_bool(PyObject* value, const char* parameter, bool& out) {
+  if (!PyBool_Check(value)) return not_an_instance(value, parameter, "bool");
+  out = value == Py_True;
+  return true;
+}
+
 bool convert_u64(PyObject* value, const char* parameter, std::uint64_t& out) {
   if (to_u64(value, out)) return true;
   add_parameter_note(parameter);

@@ -26,6 +26,9 @@ bool convert_str(PyObject* value, const char* parameter, std::string& out);
 // while the caller holds the argument (bytes are immutable).
 bool convert_bytes(PyObject* value, const char* parameter, std::span<const std::uint8_t>& out);
 
+// A Python bool (True or False); an int such as 1 is refused.
+bool convert_bool(PyObject* value, const char* parameter, bool& out);
+
 // An integer (index protocol) that fits an unsigned 64-bit value.
 bool convert_u64(PyObject* value, const char* parameter, std::uint64_t& out);
 // The same without a note (parse limit values carry none).
