@@ -210,7 +210,9 @@ TEST(Undo, ARowChangedThenDeletedComesBackWithItsOldValueOnPeersToo) {
   ASSERT_EQ(f.undo->undo_stack_len(), 1u);
   EXPECT_TRUE(f.undo->undo());
   for (Doc* doc : {&f.doc, &peer}) {
-    if (doc == &peer) ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(f.doc, peer.state_vector())), "");
+    if (doc == &peer) {
+      ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(f.doc, peer.state_vector())), "");
+    }
     auto row = doc->get_or_create_map("map").get("row");
     ASSERT_TRUE(row && row->is_shared());
     auto x = MapRef(doc, row->branch).get("x");

@@ -111,7 +111,9 @@ TEST(MergeGate, AgreesWithTheWholeDeckGateAfterEachKindOfChange) {
     auto whole = package_from_meta(*g.doc, &g.package);
     ASSERT_EQ(incremental.ok(), whole.ok()) << (whole.ok() ? fmt_edit_error(incremental.error())
                                                           : fmt_edit_error(whole.error()));
-    if (whole.ok()) EXPECT_TRUE(**incremental == whole->snapshot);
+    if (whole.ok()) {
+      EXPECT_TRUE(**incremental == whole->snapshot);
+    }
   }
 }
 
