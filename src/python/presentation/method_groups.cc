@@ -17,6 +17,7 @@ std::vector<PyMethodDef> join_method_groups() {
            comment_method_defs(),
            collaboration_method_defs(),
            undo_method_defs(),
+           batch_method_defs(),
        }) {
     table.insert(table.end(), group.begin(), group.end());
   }
