@@ -45,12 +45,5 @@ bool string_list_contains(std::string_view text, const std::vector<std::string>&
   return false;
 }
 
-uint32_t utf16_length(std::string_view utf8) {
-  uint64_t units = 0;
-  for (unsigned char c : utf8) {
-    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;  // a lead byte or ASCII
-  }
-  return units > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(units);
-}
 
 }  // namespace vmq::edit

@@ -19,6 +19,7 @@
 #include "edit/structured/content/content_records.h"
 #include "edit/structured/content/json_size.h"
 #include "edit/structured/export_options.h"
+#include "edit/text_edits/story_offsets.h"
 #include "pptx/model/package/pptx_package.h"
 
 namespace vmq::edit {
@@ -118,7 +119,10 @@ inline PptxAnchor make_range_anchor(std::string_view slide_id, std::string_view 
 
 bool string_list_contains(std::string_view text, const std::vector<std::string>& list);
 
-// UTF-16 code units of UTF-8 text (an invalid byte counts one unit).
-uint32_t utf16_length(std::string_view utf8);
+// UTF-16 code units of UTF-8 text, as an anchor offset.
+inline uint32_t utf16_units(std::string_view utf8) {
+  uint64_t units = utf16_length(utf8);
+  return units > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(units);
+}
 
 }  // namespace vmq::edit

@@ -14,6 +14,7 @@
 #include "edit/structured/walk/export_walk_state.h"
 #include "pptx/model/package/slide_parts.h"
 #include "pptx/model/source_index/shape_source_index.h"
+#include "pptx/model/views/readout_views.h"
 
 namespace vmq::edit {
 
@@ -25,6 +26,7 @@ struct SlideSourceContext {
   std::string part_sha256;
   std::optional<uint32_t> sld_id;
   std::string slide_id;
+  const pptx::SlideRecord* slide_record = nullptr;
   std::optional<std::string> source_part_path;  // the row's, hash or not
   pptx::Theme theme;
   LayoutChain chain;

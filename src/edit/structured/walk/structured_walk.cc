@@ -117,7 +117,7 @@ uint64_t top_level_non_placeholders(const std::vector<pptx::ShapeNode>& shapes) 
 }
 
 void report_inherited(ExportWalkState& state, const LayoutChain& chain) {
-  if (!chain.slide || !chain.slide->show_master_shapes) return;
+  if (chain.slide && !chain.slide->show_master_shapes) return;
   struct Candidate {
     const char* what;
     const std::string* part;
@@ -158,7 +158,7 @@ void export_notes(ExportWalkState& state, ExportSlide& slide, const crdt::MapRef
     auto found = state.package.notes_index.find(*entry.source_part_path);
     if (found != state.package.notes_index.end()) notes_entry = &found->second;
   }
-  TextSpan whole{0, utf16_length(text)};
+  TextSpan whole{0, utf16_units(text)};
   if (!text.empty()) {
     if (!state.step()) return;
     std::optional<SourceProvenance> provenance;
@@ -250,6 +250,7 @@ EditResult<PptxStructuredContent> walk_structured_content(const EditSession& ses
 
     SlideSourceContext source;
     source.slide_id = entry.id;
+    source.slide_record = &shapes->slide;
     source.source_part_path = record.sourcePartPath;
     source.theme = shapes->theme;
     bool with_provenance = false;
@@ -312,7 +313,7 @@ EditResult<PptxStructuredContent> walk_structured_content(const EditSession& ses
       EditResult<CommentRow> row = read_comment_row(*comments_root, comment_id);
       if (!row) return row.error();
       if (!state.step()) break;
-      TextSpan whole{0, utf16_length(row->text)};
+      TextSpan whole{0, utf16_units(row->text)};
       ExportComment comment;
       comment.id = admitted.id + ".c" + std::to_string(admitted.comments.size());
       comment.anchor = CommentAnchor{row->slideId, row->id, whole};
