@@ -91,7 +91,7 @@ def test_background_forms():
 
 
 def test_transparent_base_keeps_a_translucent_slide_background():
-    bg = d.cbg('<a:solidFill><a:srgbClr val="0000FF"><a:alpha val="50000"/></a:srgbClr></a:solidFill>')
+    bg = '<p:bgPr><a:solidFill><a:srgbClr val="0000FF"><a:alpha val="50000"/></a:srgbClr></a:solidFill><a:effectLst/></p:bgPr>'
     deck = opened(d.build_deck([{"bg": bg}]))
     clear = pixels(deck.render_png(0, scale=0.1, background="transparent").bytes).getpixel((5, 5))
     assert clear[2] == 255 and abs(clear[3] - 128) <= 1
@@ -189,3 +189,57 @@ def test_same_bytes_every_time_and_on_threads():
     for t in threads:
         t.join()
     assert results == [first] * 4
+
+
+def two_halves(width, height):
+    """Red left half, blue right half."""
+    image = Image.new("RGB", (width, height), (0, 0, 255))
+    image.paste((255, 0, 0), (0, 0, width // 2, height))
+    return image
+
+
+def encoded(image, fmt, **options):
+    out = io.BytesIO()
+    image.save(out, fmt, **options)
+    return out.getvalue()
+
+
+def test_quarter_turn_jpeg_is_drawn_upright():
+    exif = Image.Exif()
+    exif[0x0112] = 6  # shown turned a quarter clockwise
+    jpeg = encoded(two_halves(40, 20), "JPEG", exif=exif.tobytes(), quality=95)
+    deck = opened(picture_deck({"a.jpeg": jpeg}, [("a.jpeg", 0, 0, 100, 200, "")]))
+    png = deck.render_png(0)
+    assert png.skipped_images == 0
+    image = pixels(png.bytes)
+    top, bottom = image.getpixel((50, 40)), image.getpixel((50, 160))
+    assert top[0] > 200 and top[2] < 60, top
+    assert bottom[2] > 200 and bottom[0] < 60, bottom
+
+
+def test_damaged_exif_is_read_as_upright():
+    exif = Image.Exif()
+    exif[0x0112] = 6
+    jpeg = bytearray(encoded(two_halves(40, 20), "JPEG", exif=exif.tobytes()))
+    at = jpeg.index(b"Exif\x00\x00") + 6
+    jpeg[at + 4:at + 8] = b"\xff\xff\xff\x7f"  # the first directory lies past the end
+    deck = opened(picture_deck({"a.jpeg": bytes(jpeg)}, [("a.jpeg", 0, 0, 200, 100, "")]))
+    png = deck.render_png(0)
+    assert png.skipped_images == 0
+    left = pixels(png.bytes).getpixel((40, 50))
+    assert left[0] > 200 and left[2] < 60
+
+
+@pytest.mark.parametrize("fmt", ["PNG", "JPEG", "GIF", "WEBP", "TIFF", "BMP"])
+def test_every_format_draws_and_damaged_files_print_nothing(fmt, capfd):
+    good = encoded(two_halves(40, 20), fmt)
+    deck = opened(picture_deck({"a.png": good}, [("a.png", 0, 0, 200, 100, "")]))
+    png = deck.render_png(0)
+    assert png.skipped_images == 0, fmt
+    left = pixels(png.bytes).getpixel((40, 50))
+    assert left[0] > 200 and left[2] < 60, (fmt, left)
+    damaged = good[: len(good) // 2] + b"\x00" * 7
+    deck = opened(picture_deck({"a.png": damaged}, [("a.png", 0, 0, 200, 100, "")]))
+    deck.render_png(0, scale=0.25)
+    captured = capfd.readouterr()
+    assert captured.out == "" and captured.err == "", fmt
