@@ -11,6 +11,7 @@ std::vector<PyMethodDef> join_method_groups() {
   for (auto group : {
            inspection_method_defs(),
            saving_method_defs(),
+           export_method_defs(),
            editing_method_defs(),
            font_method_defs(),
            rendering_method_defs(),

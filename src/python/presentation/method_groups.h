@@ -23,6 +23,7 @@ std::span<const PyMethodDef> method_group(const PyMethodDef (&table)[N]) {
 // list in method_groups.cc.
 std::span<const PyMethodDef> inspection_method_defs();
 std::span<const PyMethodDef> saving_method_defs();
+std::span<const PyMethodDef> export_method_defs();
 std::span<const PyMethodDef> editing_method_defs();
 std::span<const PyMethodDef> comment_method_defs();
 std::span<const PyMethodDef> collaboration_method_defs();
