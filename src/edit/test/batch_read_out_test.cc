@@ -34,10 +34,11 @@ bool keys_sorted(const json::Value& value) {
   return true;
 }
 
+// The result moved out (a read-out's slide pointers move with it).
 template <typename T>
-const T& outcome(const ReadOutcome<T>& result) {
+T outcome(ReadOutcome<T> result) {
   EXPECT_TRUE(std::holds_alternative<T>(result));
-  return std::get<T>(result);
+  return std::move(std::get<T>(result));
 }
 
 const BatchIssue& issue_of(const auto& result) {
@@ -53,15 +54,13 @@ TEST(SortedKeys, SortsEveryObjectAndKeepsValues) {
 
 TEST(ReadContent, AnswerFitsItsBudgetToTheByte) {
   EditFixture f;
-  auto whole = read_content(f.s(), ReadRequest{});
-  const std::string answer = read_content_answer(outcome(whole));
+  const std::string answer = read_content_answer(outcome(read_content(f.s(), ReadRequest{})));
   auto parsed = json::from_text<json::Value>(answer);
   ASSERT_TRUE(parsed.ok()) << answer;
   EXPECT_TRUE(keys_sorted(*parsed)) << answer;
   EXPECT_NE(answer.find(R"("text":"Hello world\n")"), std::string::npos) << answer;
 
-  auto exact = read_content(f.s(), ReadRequest{}, answer.size());
-  EXPECT_EQ(read_content_answer(outcome(exact)), answer);
+  EXPECT_EQ(read_content_answer(outcome(read_content(f.s(), ReadRequest{}, answer.size()))), answer);
   auto short_by_one = read_content(f.s(), ReadRequest{}, answer.size() - 1);
   const BatchIssue& issue = issue_of(short_by_one);
   EXPECT_EQ(issue.code, IssueCode::LimitExceeded);
@@ -77,7 +76,7 @@ TEST(ReadContent, SelectsRequestedSlidesInDeckOrderOnce) {
   const std::string first = all.slides[0]->id;
   const std::string second = all.slides[1]->id;
   auto picked = read_content(f.s(), ReadRequest{std::vector<std::string>{second, first, second}});
-  const auto& content = outcome(picked);
+  const auto content = outcome(std::move(picked));
   ASSERT_EQ(content.slides.size(), 2u);
   EXPECT_EQ(content.slides[0]->id, first);
   EXPECT_EQ(content.slides[1]->id, second);
@@ -97,19 +96,19 @@ TEST(FindText, LimitsTruncateAndTheBudgetCountsTheWholeAnswer) {
     bool truncated;
   } cases[] = {{0, 0, true}, {2, 2, true}, {6, 6, false}, {50000, 6, false}};
   for (const auto& c : cases) {
-    const auto& found = outcome(find_text(f.s(), FindRequest{"c", std::nullopt, c.limit}));
+    const auto found = outcome(find_text(f.s(), FindRequest{"c", std::nullopt, c.limit}));
     EXPECT_EQ(found.matches.size(), c.matches);
     EXPECT_EQ(found.truncated, c.truncated);
   }
-  const auto& all = outcome(find_text(f.s(), FindRequest{"c", std::nullopt, std::nullopt}));
+  const auto all = outcome(find_text(f.s(), FindRequest{"c", std::nullopt, std::nullopt}));
   const std::string answer = find_text_answer(all);
   auto parsed = json::from_text<json::Value>(answer);
   ASSERT_TRUE(parsed.ok());
   EXPECT_TRUE(keys_sorted(*parsed));
-  const auto& exact = outcome(find_text(f.s(), FindRequest{"c", std::nullopt, std::nullopt}, answer.size()));
+  const auto exact = outcome(find_text(f.s(), FindRequest{"c", std::nullopt, std::nullopt}, answer.size()));
   EXPECT_FALSE(exact.truncated);
   EXPECT_EQ(exact.matches.size(), 6u);
-  const auto& short_by_one = outcome(find_text(f.s(), FindRequest{"c", std::nullopt, std::nullopt}, answer.size() - 1));
+  const auto short_by_one = outcome(find_text(f.s(), FindRequest{"c", std::nullopt, std::nullopt}, answer.size() - 1));
   EXPECT_TRUE(short_by_one.truncated);
   EXPECT_EQ(short_by_one.matches.size(), 5u);
   EXPECT_LE(find_text_answer(short_by_one).size(), answer.size() - 1);
@@ -141,7 +140,7 @@ TEST(FindText, ScopesAndRefusals) {
       EXPECT_EQ(outcome(result).matches.size(), c.matches) << c.request.text;
     }
   }
-  const auto& one = outcome(find_text(f.s(), FindRequest{"r1c2", std::nullopt, std::nullopt}));
+  const auto one = outcome(find_text(f.s(), FindRequest{"r1c2", std::nullopt, std::nullopt}));
   ASSERT_EQ(one.matches.size(), 1u);
   EXPECT_EQ(one.matches[0], (TextRange{slide, slide + ":shape:2", "story:" + slide + ":shape:2:table:1:2", 0, 4}));
 }

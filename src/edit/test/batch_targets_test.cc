@@ -25,7 +25,7 @@ StoryView story(std::string id, std::vector<StoryParagraph> paragraphs) {
   StoryView s;
   s.id = std::move(id);
   for (const auto& p : paragraphs) {
-    for (const auto& r : p.runs) s.length += static_cast<uint32_t>(utf16_units(r.text));
+    for (const auto& r : p.runs) s.length += static_cast<uint32_t>(utf16_count(r.text));
     s.length += 1;
   }
   s.paragraphs = std::move(paragraphs);
