@@ -104,7 +104,6 @@ TEST(BatchEdits, TextChangesRunFromTheEndAndReceiptsFollowThem) {
 }
 
 TEST(BatchEdits, RefusalsNameTheirStep) {
-  EditFixture f;
   const struct {
     std::string steps;
     std::string message;
@@ -135,6 +134,7 @@ TEST(BatchEdits, RefusalsNameTheirStep) {
        "only preset shapes support shape styling"},
   };
   for (const auto& c : cases) {
+    EditFixture f;
     const auto before = f.state();
     auto answer = validate_edits(f.s(), request(f.s(), c.steps));
     ASSERT_TRUE(answer.ok()) << fmt_edit_error(answer.error());

@@ -65,8 +65,9 @@ TEST(ReadContent, AnswerFitsItsBudgetToTheByte) {
   const BatchIssue& issue = issue_of(short_by_one);
   EXPECT_EQ(issue.code, IssueCode::LimitExceeded);
   EXPECT_EQ(issue.message, "a read returns at most 67108864 bytes; read fewer slides");
+  // The last record is the second slide's (it has no stories).
   ASSERT_TRUE(issue.target);
-  EXPECT_TRUE(std::holds_alternative<StoryTarget>(*issue.target));
+  EXPECT_EQ(*issue.target, EditTarget(SlideTarget{"slide:1:300"}));
 }
 
 TEST(ReadContent, SelectsRequestedSlidesInDeckOrderOnce) {
@@ -122,14 +123,14 @@ TEST(FindText, ScopesAndRefusals) {
     const char* message;  // null: finds `matches`
     size_t matches = 0;
   } cases[] = {
-      {{"", FindScope{"nope"}, std::nullopt}, "search text must not be empty"},
+      {{"", FindScope{"nope", std::nullopt, std::nullopt}, std::nullopt}, "search text must not be empty"},
       {{"c", FindScope{slide, std::nullopt, std::string("x")}, std::nullopt}, "a story scope needs its shape"},
-      {{"c", FindScope{"nope"}, std::nullopt}, "slide \"nope\" was not found"},
-      {{"c", FindScope{slide, std::string("nope")}, std::nullopt}, "shape \"nope\" was not found"},
-      {{"c", FindScope{slide}, std::nullopt}, nullptr, 6},
-      {{"c", FindScope{slide, slide + ":shape:2"}, std::nullopt}, nullptr, 6},
+      {{"c", FindScope{"nope", std::nullopt, std::nullopt}, std::nullopt}, "slide \"nope\" was not found"},
+      {{"c", FindScope{slide, std::string("nope"), std::nullopt}, std::nullopt}, "shape \"nope\" was not found"},
+      {{"c", FindScope{slide, std::nullopt, std::nullopt}, std::nullopt}, nullptr, 6},
+      {{"c", FindScope{slide, slide + ":shape:2", std::nullopt}, std::nullopt}, nullptr, 6},
       {{"c", FindScope{slide, slide + ":shape:2", "story:" + slide + ":shape:2:table:1:2"}, std::nullopt}, nullptr, 1},
-      {{"inner", FindScope{slide, slide + ":shape:3"}, std::nullopt}, nullptr, 1},  // a group's members
+      {{"inner", FindScope{slide, slide + ":shape:3", std::nullopt}, std::nullopt}, nullptr, 1},  // a group's members
       {{"zzz", std::nullopt, std::nullopt}, nullptr, 0},
   };
   for (const auto& c : cases) {

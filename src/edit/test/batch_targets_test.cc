@@ -56,6 +56,12 @@ DeckSnapshot one_story_deck(std::vector<StoryParagraph> paragraphs) {
 
 const std::vector<pptx::Slide> kNoPackage;
 
+pptx::TextRun text_run(std::string text) {
+  pptx::TextRun run;
+  run.text = std::move(text);
+  return run;
+}
+
 TextRange range(uint32_t start, uint32_t end) { return {"S1", "S1:shape:0", "story:S1:shape:0:0", start, end}; }
 
 SearchTarget search(std::string text) { return {{"S1", "S1:shape:0", "story:S1:shape:0:0"}, std::move(text)}; }
@@ -77,7 +83,7 @@ TEST(CommonPrefixSuffix, CountsWholeCharactersWithoutOverlap) {
 
 TEST(FindParagraphById, ReadsOnlyTheStoryIndexForm) {
   std::vector<pptx::TextParagraph> paragraphs(3);
-  paragraphs[2].runs.push_back({"third"});
+  paragraphs[2].runs.push_back(text_run("third"));
   const struct {
     const char* id;
     int index;  // -1: none
@@ -130,8 +136,8 @@ std::vector<pptx::Slide> dated_package() {
   box.header.id = 7;
   pptx::TextBody body;
   pptx::TextParagraph paragraph;
-  paragraph.runs.push_back({"Date: "});
-  pptx::TextRun field{"1/2"};
+  paragraph.runs.push_back(text_run("Date: "));
+  pptx::TextRun field = text_run("1/2");
   field.field_type = "datetime";
   field.field_id = "{1}";
   paragraph.runs.push_back(field);
