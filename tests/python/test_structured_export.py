@@ -235,3 +235,33 @@ def test_runs_carry_marks_and_links():
     link = paragraphs[1]["runs"][0]
     assert link["link"] == {"external": True, "href": "https://example.com/"}
     assert paragraphs[1]["anchor"]["start"] == 6
+
+
+def two_links(prs):
+    from pptx.util import Emu
+
+    slide = prs.slides.add_slide(prs.slide_layouts[6])
+    paragraph = slide.shapes.add_textbox(Emu(0), Emu(0), Emu(3000000), Emu(1000000)).text_frame.paragraphs[0]
+    for text, address in (("one", "https://one.example/"), (" mid ", None), ("two", "https://two.example/")):
+        run = paragraph.add_run()
+        run.text = text
+        if address:
+            run.hyperlink.address = address
+
+
+def test_links_follow_edits_around_them():
+    deck_object = P.open(deck(two_links))
+    content = json.loads(deck_object.export_structured_json("{}"))["content"]
+    story = content["slides"][0]["shapes"][0]["stories"][0]
+    story_id = story["anchor"]["storyId"]
+    deck_object.insert_text(story_id, 0, "ab")  # before both links: they shift
+    runs = json.loads(deck_object.export_structured_json("{}"))["content"]["slides"][0]["shapes"][0]["stories"][0][
+        "paragraphs"][0]["runs"]
+    linked = [(r["text"], r["link"]["href"], r["anchor"]["start"]) for r in runs if r["link"]]
+    assert linked == [("one", "https://one.example/", 2), ("two", "https://two.example/", 10)]
+    deck_object.insert_text(story_id, 3, "X")  # inside "one": that link is dropped with one warning
+    after = json.loads(deck_object.export_structured_json("{}"))["content"]
+    runs = after["slides"][0]["shapes"][0]["stories"][0]["paragraphs"][0]["runs"]
+    assert [r["link"]["href"] for r in runs if r["link"]] == ["https://two.example/"]
+    warnings = [d for d in after["diagnostics"] if d["message"].startswith("Links in this paragraph")]
+    assert len(warnings) == 1
