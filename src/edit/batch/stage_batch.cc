@@ -130,7 +130,7 @@ std::optional<BatchIssue> check_staged_fields(const ValidatedBatch& batch, const
         bool kept = projected.editable;
         uint32_t at = projected.start;
         for (const StoryRun& run : story->paragraphs[i].runs) {
-          at += static_cast<uint32_t>(utf16_units(run.text));
+          at += static_cast<uint32_t>(utf16_count(run.text));
           for (const FieldRange& field : projected.fields) {
             kept = kept && field.end > field.start && !(field.start < at && at < field.end);
           }
