@@ -89,7 +89,15 @@ def test_title_slide_anchor_and_provenance():
     assert title["id"] == "s0.h0"
     assert title["placeholder"]["type"] == "ctrTitle"
     assert title["provenance"]["part"] == "ppt/slides/slide1.xml"
+    story = title["stories"][0]
+    assert story["id"] == "s0.h0.t0"
+    assert (story["anchor"]["start"], story["anchor"]["end"]) == (0, 5)
+    paragraph = story["paragraphs"][0]
+    assert paragraph["paragraphId"] == "para:story:slide:0:256:shape:0:0:0"
+    assert [(r["kind"], r["text"], r["marks"]) for r in paragraph["runs"]] == [("text", "Hello", [])]
     no_marks = export(data, {"includeFormatting": False})[1]["content"]
+    no_marks_run = no_marks["slides"][0]["shapes"][0]["stories"][0]["paragraphs"][0]["runs"][0]
+    assert no_marks_run["marks"] is None
     assert {"anchor": None, "code": "formatting-omitted", "message": "Formatting marks are not included.",
             "severity": "info"} in no_marks["diagnostics"]
 
@@ -201,3 +209,59 @@ def test_every_byte_limit_holds_across_a_wide_table():
     for limit in range(1024, min(full + 200, 6000)):
         content = export(data, {"maxBytes": limit})[1]["content"]
         assert len(json.dumps(content, separators=(",", ":")).encode()) <= limit, limit
+
+
+def formatted_runs(prs):
+    from pptx.util import Emu
+
+    slide = prs.slides.add_slide(prs.slide_layouts[6])
+    frame = slide.shapes.add_textbox(Emu(0), Emu(0), Emu(3000000), Emu(1000000)).text_frame
+    paragraph = frame.paragraphs[0]
+    for text, bold in (("a", False), (" w ", True), ("b", False)):
+        run = paragraph.add_run()
+        run.text = text
+        run.font.bold = bold
+    link = frame.add_paragraph().add_run()
+    link.text = "site"
+    link.hyperlink.address = "https://example.com/"
+
+
+def test_runs_carry_marks_and_links():
+    content = export(deck(formatted_runs))[1]["content"]
+    paragraphs = content["slides"][0]["shapes"][0]["stories"][0]["paragraphs"]
+    runs = paragraphs[0]["runs"]
+    assert [(r["text"], r["marks"]) for r in runs] == [("a", []), (" w ", [{"kind": "bold"}]), ("b", [])]
+    assert [r["anchor"]["start"] for r in runs] == [0, 1, 4]
+    link = paragraphs[1]["runs"][0]
+    assert link["link"] == {"external": True, "href": "https://example.com/"}
+    assert paragraphs[1]["anchor"]["start"] == 6
+
+
+def two_links(prs):
+    from pptx.util import Emu
+
+    slide = prs.slides.add_slide(prs.slide_layouts[6])
+    paragraph = slide.shapes.add_textbox(Emu(0), Emu(0), Emu(3000000), Emu(1000000)).text_frame.paragraphs[0]
+    for text, address in (("one", "https://one.example/"), (" mid ", None), ("two", "https://two.example/")):
+        run = paragraph.add_run()
+        run.text = text
+        if address:
+            run.hyperlink.address = address
+
+
+def test_links_follow_edits_around_them():
+    deck_object = P.open(deck(two_links))
+    content = json.loads(deck_object.export_structured_json("{}"))["content"]
+    story = content["slides"][0]["shapes"][0]["stories"][0]
+    story_id = story["anchor"]["storyId"]
+    deck_object.insert_text(story_id, 0, "ab")  # before both links: they shift
+    runs = json.loads(deck_object.export_structured_json("{}"))["content"]["slides"][0]["shapes"][0]["stories"][0][
+        "paragraphs"][0]["runs"]
+    linked = [(r["text"], r["link"]["href"], r["anchor"]["start"]) for r in runs if r["link"]]
+    assert linked == [("one", "https://one.example/", 2), ("two", "https://two.example/", 10)]
+    deck_object.insert_text(story_id, 3, "X")  # inside "one": that link is dropped with one warning
+    after = json.loads(deck_object.export_structured_json("{}"))["content"]
+    runs = after["slides"][0]["shapes"][0]["stories"][0]["paragraphs"][0]["runs"]
+    assert [r["link"]["href"] for r in runs if r["link"]] == ["https://two.example/"]
+    warnings = [d for d in after["diagnostics"] if d["message"].startswith("Links in this paragraph")]
+    assert len(warnings) == 1
