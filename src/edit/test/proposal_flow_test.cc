@@ -101,7 +101,7 @@ TEST(StepExecutor, Failures) {
 TEST(ProposalFlow, StageThenAcceptAsOneUndoStep) {
   EditFixture f;
   const Ids id = ids_of(f);
-  ProposalStore store;
+  Proposals store;
   const auto before = f.state();
   auto staged = propose(f.s(), store,
                         request({pe::ReplaceText{id.titleStory, 0, 5, "Howdy", std::nullopt},
@@ -111,7 +111,8 @@ TEST(ProposalFlow, StageThenAcceptAsOneUndoStep) {
   // The preview right after staging is the cached one; it reads as computed anew.
   auto cached = preview_proposal(f.s(), store, "p1");
   ASSERT_TRUE(cached.ok());
-  store.drop_preview("p1");
+  store.store.drop_preview("p1");
+  store.rehearsals.forget("p1");
   EXPECT_EQ(*preview_proposal(f.s(), store, "p1"), *cached);
   EXPECT_EQ(f.state(), before);
 
@@ -129,7 +130,7 @@ TEST(ProposalFlow, StageThenAcceptAsOneUndoStep) {
 TEST(ProposalFlow, StaleAndForced) {
   EditFixture f;
   const Ids id = ids_of(f);
-  ProposalStore store;
+  Proposals store;
   ASSERT_TRUE(propose(f.s(), store, request({pe::ReplaceText{id.titleStory, 0, 5, "Howdy", std::nullopt}})).ok());
   ASSERT_TRUE(propose(f.s(), store, request({pe::SetSlideNotes{id.second, "n"}})).ok());
   // Formatting changes the shape record but not its text: stale, yet forced through.
@@ -155,7 +156,7 @@ TEST(ProposalFlow, StaleAndForced) {
   ASSERT_TRUE(noop.ok());
   EXPECT_FALSE(*noop);
   EXPECT_EQ(f.state(), settled);
-  EXPECT_EQ(store.pending(), 0u);
+  EXPECT_EQ(store.store.pending(), 0u);
 }
 
 }  // namespace
