@@ -74,6 +74,8 @@ class ProposalStore {
   bool remove(std::string_view id);
 
   size_t pending() const { return proposals_.size(); }
+  // How many ids were issued: the last one is "p" and this number.
+  uint64_t issued() const { return counter_; }
   uint64_t pending_json_bytes() const { return pending_bytes_; }
   uint64_t cached_preview_bytes() const { return cached_bytes_; }
   size_t cached_previews() const { return previews_.size(); }
