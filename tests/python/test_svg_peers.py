@@ -49,10 +49,14 @@ def test_pictures_match_the_peers_where_they_agree(driver):
         code, width, height, rgba = driver.render(text.encode(), BUDGET)
         assert code == 255, name
         ours = on_white(np.frombuffer(rgba, np.uint8).reshape(height, width, 4))
-        cairo = on_white(png_to_array(cairosvg.svg2png(bytestring=canonical.encode(), output_width=width,
-                                                       output_height=height), width, height))
-        resvg = on_white(png_to_array(bytes(resvg_py.svg_to_bytes(svg_string=canonical, width=width, height=height)),
-                                      width, height))
+        try:
+            cairo = on_white(png_to_array(cairosvg.svg2png(bytestring=canonical.encode(), output_width=width,
+                                                           output_height=height), width, height))
+            resvg = on_white(png_to_array(bytes(resvg_py.svg_to_bytes(svg_string=canonical, width=width,
+                                                                      height=height)), width, height))
+        except Exception as error:  # a peer that refuses the text is listed, not compared
+            listed.append((name, f"peer refused: {error}"))
+            continue
         if ssim(cairo, resvg) < 0.95:
             listed.append((name, "peers disagree"))
             continue
