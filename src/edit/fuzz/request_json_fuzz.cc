@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "edit/requests/proposal_json.h"
 #include "edit/requests/request_json.h"
 #include "json/describe.h"
 
@@ -35,8 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check<vmq::edit::EditRequest>(input);
   check<vmq::edit::FindRequest>(input);
   check<vmq::edit::ReadRequest>(input);
+  check<vmq::edit::ProposalRequest>(input);
   // A step alone and a target alone, as the request's members.
   check<vmq::edit::EditStep>(input);
   check<vmq::edit::TextTarget>(input);
+  check<vmq::edit::ProposalEdit>(input);
   return 0;
 }

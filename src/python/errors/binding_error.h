@@ -86,8 +86,13 @@ struct BindingText {
   std::string message;
 };
 
+// Memory ran out inside the engine; raised as MemoryError.
+struct MemoryFailure {
+  std::string message;
+};
+
 using BindingError = std::variant<PackageFailure, EngineFailure, ProposalNotFound, ProposalStale,
-                                  ProposalInvalid, LayoutFailure, ExportRefusal, BindingText>;
+                                  ProposalInvalid, LayoutFailure, ExportRefusal, BindingText, MemoryFailure>;
 
 // A value or the binding error that stopped it.
 template <class T>

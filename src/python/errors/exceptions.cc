@@ -207,6 +207,7 @@ PyObject* raise_binding_error(BindingError error) {
     PyObject* operator()(BindingText& failure) {
       return set_pending({exception_type(ExceptionId::kPptxError), std::move(failure.message)});
     }
+    PyObject* operator()(MemoryFailure& failure) { return set_pending({PyExc_MemoryError, std::move(failure.message)}); }
   };
   return std::visit(Visitor{}, error);
 }

@@ -3,10 +3,17 @@
 #include <span>
 #include <string>
 
+#include <new>
+#include <utility>
+#include <variant>
+
+#include "edit/structured/structured_export.h"
 #include "python/args/arg_spec.h"
 #include "python/args/convert.h"
 #include "python/core/fault.h"
+#include "python/core/gil.h"
 #include "python/errors/exceptions.h"
+#include "python/functions/export_envelope.h"
 
 namespace vmq::python {
 
@@ -22,16 +29,41 @@ PyObject* export_not_available() {
   return raise_binding_error(BindingText{"structured export not available"});
 }
 
+PyObject* str_of(const std::string& text) {
+  return PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
+}
+
 PyObject* export_structured(PyObject*, PyObject* args, PyObject* kwargs) {
   return guarded(
       [&]() -> PyObject* {
         PyObject* bound[2];
         if (!bind_arguments(kStructuredSpec, args, kwargs, bound)) return nullptr;
         std::span<const std::uint8_t> data;
-        std::string options;
+        std::string options_text;
         if (!convert_bytes(bound[0], "data", data)) return nullptr;
-        if (!convert_str(bound[1], "options", options)) return nullptr;
-        return export_not_available();
+        if (!convert_str(bound[1], "options", options_text)) return nullptr;
+        edit::PptxExportOptions options;
+        if (!read_export_options_or_raise(options_text, options)) return nullptr;
+        try {
+          // `data` stays referenced by the argument tuple while the lock is released.
+          std::variant<std::string, edit::ExportEngineFailure> answer = without_gil(
+              [&]() -> std::variant<std::string, edit::ExportEngineFailure> {
+                edit::BytesExportOutcome outcome = edit::export_from_bytes(data, options);
+                if (auto* content = std::get_if<edit::PptxStructuredContent>(&outcome)) {
+                  return content_envelope(*content, std::nullopt);
+                }
+                if (auto* refused = std::get_if<edit::ExportFailure>(&outcome)) {
+                  return failure_envelope(*refused, std::nullopt);
+                }
+                return std::get<edit::ExportEngineFailure>(std::move(outcome));
+              });
+          if (auto* failed = std::get_if<edit::ExportEngineFailure>(&answer)) {
+            return raise_binding_error(PackageFailure{std::move(failed->message)});
+          }
+          return str_of(std::get<std::string>(answer));
+        } catch (const std::bad_alloc&) {
+          return PyErr_NoMemory();
+        }
       },
       nullptr);
 }

@@ -11,12 +11,14 @@ std::vector<PyMethodDef> join_method_groups() {
   for (auto group : {
            inspection_method_defs(),
            saving_method_defs(),
+           export_method_defs(),
            editing_method_defs(),
            font_method_defs(),
            rendering_method_defs(),
            comment_method_defs(),
            collaboration_method_defs(),
            undo_method_defs(),
+           batch_method_defs(),
        }) {
     table.insert(table.end(), group.begin(), group.end());
   }

@@ -23,12 +23,14 @@ std::span<const PyMethodDef> method_group(const PyMethodDef (&table)[N]) {
 // list in method_groups.cc.
 std::span<const PyMethodDef> inspection_method_defs();
 std::span<const PyMethodDef> saving_method_defs();
+std::span<const PyMethodDef> export_method_defs();
 std::span<const PyMethodDef> editing_method_defs();
 std::span<const PyMethodDef> comment_method_defs();
 std::span<const PyMethodDef> collaboration_method_defs();
 std::span<const PyMethodDef> undo_method_defs();
 std::span<const PyMethodDef> font_method_defs();
 std::span<const PyMethodDef> rendering_method_defs();
+std::span<const PyMethodDef> batch_method_defs();
 
 // Getters of the groups' read-only properties, listed with the class's own.
 PyObject* get_comment_flavor(PyObject* self, void*);

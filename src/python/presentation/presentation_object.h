@@ -16,6 +16,7 @@
 #include "python/errors/exceptions.h"
 #include "python/presentation/deck_session.h"
 #include "python/presentation/origin.h"
+#include "python/presentation/render_caches.h"
 #include "text/font_store/font_store.h"
 
 namespace vmq::python {
@@ -24,6 +25,8 @@ struct PresentationState {
   // The faces registered with register_font; every open deck has its own.
   std::unique_ptr<text::FontStore> font_store = std::make_unique<text::FontStore>();
   std::unique_ptr<DeckSession> session;
+  // Glyph outlines and decoded pictures kept between render_png calls.
+  std::unique_ptr<RenderCaches> render_caches = std::make_unique<RenderCaches>();
   std::string author = "python";
   bool is_collaborative = false;
   Origin origin = Origin::kLocal;

@@ -14,15 +14,22 @@ BindingError layout_failure(const display::LayoutError& error) {
 
 }  // namespace
 
-Result<DisplayListRecord> render_display_list(const edit::EditSession& session, const text::FontStore& fonts,
-                                              std::uint64_t index) {
+Result<display::DisplayList> build_display_list(const edit::EditSession& session, const text::FontStore& fonts,
+                                                std::uint64_t index) {
   render::SessionRender rendered = render::render_session_slide(session, &fonts, index);
   if (!rendered.ok()) {
     const auto& failure = std::get<render::RenderFailure>(rendered.outcome);
     if (const auto* layout = std::get_if<display::LayoutError>(&failure)) return layout_failure(*layout);
     return binding_error_of(std::get<edit::EditError>(failure));
   }
-  const display::DisplayList& list = std::get<display::DisplayList>(rendered.outcome);
+  return std::move(std::get<display::DisplayList>(rendered.outcome));
+}
+
+Result<DisplayListRecord> render_display_list(const edit::EditSession& session, const text::FontStore& fonts,
+                                              std::uint64_t index) {
+  Result<display::DisplayList> built = build_display_list(session, fonts, index);
+  if (!built.ok()) return std::move(built.error());
+  const display::DisplayList& list = built.value();
   DisplayListRecord record;
   record.width = list.width;
   record.height = list.height;

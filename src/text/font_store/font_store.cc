@@ -1,5 +1,6 @@
 #include "text/font_store/font_store.h"
 
+#include <atomic>
 #include <variant>
 
 #include "text/breaking/line_breaker.h"
@@ -12,8 +13,18 @@
 
 namespace vmq::text {
 
+namespace {
+
+uint64_t next_store_identity() {
+  static std::atomic<uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
 FontStore::FontStore()
-    : shape_cache_(std::make_unique<ShapeCache>()),
+    : identity_(next_store_identity()),
+      shape_cache_(std::make_unique<ShapeCache>()),
       layout_cache_(std::make_unique<LineLayoutCache>()),
       line_breaker_(std::make_unique<LineBreaker>()) {}
 

@@ -84,6 +84,9 @@ class FontStore {
   // draws itself. Absent before the first registration.
   std::optional<FontId> default_face() const;
   uint64_t registered_count() const { return registered_count_; }
+  // Distinct for every store the process creates: what caches bound to one
+  // store's faces compare against.
+  uint64_t identity() const { return identity_; }
 
   ShapeCache& shape_cache() const { return *shape_cache_; }
   LineLayoutCache& layout_cache() const { return *layout_cache_; }
@@ -95,6 +98,7 @@ class FontStore {
   std::optional<FamilyEntry> default_entry_;
   std::optional<std::string> default_family_key_;
   uint64_t registered_count_ = 0;
+  uint64_t identity_ = 0;
   std::unique_ptr<ShapeCache> shape_cache_;
   std::unique_ptr<LineLayoutCache> layout_cache_;
   std::unique_ptr<LineBreaker> line_breaker_;

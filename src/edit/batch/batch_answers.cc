@@ -1,0 +1,143 @@
+// The answers of the two batch calls and the road of one batch through
+// validation, staging, the staleness checks and adoption.
+#include <algorithm>
+#include <set>
+
+#include "edit/batch/batch_edits.h"
+#include "edit/batch/plan_text_steps.h"
+#include "edit/requests/target_values.h"
+#include "json/sorted_value.h"
+
+namespace vmq::edit {
+namespace {
+
+using json::SortedValue;
+
+uint32_t shifted(uint32_t at, int64_t shift) {
+  const int64_t moved = int64_t{at} + shift;
+  return moved < 0 ? 0 : static_cast<uint32_t>(moved);
+}
+
+// The sum of the length changes of the story's text steps placed strictly
+// before `at`.
+int64_t shift_before(const std::vector<PlannedStep>& steps, const std::string& story_id, uint32_t at) {
+  int64_t shift = 0;
+  for (const PlannedStep& step : steps) {
+    if (step.storyId != story_id) continue;
+    if (const auto key = step_sort_key(step); key && key->first < at) shift += key->second;
+  }
+  return shift;
+}
+
+// The step's target, its range carried through the batch's other changes
+// when the batch applied.
+EditTarget result_target(const ValidatedBatch& batch, const PlannedStep& step, bool applied) {
+  const auto* range = std::get_if<TextRange>(&step.target);
+  if (range == nullptr || std::holds_alternative<AsTarget>(step.report)) return step.target;
+  TextRange moved = *range;
+  const auto shift = [&](uint32_t at) { return applied ? shift_before(batch.steps, range->storyId, at) : 0; };
+  if (const auto* span = std::get_if<TextSpan>(&step.report)) {
+    moved.start = shifted(span->start, shift(span->start));
+    moved.end = moved.start + span->length;
+  } else {
+    moved.start = shifted(range->start, shift(range->start));
+    moved.end = shifted(range->end, shift(range->end));
+  }
+  return moved;
+}
+
+SortedValue string_array(const std::set<std::string>& texts) {
+  SortedValue out = SortedValue::array();
+  for (const std::string& text : texts) out.push(SortedValue::string(text));
+  return out;
+}
+
+}  // namespace
+
+std::string validate_answer(const ValidatedBatch& batch, bool would_apply) {
+  SortedValue answer = SortedValue::object();
+  answer.put("baseVersion", SortedValue::string(batch.baseVersion));
+  answer.put("ok", SortedValue::boolean(true));
+  SortedValue previews = SortedValue::array();
+  for (const PlannedStep& step : batch.steps) {
+    SortedValue preview = SortedValue::object();
+    preview.put("stepIndex", SortedValue::u64(step.stepIndex));
+    preview.put("target", edit_target_to_json(step.target));
+    preview.put("wouldChange", SortedValue::boolean(would_apply && step.changes()));
+    previews.push(std::move(preview));
+  }
+  answer.put("previews", std::move(previews));
+  answer.put("wouldApply", SortedValue::boolean(would_apply));
+  return json::sorted_value_json(answer);
+}
+
+std::string apply_answer(const ValidatedBatch& batch, bool applied, const std::string& version) {
+  SortedValue answer = SortedValue::object();
+  answer.put("applied", SortedValue::boolean(applied));
+  answer.put("baseVersion", SortedValue::string(batch.baseVersion));
+  std::set<std::string> slides;
+  std::set<std::string> stories;
+  SortedValue receipts = SortedValue::array();
+  for (const PlannedStep& step : batch.steps) {
+    const bool changed = applied && step.changes();
+    if (changed) {
+      slides.insert(step.slideId);
+      if (step.storyId) stories.insert(*step.storyId);
+    }
+    SortedValue receipt = SortedValue::object();
+    receipt.put("changed", SortedValue::boolean(changed));
+    receipt.put("stepIndex", SortedValue::u64(step.stepIndex));
+    receipt.put("target", edit_target_to_json(result_target(batch, step, applied)));
+    receipts.push(std::move(receipt));
+  }
+  answer.put("changedSlides", string_array(slides));
+  answer.put("changedStories", string_array(stories));
+  answer.put("ok", SortedValue::boolean(true));
+  answer.put("receipts", std::move(receipts));
+  answer.put("source", SortedValue::string(batch.source == EditSource::Agent ? "agent" : "host"));
+  answer.put("version", SortedValue::string(version));
+  return json::sorted_value_json(answer);
+}
+
+EditResult<std::string> validate_edits(EditSession& session, const EditRequest& request) {
+  auto validated = validate_batch(session, request);
+  if (auto* error = std::get_if<EditError>(&validated)) return *error;
+  if (auto* issue = std::get_if<VersionedIssue>(&validated)) return failure_answer(*issue);
+  const ValidatedBatch& batch = std::get<ValidatedBatch>(validated);
+  bool would_apply = false;
+  if (batch.would_change()) {
+    auto staged = stage_batch(session, batch);
+    if (auto* error = std::get_if<EditError>(&staged)) return *error;
+    if (auto* issue = std::get_if<VersionedIssue>(&staged)) return failure_answer(*issue);
+    would_apply = std::get<std::optional<StagedBatch>>(staged).has_value();
+  }
+  return validate_answer(batch, would_apply);
+}
+
+EditResult<std::string> apply_edits(EditSession& session, const EditRequest& request, bool& applied) {
+  applied = false;
+  auto validated = validate_batch(session, request);
+  if (auto* error = std::get_if<EditError>(&validated)) return *error;
+  if (auto* issue = std::get_if<VersionedIssue>(&validated)) return failure_answer(*issue);
+  const ValidatedBatch& batch = std::get<ValidatedBatch>(validated);
+  if (!batch.would_change()) return apply_answer(batch, false, batch.baseVersion);
+  auto outcome = stage_batch(session, batch);
+  if (auto* error = std::get_if<EditError>(&outcome)) return *error;
+  if (auto* issue = std::get_if<VersionedIssue>(&outcome)) return failure_answer(*issue);
+  auto& staged = std::get<std::optional<StagedBatch>>(outcome);
+  if (!staged) return apply_answer(batch, false, batch.baseVersion);
+  if (session.session_id() != batch.sessionId || session.version() != batch.versionCounter ||
+      session.object_counter() != batch.idCounter) {
+    return failure_answer(
+        {version_token(session), batch_error_at(IssueCode::StaleVersion, "the deck changed while the batch was staged")});
+  }
+  if (session.doc().has_pending()) {
+    return failure_answer({version_token(session), batch_error_at(IssueCode::Unsupported,
+                                                                  "the deck holds updates that are not integrated yet")});
+  }
+  if (auto failed = adopt_staged(session, *staged, batch.history)) return *failed;
+  applied = true;
+  return apply_answer(batch, true, version_token(session));
+}
+
+}  // namespace vmq::edit

@@ -1,0 +1,82 @@
+#include "edit/proposals/proposal_report_json.h"
+
+#include "edit/requests/proposal_json.h"
+#include "pptx/model/views/readout_views_json.h"
+
+namespace vmq::edit {
+
+namespace {
+
+bool write_optional_text(json::Writer& w, const std::optional<std::string>& text) {
+  return text ? w.string(*text) : w.null();
+}
+
+bool write_optional_shape(json::Writer& w, const std::optional<ShapeRecord>& shape) {
+  return shape ? pptx::write_shape_view(w, *shape) : w.null();
+}
+
+template <typename T, typename Write>
+bool write_list(json::Writer& w, const std::vector<T>& items, Write write) {
+  if (!w.begin_array()) return false;
+  for (const T& item : items) {
+    if (!write(w, item)) return false;
+  }
+  return w.end_array();
+}
+
+}  // namespace
+
+bool write_proposal_change(json::Writer& w, const ProposalChange& c) {
+  return w.begin_object() && w.key("slideId") && w.string(c.slideId) && w.key("shapeId") &&
+         write_optional_text(w, c.shapeId) && w.key("before") && write_optional_shape(w, c.before) &&
+         w.key("after") && write_optional_shape(w, c.after) && w.key("oldText") && w.string(c.oldText) &&
+         w.key("newText") && w.string(c.newText) && w.end_object();
+}
+
+bool write_proposal(json::Writer& w, const Proposal& p) {
+  return w.begin_object() && w.key("id") && w.string(p.id) && w.key("agentId") && w.string(p.agentId) &&
+         w.key("note") && write_optional_text(w, p.note) && w.key("edits") &&
+         write_list(w, p.edits,
+                    [](json::Writer& out, const ProposalEdit& e) {
+                      return json::Codec<ProposalEdit>::write(out, e) && out.ok();
+                    }) &&
+         w.key("changes") && write_list(w, p.changes, write_proposal_change) && w.key("staleTargets") &&
+         write_list(w, p.staleTargets, [](json::Writer& out, const std::string& t) { return out.string(t); }) &&
+         w.end_object();
+}
+
+bool write_proposal_preview(json::Writer& w, const Proposal& view, const DeckSnapshot& deck) {
+  if (!(w.begin_object() && w.key("proposal") && write_proposal(w, view) && w.key("snapshot") &&
+        w.begin_object() && w.key("widthEmu") && w.i64(deck.widthEmu) && w.key("heightEmu") &&
+        w.i64(deck.heightEmu) && w.key("slides") && write_list(w, deck.slides, pptx::write_slide_view))) {
+    return false;
+  }
+  if (deck.commentFlavor == pptx::CommentFlavor::Modern && !(w.key("commentFlavor") && w.string("modern"))) {
+    return false;
+  }
+  if (!deck.comments.empty() && !(w.key("comments") && write_list(w, deck.comments, pptx::write_comment_view))) {
+    return false;
+  }
+  return w.end_object() && w.end_object();
+}
+
+void write_proposal_change_json(const ProposalChange& change, std::string& out) {
+  json::Writer w(out, json::Writer::Staged{});
+  write_proposal_change(w, change);
+}
+
+void write_proposal_json(const Proposal& proposal, std::string& out) {
+  json::Writer w(out, json::Writer::Staged{});
+  write_proposal(w, proposal);
+}
+
+std::string proposal_preview_json(const Proposal& view, const DeckSnapshot& rehearsed) {
+  std::string out;
+  {
+    json::Writer w(out, json::Writer::Staged{});
+    write_proposal_preview(w, view, rehearsed);
+  }
+  return out;
+}
+
+}  // namespace vmq::edit

@@ -1,0 +1,47 @@
+#include "edit/snapshot/find_records.h"
+
+#include <algorithm>
+
+namespace vmq::edit {
+
+namespace {
+
+// Depth first without recursion: groups nest as deep as a peer makes them.
+template <typename Match>
+const ShapeRecord* find_in_tree(const std::vector<ShapeRecord>& top, Match match) {
+  std::vector<const ShapeRecord*> pending;
+  for (size_t i = top.size(); i-- > 0;) pending.push_back(&top[i]);
+  while (!pending.empty()) {
+    const ShapeRecord* shape = pending.back();
+    pending.pop_back();
+    if (match(*shape)) return shape;
+    for (size_t i = shape->children.size(); i-- > 0;) pending.push_back(&shape->children[i]);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const SlideRecord* find_slide_record(const std::vector<SlideRecord>& slides, std::string_view slide_id) {
+  for (const SlideRecord& slide : slides) {
+    if (slide.id == slide_id) return &slide;
+  }
+  return nullptr;
+}
+
+const ShapeRecord* find_shape_record(const SlideRecord& slide, std::string_view shape_id) {
+  return find_in_tree(slide.shapes, [&](const ShapeRecord& shape) { return shape.id == shape_id; });
+}
+
+StoryOwner find_story_owner(const std::vector<SlideRecord>& slides, std::string_view story_id) {
+  for (const SlideRecord& slide : slides) {
+    const ShapeRecord* owner = find_in_tree(slide.shapes, [&](const ShapeRecord& shape) {
+      return std::any_of(shape.textStories.begin(), shape.textStories.end(),
+                         [&](const StoryView& story) { return story.id == story_id; });
+    });
+    if (owner != nullptr) return {&slide, owner};
+  }
+  return {};
+}
+
+}  // namespace vmq::edit

@@ -1,0 +1,38 @@
+#include "edit/structured/structured_export.h"
+
+#include <utility>
+
+#include "edit/session/open_from_bytes.h"
+#include "edit/structured/export_options.h"
+#include "edit/structured/walk/structured_walk.h"
+
+namespace vmq::edit {
+
+BytesExportOutcome export_from_bytes(std::span<const uint8_t> bytes, const PptxExportOptions& options) {
+  std::variant<CheckedExportOptions, ExportFailure> checked = check_export_options(options);
+  if (ExportFailure* refused = std::get_if<ExportFailure>(&checked)) return std::move(*refused);
+  EditResult<SessionPtr> session = open_session_from_bytes(bytes, pptx::ParseLimits{}, 1);
+  if (!session) return ExportEngineFailure{fmt_edit_error(session.error())};
+  EditResult<PptxStructuredContent> content =
+      walk_structured_content(**session, std::get<CheckedExportOptions>(checked), AnchorScope::Snapshot);
+  if (!content) return ExportEngineFailure{fmt_edit_error(content.error())};
+  return std::move(*content);
+}
+
+EditResult<SessionExportAnswer> export_session_structured(const EditSession& session,
+                                                          const PptxExportOptions& options) {
+  SessionExportAnswer answer;
+  answer.version = version_token(session);
+  std::variant<CheckedExportOptions, ExportFailure> checked = check_export_options(options);
+  if (ExportFailure* refused = std::get_if<ExportFailure>(&checked)) {
+    answer.result = std::move(*refused);
+    return answer;
+  }
+  EditResult<PptxStructuredContent> content =
+      walk_structured_content(session, std::get<CheckedExportOptions>(checked), AnchorScope::Session);
+  if (!content) return content.error();
+  answer.result = std::move(*content);
+  return answer;
+}
+
+}  // namespace vmq::edit

@@ -1,0 +1,33 @@
+// The text stories of exported shapes and table cells.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "edit/structured/walk/shape_export.h"
+#include "pptx/model/text/text_body.h"
+#include "pptx/model/views/readout_views.h"
+
+namespace vmq::edit {
+
+// Exports the shape's stories (in the row's order) into `shape.stories`.
+EditStatus export_shape_stories(ExportWalkState& state, ExportShape& shape, const pptx::ShapeRecord& record,
+                                const std::vector<std::string>& story_ids, const SlideSourceContext& slide,
+                                const pptx::ShapeSourceEntry* entry, const pptx::TextBody* model_body);
+
+// A table cell's story, read and projected before the cell is charged;
+// `story` is none when the cell exports none.
+struct CellStory {
+  std::optional<ExportStory> story;
+};
+EditResult<CellStory> prepare_cell_story(ExportWalkState& state, const std::string& cell_id,
+                                         const std::string& story_id, const pptx::ShapeRecord& record,
+                                         const pptx::ShapeSourceEntry* entry, const SlideSourceContext& slide,
+                                         uint64_t row, uint64_t column);
+// Fills the paragraphs of an admitted cell story.
+void fill_cell_story(ExportWalkState& state, ExportStory& story, const CellStory& prepared,
+                     const pptx::TextBody& cell_body);
+
+}  // namespace vmq::edit

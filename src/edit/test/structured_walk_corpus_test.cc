@@ -1,0 +1,54 @@
+// The structured walk over every shared corpus deck, every include on, at
+// the limits' extremes: never past maxBytes, the same on a second walk, and
+// readable back to the very text it wrote.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "edit/session/open_from_bytes.h"
+#include "edit/structured/content/content_json.h"
+#include "edit/structured/export_options.h"
+#include "edit/structured/walk/structured_walk.h"
+#include "edit/test/corpus_decks.h"
+
+namespace vmq::edit {
+namespace {
+
+CheckedExportOptions all_included(uint64_t max_bytes, uint64_t max_blocks) {
+  CheckedExportOptions options;
+  options.max_bytes = max_bytes;
+  options.max_blocks = max_blocks;
+  options.include_hidden_slides = options.include_hidden_shapes = true;
+  options.include_notes = options.include_comments = true;
+  return options;
+}
+
+TEST(StructuredWalkCorpus, EveryDeckStaysWithinItsLimits) {
+  const auto decks = testing::corpus_decks();
+  if (decks.empty()) GTEST_SKIP() << "shared corpus not found";
+  const std::pair<uint64_t, uint64_t> limits[] = {
+      {kMaxMaxBytes, kMaxMaxBlocks}, {1024, kDefaultMaxBlocks}, {65536, kDefaultMaxBlocks},
+      {kDefaultMaxBytes, 1},         {kDefaultMaxBytes, 100}};
+  for (const auto& path : decks) {
+    std::vector<uint8_t> bytes = testing::read_bytes(path);
+    EditResult<SessionPtr> session = open_session_from_bytes(bytes, pptx::ParseLimits{}, 1);
+    if (!session) continue;  // the loader's refusals are its own tests
+    for (const auto& [max_bytes, max_blocks] : limits) {
+      CheckedExportOptions options = all_included(max_bytes, max_blocks);
+      EditResult<PptxStructuredContent> content = walk_structured_content(**session, options, AnchorScope::Snapshot);
+      ASSERT_TRUE(content.ok()) << path << ": " << fmt_edit_error(content.error());
+      std::string text = content_json_text(*content);
+      EXPECT_LE(text.size(), max_bytes) << path;
+      if (max_bytes != kMaxMaxBytes) continue;
+      EditResult<PptxStructuredContent> again = walk_structured_content(**session, options, AnchorScope::Snapshot);
+      ASSERT_TRUE(again.ok());
+      EXPECT_EQ(content_json_text(*again), text) << path;
+      auto read = read_structured_content(text);
+      ASSERT_TRUE(read.ok()) << path << ": " << read.error().text();
+      EXPECT_EQ(content_json_text(*read), text) << path;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vmq::edit

@@ -1,0 +1,49 @@
+#include "python/functions/export_envelope.h"
+
+#include "edit/structured/content/content_json.h"
+#include "json/writer.h"
+
+namespace vmq::python {
+
+namespace {
+
+template <typename T>
+std::string envelope(std::string_view key, const T& record, bool ok, std::optional<std::string_view> version) {
+  std::string out;
+  json::Writer w(out, json::Writer::Staged{});
+  w.begin_object();
+  w.plain_key(key);
+  edit::write_content_json(w, record);
+  w.plain_key("ok");
+  w.boolean(ok);
+  if (version) {
+    w.plain_key("version");
+    w.string(*version);
+  }
+  w.end_object();
+  w.finish();
+  return out;
+}
+
+}  // namespace
+
+std::string content_envelope(const edit::PptxStructuredContent& content, std::optional<std::string_view> version) {
+  return envelope("content", content, true, version);
+}
+
+std::string failure_envelope(const edit::ExportFailure& failure, std::optional<std::string_view> version) {
+  return envelope("failure", failure, false, version);
+}
+
+bool read_export_options_or_raise(const std::string& text, edit::PptxExportOptions& out) {
+  json::Result<edit::PptxExportOptions> options = edit::read_export_options(text);
+  if (!options.ok()) {
+    std::string message = "invalid export options: " + options.error().text();
+    PyErr_SetString(PyExc_ValueError, message.c_str());
+    return false;
+  }
+  out = std::move(*options);
+  return true;
+}
+
+}  // namespace vmq::python

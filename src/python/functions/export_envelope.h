@@ -1,0 +1,24 @@
+// The answers of the structured export calls: compact JSON objects whose
+// keys stand in byte order, {"content":...,"ok":true} or
+// {"failure":...,"ok":false}, the methods of an open deck adding "version".
+#pragma once
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "edit/structured/content/content_records.h"
+
+namespace vmq::python {
+
+std::string content_envelope(const edit::PptxStructuredContent& content, std::optional<std::string_view> version);
+std::string failure_envelope(const edit::ExportFailure& failure, std::optional<std::string_view> version);
+
+// Reads the options text; null with ValueError "invalid export options: {}"
+// set when it does not read.
+bool read_export_options_or_raise(const std::string& text, edit::PptxExportOptions& out);
+
+}  // namespace vmq::python

@@ -1,0 +1,61 @@
+// Canvas and ClipMask: Cairo image surfaces owned by value. The canvas is
+// ARGB32 (premultiplied; in memory B, G, R, A on little-endian machines),
+// the clip mask A8 (one coverage byte a pixel, rows padded to the stride).
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "raster/core/color.h"
+
+namespace vmq::raster {
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+struct ContextDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+
+// An image surface of the given format, or null when Cairo could not make it
+// (no memory, or a size past its limits).
+SurfacePtr make_surface(cairo_format_t format, int width, int height);
+
+// A drawing context on `surface`, or null when it could not be made.
+ContextPtr make_context(cairo_surface_t* surface);
+
+class Canvas {
+ public:
+  // All pixels transparent black; null surface when it could not be made.
+  Canvas(int width, int height) : surface_(make_surface(CAIRO_FORMAT_ARGB32, width, height)) {}
+  explicit Canvas(SurfacePtr surface) : surface_(std::move(surface)) {}
+
+  bool ok() const { return surface_ != nullptr; }
+  cairo_surface_t* surface() const { return surface_.get(); }
+  int width() const { return cairo_image_surface_get_width(surface_.get()); }
+  int height() const { return cairo_image_surface_get_height(surface_.get()); }
+  int stride() const { return cairo_image_surface_get_stride(surface_.get()); }
+  // Raw pixel bytes; callers flush/mark around direct access.
+  uint8_t* data() const { return cairo_image_surface_get_data(surface_.get()); }
+
+  // The premultiplied pixel at (x, y) as R, G, B, A.
+  void pixel_rgba(int x, int y, uint8_t out[4]) const;
+  // Fills every pixel with one colour (premultiplied on the way in).
+  void fill(const RgbaColor& color);
+
+ private:
+  SurfacePtr surface_;
+};
+
+// A shared, immutable A8 mask the size of the canvas.
+using ClipMask = std::shared_ptr<const Canvas>;
+
+// Writes the premultiplied pixel of a straight colour in Cairo's word order.
+uint32_t premultiplied_word(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
+}  // namespace vmq::raster

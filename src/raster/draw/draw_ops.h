@@ -1,0 +1,49 @@
+// The drawing operations every painter uses: fill and stroke a path with a
+// raster paint under a transform through an optional clip mask, build clip
+// masks, and composite one surface onto another. Cairo underneath; each
+// operation uses its own short-lived context so no state leaks between
+// primitives.
+#pragma once
+
+#include <optional>
+
+#include "raster/core/canvas.h"
+#include "raster/core/geometry.h"
+#include "raster/core/raster_error.h"
+#include "raster/paint/raster_paint.h"
+#include "raster/path/raster_path.h"
+
+namespace vmq::raster {
+
+// A null mask draws unclipped.
+RasterStatus fill_path(cairo_surface_t* target, const RasterPath& path, const RasterPaint& paint, const Transform& m,
+                       const ClipMask& mask, bool even_odd = false);
+
+RasterStatus stroke_path(cairo_surface_t* target, const RasterPath& path, const PreparedStroke& stroke,
+                         const Transform& m, const ClipMask& mask);
+
+// A mask of the canvas's size with the path filled at full coverage under
+// `m`, times the incoming mask. Nullopt when nothing can show (a path that
+// is not finite there, or bounds wholly off the canvas).
+RasterResult<std::optional<ClipMask>> build_clip_mask(int width, int height, const ClipMask& incoming,
+                                                      const RasterPath& path, const Transform& m);
+
+// The same for the box x, y, w, h; nullopt for a box that is not valid.
+RasterResult<std::optional<ClipMask>> build_rect_clip_mask(int width, int height, const ClipMask& incoming, float x,
+                                                           float y, float w, float h, const Transform& m);
+
+// Multiplies every byte of `mask` by the byte of `other` at the same place.
+void multiply_masks(cairo_surface_t* mask, cairo_surface_t* other);
+
+// Draws `source` with its top-left at (x, y), pixel for pixel, source-over,
+// through the mask.
+RasterStatus composite_surface(cairo_surface_t* target, cairo_surface_t* source, int x, int y, const ClipMask& mask);
+
+// Whether a Cairo status means memory ran out.
+inline bool is_no_memory(cairo_status_t status) { return status == CAIRO_STATUS_NO_MEMORY; }
+
+// The status of a finished drawing: out of memory, or success (other Cairo
+// states draw nothing and are not failures of the pass).
+RasterStatus finish_drawing(cairo_t* cr);
+
+}  // namespace vmq::raster

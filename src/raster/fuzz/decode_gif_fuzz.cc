@@ -1,0 +1,6 @@
+// Any bytes through the GIF decoder path of the picture painter.
+#include "raster/fuzz/decoder_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return vmq::raster::fuzz_decoder(vmq::raster::BitmapFormat::Gif, data, size);
+}
