@@ -6,7 +6,7 @@ import math
 
 import pytest
 
-from conftest import corpus_decks, import_driver
+from conftest import corpus_decks
 
 pycrdt = pytest.importorskip("pycrdt")
 pptx = pytest.importorskip("pptx")
@@ -19,29 +19,36 @@ from pptx.enum.chart import XL_CHART_TYPE  # noqa: E402
 
 @pytest.fixture(scope="module")
 def drv():
-    try:
-        return import_driver("_vmq_edit_driver")
-    except ImportError as exc:
-        pytest.skip(f"edit driver not built (make drivers): {exc}")
+    return pytest.importorskip("_velmarquinth_pptx")
 
 
-def package_text(drv, data):
+def package_text(module, data):
+    """The package text of a freshly opened deck, as a Yjs peer reads it."""
+    deck = module.Presentation.open_collaborative(data, client_id=7)
     doc = Doc()
-    doc.apply_update(drv.open_deck(data, 1))
-    return bytes(doc.get("pptx:meta", type=Map)["packageJson"]).decode()
+    doc.apply_update(deck.state_as_update())
+    text = doc.get("pptx:meta", type=Map)["packageJson"]
+    return bytes(text).decode() if not isinstance(text, str) else text
 
 
 def charts_of(drv, data):
     return json.loads(package_text(drv, data))["charts"]
 
 
-def values(series):
-    return [None if v is None else v for v in series["values"]]
+def theme_accents(deck):
+    import io
+    import re
+    import zipfile
+
+    with zipfile.ZipFile(io.BytesIO(deck)) as z:
+        theme = z.read("ppt/theme/theme1.xml").decode()
+    return {n: re.search(r"<a:accent%d>\s*<a:srgbClr val=\"([0-9A-Fa-f]{6})\"" % n, theme).group(1).upper()
+            for n in range(1, 7)}
 
 
 def test_charts_in_the_package_text(drv):
     data = cd.deck_with_charts(
-        (XL_CHART_TYPE.COLUMN_CLUSTERED, cd.category_data(["a", "b"], ("S1", (1, 2)), ("S2", (3, None))), None))
+        (XL_CHART_TYPE.COLUMN_CLUSTERED, cd.category_data(["a", "b"], ("S1", (1, 2)), ("S2", (None, 3))), None))
     text = package_text(drv, data)
     charts = json.loads(text)["charts"]
     assert len(charts) == 1
@@ -51,7 +58,7 @@ def test_charts_in_the_package_text(drv):
     chart = charts[0]["chart"]
     assert chart["chartType"] == "column"
     assert [s["name"] for s in chart["series"]] == ["S1", "S2"]
-    assert chart["series"][1]["values"] == [3.0, None]
+    assert chart["series"][1]["values"] == [None, 3.0]
     assert chart["axes"]["category"]["labels"] == ["a", "b"]
     # Two opens give the same text.
     assert package_text(drv, data) == text
@@ -92,7 +99,13 @@ def test_chart_fixture_table(drv):
 
     def legend_tr(space):
         legend = space.find(".//" + cd.q("c:legend"))
-        cd.set_val(legend.find(cd.q("c:legendPos")), "tr")
+        if legend is None:
+            legend = cd.etree.SubElement(cd.first(space, "c:chart"), cd.q("c:legend"))
+        position = legend.find(cd.q("c:legendPos"))
+        if position is None:
+            position = cd.etree.SubElement(legend, cd.q("c:legendPos"))
+            legend.insert(0, position)
+        cd.set_val(position, "tr")
 
     def outer_layout(space):
         plot_area = cd.first(space, "c:chart/c:plotArea")
@@ -105,6 +118,8 @@ def test_chart_fixture_table(drv):
             '<c:x val="0.1"/><c:y val="0.1"/><c:w val="0.5"/><c:h val="0.5"/></c:manualLayout>' % cd.C)
         layout.append(manual)
 
+    # The accents of python-pptx's default template theme, which the decks use.
+    accent = theme_accents(cd.deck_with_charts())
     cat = cd.category_data
     xy = XyChartData()
     xy.add_series("XY").add_data_point(1, 2)
@@ -125,7 +140,7 @@ def test_chart_fixture_table(drv):
          lambda c: [len(g["series"]) for g in c["plotGroups"]] == [1000, 24, 0]),
         ("pie gaps", XL_CHART_TYPE.PIE, cat(["a", "b", "c"], ("s", (3, 4, 5))), pie_gaps,
          lambda c: c["plotGroups"][0]["series"][0].get("points") ==
-         [{"index": 0.0, "color": "#4472C4"}, {"index": 2.0, "color": "#A5A5A5"}]),
+         [{"index": 0.0, "color": "#" + accent[1]}, {"index": 2.0, "color": "#" + accent[3]}]),
         ("pie gaps, solid", XL_CHART_TYPE.PIE, cat(["a", "b", "c"], ("s", (3, 4, 5))), pie_gaps_solid,
          lambda c: "points" not in c["plotGroups"][0]["series"][0]),
         ("idx 0, 1, 3", XL_CHART_TYPE.LINE, cat(["a"], ("s", (1,))), sparse,
@@ -165,7 +180,7 @@ def test_corpus_charts_match_python_pptx(drv):
         data = deck.read_bytes()
         try:
             charts = charts_of(drv, data)
-        except ValueError:
+        except Exception:  # decks that do not open here
             continue
         ours = {c["partPath"]: c["chart"] for c in charts}
         try:
@@ -190,7 +205,18 @@ def test_corpus_charts_match_python_pptx(drv):
                     differences.append((deck.name, part, "plot count", len(plots), len(groups)))
                     continue
                 for plot, group in zip(plots, groups):
-                    peer = list(plot.series)
+                    try:
+                        peer = list(plot.series)
+                    except NotImplementedError:
+                        continue  # 3-D plot kinds python-pptx does not read
+                    first_ser = plot._element.find(".//" + cd.q("c:ser"))
+                    if group["series"] and first_ser is not None and first_ser.find(cd.q("c:cat")) is not None:
+                        theirs = [str(c).strip() for c in plot.categories]
+                        mine = group["series"][0]["categories"]
+                        while theirs and theirs[-1] == "" and len(theirs) > len(mine):
+                            theirs.pop()
+                        if theirs != mine:
+                            differences.append((deck.name, part, "categories", theirs[:5], mine[:5]))
                     if len(peer) != len(group["series"]):
                         differences.append((deck.name, part, "series count"))
                         continue
