@@ -89,7 +89,15 @@ def test_title_slide_anchor_and_provenance():
     assert title["id"] == "s0.h0"
     assert title["placeholder"]["type"] == "ctrTitle"
     assert title["provenance"]["part"] == "ppt/slides/slide1.xml"
+    story = title["stories"][0]
+    assert story["id"] == "s0.h0.t0"
+    assert (story["anchor"]["start"], story["anchor"]["end"]) == (0, 5)
+    paragraph = story["paragraphs"][0]
+    assert paragraph["paragraphId"] == "para:story:slide:0:256:shape:0:0:0"
+    assert [(r["kind"], r["text"], r["marks"]) for r in paragraph["runs"]] == [("text", "Hello", [])]
     no_marks = export(data, {"includeFormatting": False})[1]["content"]
+    no_marks_run = no_marks["slides"][0]["shapes"][0]["stories"][0]["paragraphs"][0]["runs"][0]
+    assert no_marks_run["marks"] is None
     assert {"anchor": None, "code": "formatting-omitted", "message": "Formatting marks are not included.",
             "severity": "info"} in no_marks["diagnostics"]
 
@@ -201,3 +209,143 @@ def test_every_byte_limit_holds_across_a_wide_table():
     for limit in range(1024, min(full + 200, 6000)):
         content = export(data, {"maxBytes": limit})[1]["content"]
         assert len(json.dumps(content, separators=(",", ":")).encode()) <= limit, limit
+
+
+def formatted_runs(prs):
+    from pptx.util import Emu
+
+    slide = prs.slides.add_slide(prs.slide_layouts[6])
+    frame = slide.shapes.add_textbox(Emu(0), Emu(0), Emu(3000000), Emu(1000000)).text_frame
+    paragraph = frame.paragraphs[0]
+    for text, bold in (("a", False), (" w ", True), ("b", False)):
+        run = paragraph.add_run()
+        run.text = text
+        run.font.bold = bold
+    link = frame.add_paragraph().add_run()
+    link.text = "site"
+    link.hyperlink.address = "https://example.com/"
+
+
+def test_runs_carry_marks_and_links():
+    content = export(deck(formatted_runs))[1]["content"]
+    paragraphs = content["slides"][0]["shapes"][0]["stories"][0]["paragraphs"]
+    runs = paragraphs[0]["runs"]
+    assert [(r["text"], r["marks"]) for r in runs] == [("a", []), (" w ", [{"kind": "bold"}]), ("b", [])]
+    assert [r["anchor"]["start"] for r in runs] == [0, 1, 4]
+    link = paragraphs[1]["runs"][0]
+    assert link["link"] == {"external": True, "href": "https://example.com/"}
+    assert paragraphs[1]["anchor"]["start"] == 6
+
+
+def two_links(prs):
+    from pptx.util import Emu
+
+    slide = prs.slides.add_slide(prs.slide_layouts[6])
+    paragraph = slide.shapes.add_textbox(Emu(0), Emu(0), Emu(3000000), Emu(1000000)).text_frame.paragraphs[0]
+    for text, address in (("one", "https://one.example/"), (" mid ", None), ("two", "https://two.example/")):
+        run = paragraph.add_run()
+        run.text = text
+        if address:
+            run.hyperlink.address = address
+
+
+def test_links_follow_edits_around_them():
+    deck_object = P.open(deck(two_links))
+    content = json.loads(deck_object.export_structured_json("{}"))["content"]
+    story = content["slides"][0]["shapes"][0]["stories"][0]
+    story_id = story["anchor"]["storyId"]
+    deck_object.insert_text(story_id, 0, "ab")  # before both links: they shift
+    runs = json.loads(deck_object.export_structured_json("{}"))["content"]["slides"][0]["shapes"][0]["stories"][0][
+        "paragraphs"][0]["runs"]
+    linked = [(r["text"], r["link"]["href"], r["anchor"]["start"]) for r in runs if r["link"]]
+    assert linked == [("one", "https://one.example/", 2), ("two", "https://two.example/", 10)]
+    deck_object.insert_text(story_id, 3, "X")  # inside "one": that link is dropped with one warning
+    after = json.loads(deck_object.export_structured_json("{}"))["content"]
+    runs = after["slides"][0]["shapes"][0]["stories"][0]["paragraphs"][0]["runs"]
+    assert [r["link"]["href"] for r in runs if r["link"]] == ["https://two.example/"]
+    warnings = [d for d in after["diagnostics"] if d["message"].startswith("Links in this paragraph")]
+    assert len(warnings) == 1
+
+
+def numbered_paragraphs(prs):
+    from lxml import etree
+    from pptx.util import Emu
+
+    slide = prs.slides.add_slide(prs.slide_layouts[6])
+    frame = slide.shapes.add_textbox(Emu(0), Emu(0), Emu(3000000), Emu(2000000)).text_frame
+    ns = "http://schemas.openxmlformats.org/drawingml/2006/main"
+    frame.paragraphs[0].text = "first"
+    for text in ("second", ""):
+        frame.add_paragraph().text = text
+    frame.add_paragraph().text = "third"
+    for k in (0, 1, 3):
+        p = frame.paragraphs[k]._p
+        pPr = p.get_or_add_pPr()
+        etree.SubElement(pPr, f"{{{ns}}}buAutoNum", type="alphaLcParenR")
+    # A line break and a field in the last paragraph.
+    last = frame.paragraphs[3]
+    last.add_line_break()
+    run = last.add_run()
+    run.text = "end"
+    fld = etree.SubElement(last._p, f"{{{ns}}}fld", id="{B6F15528-21DE-4FAA-801E-634DDDAF4B2B}", type="slidenum")
+    etree.SubElement(fld, f"{{{ns}}}rPr", lang="en-US")
+    etree.SubElement(fld, f"{{{ns}}}t").text = "7"
+
+
+def test_list_markers_line_breaks_and_fields():
+    content = export(deck(numbered_paragraphs))[1]["content"]
+    paragraphs = content["slides"][0]["shapes"][0]["stories"][0]["paragraphs"]
+    assert [p["list"] for p in paragraphs] == [
+        {"kind": "number", "marker": "a)", "scheme": "alphaLcParenR", "startAt": 1, "value": 1},
+        {"kind": "number", "marker": "b)", "scheme": "alphaLcParenR", "startAt": 1, "value": 2},
+        None,
+        {"kind": "number", "marker": "c)", "scheme": "alphaLcParenR", "startAt": 1, "value": 3},
+    ]
+    last = paragraphs[3]
+    assert [r["kind"] for r in last["runs"]] == ["text", "lineBreak", "text", "field"]
+    field = last["runs"][3]
+    assert (field["text"], field["fieldType"]) == ("7", "slidenum")
+    spans = [(r["anchor"]["start"], r["anchor"]["end"]) for r in last["runs"]]
+    start = last["anchor"]["start"]
+    assert spans == [(start, start + 5), (start + 5, start + 6), (start + 6, start + 9), (start + 9, start + 10)]
+    notes = [d for d in content["diagnostics"] if d["code"] == "field-cached-result"]
+    assert len(notes) == 1
+    # The paragraphs cover the story end to end, marks between them.
+    story = content["slides"][0]["shapes"][0]["stories"][0]
+    assert paragraphs[0]["anchor"]["start"] == 0
+    assert paragraphs[-1]["anchor"]["end"] == story["anchor"]["end"]
+    for before, after in zip(paragraphs, paragraphs[1:]):
+        assert after["anchor"]["start"] == before["anchor"]["end"] + 1
+
+
+def group_hidden_and_foreign(prs):
+    from lxml import etree
+    from pptx.enum.shapes import MSO_SHAPE
+    from pptx.util import Emu
+
+    slide = prs.slides.add_slide(prs.slide_layouts[6])
+    slide.shapes.add_shape(MSO_SHAPE.RECTANGLE, Emu(0), Emu(0), Emu(100), Emu(100)).text_frame.text = "before"
+    ns_p = "http://schemas.openxmlformats.org/presentationml/2006/main"
+    ns_r = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    tree = slide.shapes._spTree
+    etree.SubElement(tree, f"{{{ns_p}}}contentPart", {f"{{{ns_r}}}id": "rId99"})
+    group = slide.shapes.add_group_shape()
+    member = group.shapes.add_shape(MSO_SHAPE.RECTANGLE, Emu(0), Emu(0), Emu(100), Emu(100))
+    member.text_frame.text = "inside"
+    group._element.nvGrpSpPr.cNvPr.set("hidden", "1")
+
+
+def test_unrepresented_elements_and_hidden_groups():
+    content = export(deck(group_hidden_and_foreign))[1]["content"]
+    shapes = content["slides"][0]["shapes"]
+    assert [(s["id"], s["kind"]) for s in shapes] == [("s0.h0", "shape"), ("s0.x0", "unknown")]
+    unknown = shapes[1]
+    assert unknown["anchor"]["kind"] == "sourcePart"
+    assert unknown["object"]["kind"] == "unknown" and unknown["object"]["element"] == "p:contentPart"
+    messages = [d["message"] for d in content["diagnostics"]]
+    assert "p:contentPart in the shape tree is not represented in the export." in messages
+    assert "1 hidden shape(s) on this slide were not exported; set includeHiddenShapes to export them." in messages
+    shown = export(deck(group_hidden_and_foreign), {"includeHiddenShapes": True})[1]["content"]
+    group = shown["slides"][0]["shapes"][2]
+    assert group["id"] == "s0.h1" and group["hidden"] is True
+    assert [(c["id"], c["hidden"]) for c in group["children"]] == [("s0.h1.h0", True)]

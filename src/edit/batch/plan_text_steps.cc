@@ -139,7 +139,7 @@ bool patch_changes_range(const StoryView& story, uint32_t start, uint32_t end, c
   for (const StoryParagraph& paragraph : story.paragraphs) {
     for (const StoryRun& run : paragraph.runs) {
       const uint64_t run_start = at;
-      at += utf16_units(run.text);
+      at += utf16_count(run.text);
       if (!(run_start < end && start < at)) continue;
       const TextStyle& s = run.style;
       if (differs(patch.bold, s.bold) || differs(patch.italic, s.italic) ||
@@ -156,10 +156,10 @@ bool patch_changes_range(const StoryView& story, uint32_t start, uint32_t end, c
 
 std::optional<std::pair<uint32_t, int64_t>> step_sort_key(const PlannedStep& step) {
   if (const auto* c = std::get_if<InsertChange>(&step.change)) {
-    return std::pair{c->position, static_cast<int64_t>(utf16_units(c->text))};
+    return std::pair{c->position, static_cast<int64_t>(utf16_count(c->text))};
   }
   if (const auto* c = std::get_if<ReplaceChange>(&step.change)) {
-    return std::pair{c->start, static_cast<int64_t>(utf16_units(c->text)) - (int64_t{c->end} - c->start)};
+    return std::pair{c->start, static_cast<int64_t>(utf16_count(c->text)) - (int64_t{c->end} - c->start)};
   }
   if (const auto* c = std::get_if<DeleteChange>(&step.change)) {
     return std::pair{c->start, -(int64_t{c->end} - c->start)};
@@ -200,7 +200,7 @@ IssueResult<PlannedStep> plan_text_step(const DeckSnapshot& snapshot, const std:
         auto style = surrounding_style(story, position, echo);
         if (!style) return std::move(style.issue());
         change = InsertChange{story_id, position, text, std::move(*style)};
-        span.length = static_cast<uint32_t>(utf16_units(text));
+        span.length = static_cast<uint32_t>(utf16_count(text));
       }
       break;
     }
@@ -218,7 +218,7 @@ IssueResult<PlannedStep> plan_text_step(const DeckSnapshot& snapshot, const std:
         auto style = surrounding_style(story, start, echo);
         if (!style) return std::move(style.issue());
         change = ReplaceChange{story_id, start, end, text, std::move(*style)};
-        span = {start, static_cast<uint32_t>(utf16_units(text))};
+        span = {start, static_cast<uint32_t>(utf16_count(text))};
       }
       break;
     }

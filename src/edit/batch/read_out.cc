@@ -226,7 +226,7 @@ ReadOutcome<FoundText> find_text(const EditSession& session, const FindRequest& 
     return found;
   }
   const TextPattern pattern = text_pattern(request.text);
-  const auto needle_units = static_cast<uint32_t>(utf16_units(request.text));
+  const auto needle_units = static_cast<uint32_t>(utf16_count(request.text));
   for (const Scope& story : *scope) {
     auto projection = resolve_text_targets(package, *story.slide, *story.shape, *story.story);
     if (!projection) {
@@ -241,7 +241,7 @@ ReadOutcome<FoundText> find_text(const EditSession& session, const FindRequest& 
       uint32_t counted_units = paragraph.start;
       while (const auto match = next_text_match(matcher)) {
         counted_units += static_cast<uint32_t>(
-            utf16_units(std::string_view(text).substr(counted_bytes, match->first - counted_bytes)));
+            utf16_count(std::string_view(text).substr(counted_bytes, match->first - counted_bytes)));
         counted_bytes = match->first;
         TextRange range{story.slide->id, story.shape->id, story.story->id, counted_units, counted_units + needle_units};
         if (found.matches.size() >= limit ||

@@ -35,7 +35,14 @@ struct StoryContent {
   std::vector<ProjectedParagraph> paragraphs;
 };
 
+// Moved, never copied: `slides` points into `snapshot`.
 struct ReadContent {
+  ReadContent() = default;
+  ReadContent(ReadContent&&) = default;
+  ReadContent& operator=(ReadContent&&) = default;
+  ReadContent(const ReadContent&) = delete;
+  ReadContent& operator=(const ReadContent&) = delete;
+
   std::string version;
   DeckSnapshot snapshot;                 // owns the slides below
   std::vector<const SlideRecord*> slides;  // selected, deck order

@@ -169,8 +169,8 @@ EditResult<StoryProjection> resolve_text_targets(const std::vector<pptx::Slide>&
     if (counterpart != nullptr) {
       if (auto located = locate_paragraph_fields(*counterpart, current)) {
         for (const LocatedField& field : *located) {
-          const auto start = out.start + static_cast<uint32_t>(utf16_units(std::string_view(current).substr(0, field.start)));
-          const auto end = out.start + static_cast<uint32_t>(utf16_units(std::string_view(current).substr(0, field.end)));
+          const auto start = out.start + static_cast<uint32_t>(utf16_count(std::string_view(current).substr(0, field.start)));
+          const auto end = out.start + static_cast<uint32_t>(utf16_count(std::string_view(current).substr(0, field.end)));
           if (end <= start) out.editable = false;
           out.fields.push_back({field.fieldType, start, end});
         }

@@ -16,7 +16,7 @@ bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; 
 IssueResult<ResolvedTextTarget> find_single_match(StoryProjection projection, const SearchTarget& search,
                                                   const EditTarget& issue_target) {
   const TextPattern pattern = text_pattern(search.text);
-  const uint32_t needle_units = static_cast<uint32_t>(utf16_units(search.text));
+  const uint32_t needle_units = static_cast<uint32_t>(utf16_count(search.text));
   std::optional<uint32_t> found;
   for (const ProjectedParagraph& paragraph : projection.paragraphs) {
     const std::string text = utf16_range_text(projection.text, paragraph.start, paragraph.end);
@@ -24,7 +24,7 @@ IssueResult<ResolvedTextTarget> find_single_match(StoryProjection projection, co
     size_t counted_bytes = 0;
     uint32_t counted_units = paragraph.start;
     while (const auto match = next_text_match(matcher)) {
-      counted_units += static_cast<uint32_t>(utf16_units(std::string_view(text).substr(counted_bytes, match->first - counted_bytes)));
+      counted_units += static_cast<uint32_t>(utf16_count(std::string_view(text).substr(counted_bytes, match->first - counted_bytes)));
       counted_bytes = match->first;
       if (found) {
         return batch_error(IssueCode::AmbiguousTarget,

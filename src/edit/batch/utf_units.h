@@ -23,7 +23,7 @@ inline bool is_utf8_continuation(unsigned char byte) { return (byte & 0xC0) == 0
 
 // UTF-16 units of the UTF-8 text: one per byte that starts a character,
 // one more per four-byte character.
-inline uint64_t utf16_units(std::string_view utf8) {
+inline uint64_t utf16_count(std::string_view utf8) {
   uint64_t units = 0;
   for (const char c : utf8) {
     const auto byte = static_cast<unsigned char>(c);

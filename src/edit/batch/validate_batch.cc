@@ -29,9 +29,9 @@ bool request_fits(const EditRequest& request) {
 uint64_t inserted_units(const EditRequest& request) {
   uint64_t units = 0;
   for (const EditStep& step : request.steps) {
-    if (const auto* s = std::get_if<InsertTextStep>(&step)) units += utf16_units(s->text);
-    if (const auto* s = std::get_if<ReplaceTextStep>(&step)) units += utf16_units(s->text);
-    if (const auto* s = std::get_if<SetSlideNotesStep>(&step)) units += utf16_units(s->text);
+    if (const auto* s = std::get_if<InsertTextStep>(&step)) units += utf16_count(s->text);
+    if (const auto* s = std::get_if<ReplaceTextStep>(&step)) units += utf16_count(s->text);
+    if (const auto* s = std::get_if<SetSlideNotesStep>(&step)) units += utf16_count(s->text);
   }
   return units;
 }

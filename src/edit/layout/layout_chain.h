@@ -1,27 +1,12 @@
-// The inheritance chain of a slide: the slide itself, the layout it uses and
-// the master that layout belongs to, found in the package model with fixed
-// fallbacks, so rendering and export agree on it.
+// The inheritance chain of a slide (slide, layout, master); it lives with
+// the package model, where the package writer needs it too.
 #pragma once
 
-#include <optional>
-#include <string_view>
-
-#include "pptx/model/package/pptx_package.h"
+#include "pptx/model/package/layout_chain.h"
 
 namespace vmq::edit {
 
-// References into the package; each may be absent.
-struct LayoutChain {
-  const pptx::Slide* slide = nullptr;
-  const pptx::SlideLayout* layout = nullptr;
-  const pptx::SlideMaster* master = nullptr;
-};
-
-// A given layout path wins over the slide's own reference. A layout path
-// that names no layout falls back to the first layout; the master is the
-// one the layout names, else the one listing the layout, else the first.
-// Part paths compare exactly.
-LayoutChain resolve_layout_chain(const pptx::PptxPackage& package, std::optional<std::string_view> slide_part_path,
-                                 std::optional<std::string_view> layout_part_path);
+using pptx::LayoutChain;
+using pptx::resolve_layout_chain;
 
 }  // namespace vmq::edit

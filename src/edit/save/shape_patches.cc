@@ -142,6 +142,12 @@ EditResult<w::ShapeUpdate> shape_update(const ShapeRecord& c, const ShapeRecord&
   if (c.rotationDeg != b.rotationDeg) update.rotation_deg = c.rotationDeg;
   if (c.flipH != b.flipH) update.flip_h = c.flipH;
   if (c.flipV != b.flipV) update.flip_v = c.flipV;
+  // A turned or flipped shape that had no box of its own needs a whole
+  // transform to carry the change.
+  const bool turned = update.rotation_deg || update.flip_h || update.flip_v;
+  if (turned && !update.fallback_transform && !has_size(b)) {
+    update.fallback_transform = b.inherited && !has_size(c) ? frame_of(*b.inherited) : frame_of(c);
+  }
   return update;
 }
 

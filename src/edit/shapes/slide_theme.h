@@ -1,7 +1,5 @@
-// The theme that applies to a slide, with the colour map in force for it:
-// slide -> layout -> master -> theme part, each step falling back to the
-// package's first record of its kind, and to the built-in default theme
-// when the package has no theme part. Never fails.
+// The theme that applies to a slide, with the colour map in force for it
+// (see pptx::slide_colors for the fallbacks). Never fails.
 #pragma once
 
 #include <optional>
@@ -9,20 +7,14 @@
 
 #include "drawingml/color/color_resolution.h"
 #include "pptx/model/package/pptx_package.h"
+#include "pptx/model/theme/slide_colors.h"
 
 namespace vmq::edit {
 
 pptx::Theme slide_theme(const pptx::PptxPackage& package, std::optional<std::string_view> slide_part_path,
                         std::optional<std::string_view> layout_part_path);
 
-// The same theme's colours seen in place, without copying the theme: valid
-// while the package lives.
-struct SlideColors {
-  const pptx::Theme* theme = nullptr;
-  const pptx::ColorMap* color_map = nullptr;
-  drawingml::ThemeColorsView view() const;
-};
-SlideColors slide_colors(const pptx::PptxPackage& package, std::optional<std::string_view> slide_part_path,
-                         std::optional<std::string_view> layout_part_path);
+using pptx::slide_colors;
+using pptx::SlideColors;
 
 }  // namespace vmq::edit

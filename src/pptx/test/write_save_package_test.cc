@@ -282,19 +282,6 @@ TEST(SavePackage, PlansNamingWhatTheDeckDoesNotHaveFail) {
   EXPECT_EQ(failure(package, plan), "missing required PPTX part ppt/slides/slide9.xml");
 }
 
-TEST(SavePackage, WritesThatNeedTheElementWritersAreRefused) {
-  const PptxPackage package = load(three_slides().build());
-  SavePlan moved = keep_all(package);
-  moved.slides[0] = UpdateSlide{"ppt/slides/slide1.xml", {UpdateShape{0, ShapeUpdate{}}}};
-  EXPECT_EQ(failure(package, moved), "could not write ppt/slides/slide1.xml: writing shape changes is not supported yet");
-  SavePlan spoken = keep_all(package);
-  spoken.notes = std::vector<NotesEntry>{{std::string("ppt/slides/slide2.xml"), "hello"}};
-  EXPECT_EQ(failure(package, spoken), "could not write ppt/slides/slide2.xml: writing speaker notes is not supported yet");
-  SavePlan inserted = keep_all(package);
-  inserted.slides.emplace_back(InsertSlide{{NewShapeSpec{}}, std::nullopt, std::nullopt});
-  EXPECT_EQ(failure(package, inserted).substr(0, 38), "could not write ppt/slides/slide4.xml:");
-}
-
 TEST(SavePackage, RelatedPartsMustBeWhatTheRelationshipSays) {
   DeckBuilder deck;
   deck.slide(1, 256, "", {{"rIdC", "comments", "../presentation.xml"}});

@@ -4,6 +4,7 @@
 #include <limits>
 #include <variant>
 
+#include "pptx/model/theme/slide_colors.h"
 #include "pptx/write/package_names.h"
 #include "pptx/write/packaging_edits.h"
 #include "pptx/write/part_names.h"
@@ -64,7 +65,8 @@ PackageStatus write_updated_slide(SaveState& state, const UpdateSlide& slide) {
   ShapeIdAllocator ids = next_shape_id(root);
   XmlElement* tree = shape_tree_of(root);
   if (tree == nullptr) return opc::PackageError::write(path, "slide has no shape tree");
-  SlideWriteContext context{state, path, std::move(prefixes), ids, with_connectors(state.package)};
+  const drawingml::ThemeColorsView colors = slide_colors(state.package, path, std::nullopt).view();
+  SlideWriteContext context{state, path, std::move(prefixes), ids, with_connectors(state.package), &colors};
   if (auto failed = patch_shape_element(*tree, slide.shapes, context)) return failed;
   if (root == as_parsed) return std::nullopt;
   state.overlay.put_part(path, opc::SharedBytes(serialize_xml_document(root)));

@@ -10,20 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "drawingml/theme_defaults/default_scheme.h"
 #include "opc/package_error.h"
+#include "pptx/write/namespace_prefixes.h"
 #include "pptx/write/save_plan.h"
 #include "pptx/write/save_state.h"
 #include "pptx/xml/element.h"
 
 namespace vmq::pptx::write {
-
-// The prefixes a slide part binds to the DrawingML main, PresentationML main
-// and relationships namespaces (each possibly empty).
-struct NamespacePrefixes {
-  std::string drawing;
-  std::string presentation;
-  std::string relationships;
-};
 
 // The next free "cNvPr" id of a slide part; none once the ids are used up.
 struct ShapeIdAllocator {
@@ -36,6 +30,9 @@ struct SlideWriteContext {
   NamespacePrefixes prefixes;
   ShapeIdAllocator& ids;
   bool with_connectors = false;  // connector elements count as shapes
+  // The slide's colours, for telling whether rewritten text changed colour;
+  // null for a new slide.
+  const drawingml::ThemeColorsView* theme = nullptr;
 };
 
 // Rebuilds the children of a shape container ("spTree" or "grpSp") so that

@@ -19,6 +19,7 @@ std::vector<PyMethodDef> join_method_groups() {
            collaboration_method_defs(),
            undo_method_defs(),
            batch_method_defs(),
+           proposal_method_defs(),
        }) {
     table.insert(table.end(), group.begin(), group.end());
   }

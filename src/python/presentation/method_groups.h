@@ -31,6 +31,7 @@ std::span<const PyMethodDef> undo_method_defs();
 std::span<const PyMethodDef> font_method_defs();
 std::span<const PyMethodDef> rendering_method_defs();
 std::span<const PyMethodDef> batch_method_defs();
+std::span<const PyMethodDef> proposal_method_defs();
 
 // Getters of the groups' read-only properties, listed with the class's own.
 PyObject* get_comment_flavor(PyObject* self, void*);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "edit/proposals/proposal_flow.h"
 #include "python/core/fault.h"
 #include "python/errors/exceptions.h"
 #include "python/presentation/deck_session.h"
@@ -31,6 +32,8 @@ struct PresentationState {
   bool is_collaborative = false;
   Origin origin = Origin::kLocal;
   bool is_edited = false;
+  // Agents' pending proposals: they live in this object only, never in the deck.
+  edit::Proposals proposals;
 };
 
 // Wraps `state` in a new Presentation owned by the calling thread; null with

@@ -77,7 +77,7 @@ Result<PngRecord> render_png_body(const RenderRequest& request) {
 
     return paint(request, list.value(), media);
   } catch (const std::bad_alloc&) {
-    return BindingError(MemoryFailure{"out of memory while rendering"});
+    return BindingError(MemoryFailure{"out of memory"});
   }
 }
 

@@ -17,7 +17,8 @@ struct RasterError {
   std::string text;
 
   static RasterError failure(std::string text) { return {RasterErrorKind::Failure, std::move(text)}; }
-  static RasterError out_of_memory() { return {RasterErrorKind::OutOfMemory, "out of memory while rendering"}; }
+  // A text short enough to need no allocation of its own.
+  static RasterError out_of_memory() { return {RasterErrorKind::OutOfMemory, "out of memory"}; }
   bool operator==(const RasterError&) const = default;
 };
 

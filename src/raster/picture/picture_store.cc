@@ -51,9 +51,15 @@ bool PictureStore::store(const PictureKey& key, PictureIdentity identity, std::s
     }
     order_.pop_front();
   }
+  // The map, the queue and the byte count change together or not at all.
+  auto it = entries_.emplace(key, Entry{std::move(identity), std::move(picture), b}).first;
+  try {
+    order_.push_back(key);
+  } catch (...) {
+    entries_.erase(it);
+    throw;
+  }
   bytes_used_ += b;
-  entries_.emplace(key, Entry{std::move(identity), std::move(picture), b});
-  order_.push_back(key);
   return true;
 }
 

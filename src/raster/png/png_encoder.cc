@@ -85,38 +85,12 @@ void straight_row(const PixelSource& source, uint32_t y, uint8_t* out) {
   }
 }
 
-uint64_t abs_sum(const uint8_t* bytes, size_t length) {
-  uint64_t sum = 0;
-  for (size_t i = 0; i < length; ++i) {
-    int v = static_cast<int8_t>(bytes[i]);
-    sum += static_cast<uint64_t>(v < 0 ? -v : v);
-  }
-  return sum;  // at most 128 per byte: no saturation within a canvas row
-}
-
 uint8_t paeth(int a, int b, int c) {
   int p = a + b - c;
   int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
   if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
   if (pb <= pc) return static_cast<uint8_t>(b);
   return static_cast<uint8_t>(c);
-}
-
-void apply_filter(PngFilter filter, const uint8_t* row, const uint8_t* prev, size_t length, uint8_t* out) {
-  for (size_t i = 0; i < length; ++i) {
-    int a = i >= 4 ? row[i - 4] : 0;
-    int b = prev[i];
-    int c = i >= 4 ? prev[i - 4] : 0;
-    int predictor = 0;
-    switch (filter) {
-      case PngFilter::None: predictor = 0; break;
-      case PngFilter::Sub: predictor = a; break;
-      case PngFilter::Up: predictor = b; break;
-      case PngFilter::Average: predictor = (a + b) / 2; break;
-      case PngFilter::Paeth: predictor = paeth(a, b, c); break;
-    }
-    out[i] = static_cast<uint8_t>(row[i] - predictor);
-  }
 }
 
 class Deflater {
@@ -161,20 +135,39 @@ uint8_t unpremultiply_channel(uint8_t c, uint8_t a) {
 
 PngFilter choose_png_filter(const uint8_t* row, const uint8_t* previous, size_t length, uint8_t* out,
                             uint8_t* scratch) {
-  constexpr PngFilter order[] = {PngFilter::Up, PngFilter::Sub, PngFilter::Average, PngFilter::Paeth};
-  PngFilter best = PngFilter::Up;
-  uint64_t best_sum = std::numeric_limits<uint64_t>::max();
-  for (PngFilter candidate : order) {
-    apply_filter(candidate, row, previous, length, scratch);
-    uint64_t sum = abs_sum(scratch, length);
-    if (sum <= best_sum) {
-      best = candidate;
-      best_sum = sum;
-      std::memcpy(out, scratch, length);
-      if (sum == 0) break;
-    }
+  // All four candidates in one pass: Up into `out`, Sub, Average and Paeth
+  // into the three thirds of `scratch` (3 × length bytes).
+  uint8_t* sub = scratch;
+  uint8_t* avg = scratch + length;
+  uint8_t* pae = scratch + 2 * length;
+  uint64_t sums[4] = {0, 0, 0, 0};
+  auto weight = [](uint8_t v) { return uint64_t(v < 128 ? v : 256 - v); };
+  for (size_t i = 0; i < length; ++i) {
+    const int a = i >= 4 ? row[i - 4] : 0;
+    const int b = previous[i];
+    const int c = i >= 4 ? previous[i - 4] : 0;
+    const uint8_t x = row[i];
+    const uint8_t up = uint8_t(x - b), sb = uint8_t(x - a), av = uint8_t(x - ((a + b) >> 1)), pa = uint8_t(x - paeth(a, b, c));
+    out[i] = up;
+    sub[i] = sb;
+    avg[i] = av;
+    pae[i] = pa;
+    sums[0] += weight(up);
+    sums[1] += weight(sb);
+    sums[2] += weight(av);
+    sums[3] += weight(pa);
   }
-  return best;
+  constexpr PngFilter order[] = {PngFilter::Up, PngFilter::Sub, PngFilter::Average, PngFilter::Paeth};
+  int best = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (sums[k] == 0) {
+      best = k;
+      break;
+    }
+    if (sums[k] <= sums[best]) best = k;
+  }
+  if (best != 0) std::memcpy(out, scratch + size_t(best - 1) * length, length);
+  return order[best];
 }
 
 RasterResult<std::vector<uint8_t>> encode_png(const PixelSource& source) {
@@ -184,7 +177,7 @@ RasterResult<std::vector<uint8_t>> encode_png(const PixelSource& source) {
   }
   try {
     const size_t row_bytes = static_cast<size_t>(source.width) * 4;
-    std::vector<uint8_t> previous(row_bytes, 0), current(row_bytes), filtered(row_bytes + 1), scratch(row_bytes);
+    std::vector<uint8_t> previous(row_bytes, 0), current(row_bytes), filtered(row_bytes + 1), scratch(3 * row_bytes);
     std::vector<uint8_t> compressed;
     Deflater deflater;
     if (!deflater.open()) return RasterError::out_of_memory();

@@ -40,7 +40,8 @@ enum class PngFilter : uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth =
 // The filter for a row of straight RGBA bytes: Up, Sub, Average, Paeth
 // tried in that order, sum of absolute signed bytes, a zero sum taken at
 // once, ties to the later candidate. `previous` is all zeros for row 0.
-// Writes the filtered bytes to `out` (same length as `row`).
+// Writes the filtered bytes to `out` (same length as `row`); `scratch`
+// holds 3 × length bytes.
 PngFilter choose_png_filter(const uint8_t* row, const uint8_t* previous, size_t length, uint8_t* out,
                             uint8_t* scratch);
 

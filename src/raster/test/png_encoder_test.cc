@@ -139,7 +139,7 @@ TEST(PngEncoder, ReadsCairoWordsInTheirByteOrder) {
 
 TEST(PngEncoder, FilterTiesGoToTheLaterCandidate) {
   // An all-zero row above and below: Up is zero at once.
-  std::vector<uint8_t> zero(8, 0), out(8), scratch(8);
+  std::vector<uint8_t> zero(8, 0), out(8), scratch(24);
   EXPECT_EQ(choose_png_filter(zero.data(), zero.data(), 8, out.data(), scratch.data()), PngFilter::Up);
   // Row 0 of a uniform row: Sub and Paeth both leave one pixel; Paeth wins the tie.
   std::vector<uint8_t> row = {9, 9, 9, 9, 9, 9, 9, 9};

@@ -48,9 +48,15 @@ RasterResult<const CachedOutline*> GlyphCache::outline(const text::FontStore& st
   }
   ++reads_;
   CachedOutline entry{path_of(pen.commands()), float(face->metrics().units_per_em)};
-  bound_store_ = store.identity();
-  outlines_.emplace(Key{font, glyph}, std::move(entry));
+  // The queue and the map change together or not at all.
   order_.push_back({font, glyph});
+  try {
+    outlines_.emplace(Key{font, glyph}, std::move(entry));
+  } catch (...) {
+    order_.pop_back();
+    throw;
+  }
+  bound_store_ = store.identity();
   while (order_.size() > kGlyphCacheCapacity) {
     outlines_.erase(order_.front());
     order_.pop_front();

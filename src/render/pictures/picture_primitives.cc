@@ -5,6 +5,7 @@
 
 #include "display/paint/paint_conversion.h"
 #include "drawingml/color/color_resolution.h"
+#include "render/pictures/metafile_picture.h"
 #include "render/pictures/picture_resolution.h"
 #include "render/shapes/preset_path.h"
 
@@ -120,8 +121,9 @@ display::Primitive picture_fill_image(display::Primitive primitive, const pptx::
 }
 
 void layout_picture(display::LayoutContext& context, const PicturePlacement& picture) {
-  // Metafile pictures take this route too until their conversion exists;
-  // the painter skips what it cannot decode.
+  if (layout_metafile_picture(context, picture)) return;
+  // Metafiles that do not convert stay images; the painter skips what it
+  // cannot decode.
   display::ImageContent image;
   image.assetId = picture.assetId;
   for (const drawingml::BlipEffect& effect : picture.effects) {

@@ -2,6 +2,8 @@
 
 #include <hb.h>
 
+#include <new>
+
 #include "text/font_store/face_record.h"
 #include "text/font_store/font_store.h"
 
@@ -25,16 +27,36 @@ namespace {
 
 OutlinePen& pen_of(void* data) { return *static_cast<OutlinePen*>(data); }
 
-void on_move(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) { pen_of(data).move_to(x, y); }
-void on_line(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) { pen_of(data).line_to(x, y); }
+// The callbacks run inside the shaping library's C frames: nothing may
+// unwind through them, so a failed allocation is noted on the pen and
+// raised again once the library has returned.
+template <class Step>
+void record(void* data, Step&& step) {
+  OutlinePen& pen = pen_of(data);
+  if (pen.out_of_memory()) return;
+  try {
+    step(pen);
+  } catch (const std::bad_alloc&) {
+    pen.set_out_of_memory();
+  }
+}
+
+void on_move(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
+  record(data, [&](OutlinePen& pen) { pen.move_to(x, y); });
+}
+void on_line(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
+  record(data, [&](OutlinePen& pen) { pen.line_to(x, y); });
+}
 void on_quad(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy, float x, float y, void*) {
-  pen_of(data).quad_to(cx, cy, x, y);
+  record(data, [&](OutlinePen& pen) { pen.quad_to(cx, cy, x, y); });
 }
 void on_cubic(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c1y, float c2x, float c2y, float x,
               float y, void*) {
-  pen_of(data).curve_to(c1x, c1y, c2x, c2y, x, y);
+  record(data, [&](OutlinePen& pen) { pen.curve_to(c1x, c1y, c2x, c2y, x, y); });
 }
-void on_close(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) { pen_of(data).close(); }
+void on_close(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) {
+  record(data, [&](OutlinePen& pen) { pen.close(); });
+}
 
 // The callbacks, made once and never changed afterwards.
 hb_draw_funcs_t* pen_funcs() {
@@ -59,6 +81,7 @@ std::optional<FontStoreError> draw_glyph_outline(const FontStore& store, FontId 
   if (face == nullptr) return FontStoreError::unknown_font_id();
   if (glyph >= face->glyph_count()) return FontStoreError::glyph_out_of_range(static_cast<uint16_t>(glyph));
   hb_font_get_glyph_shape(face->outline_font(), glyph, pen_funcs(), &pen);
+  if (pen.out_of_memory()) throw std::bad_alloc();
   return std::nullopt;
 }
 

@@ -36,11 +36,15 @@ class OutlinePen {
   void close();
 
   const std::vector<OutlineCommand>& commands() const { return commands_; }
+  // Set when a command could not be stored: the outline is incomplete.
+  bool out_of_memory() const { return out_of_memory_; }
+  void set_out_of_memory() { out_of_memory_ = true; }
   float x_scale() const { return x_scale_; }
 
  private:
   std::vector<OutlineCommand> commands_;
   float x_scale_;
+  bool out_of_memory_ = false;
 };
 
 // Draws one glyph of a registered face, unscaled and unhinted, into `pen`

@@ -102,7 +102,7 @@ struct TableWalk {
       exported.story = std::move(story.story);
       std::vector<ExportTableCell>& cells = table.rows.back().cells;
       if (!state.admit(cells, std::move(exported), false)) return false;
-      if (cells.back().story) fill_cell_story(state, *cells.back().story, story, cell.text);
+      if (cells.back().story) fill_cell_story(state, *cells.back().story, story, cell.text, slide, record);
     }
     return !state.stopped;
   }

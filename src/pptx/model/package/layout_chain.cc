@@ -1,8 +1,8 @@
-#include "edit/layout/layout_chain.h"
+#include "pptx/model/package/layout_chain.h"
 
 #include <algorithm>
 
-namespace vmq::edit {
+namespace vmq::pptx {
 namespace {
 
 template <typename Part>
@@ -16,7 +16,7 @@ const Part* first_of(const std::vector<Part>& parts) {
   return parts.empty() ? nullptr : &parts.front();
 }
 
-const pptx::SlideMaster* master_of(const pptx::PptxPackage& package, const pptx::SlideLayout& layout) {
+const SlideMaster* master_of(const PptxPackage& package, const SlideLayout& layout) {
   if (layout.master_part_path) {
     if (const auto* named = first_with_path(package.masters, *layout.master_part_path)) return named;
   }
@@ -29,7 +29,7 @@ const pptx::SlideMaster* master_of(const pptx::PptxPackage& package, const pptx:
 
 }  // namespace
 
-LayoutChain resolve_layout_chain(const pptx::PptxPackage& package, std::optional<std::string_view> slide_part_path,
+LayoutChain resolve_layout_chain(const PptxPackage& package, std::optional<std::string_view> slide_part_path,
                                  std::optional<std::string_view> layout_part_path) {
   LayoutChain chain;
   if (slide_part_path) chain.slide = first_with_path(package.slides, *slide_part_path);
@@ -43,4 +43,4 @@ LayoutChain resolve_layout_chain(const pptx::PptxPackage& package, std::optional
   return chain;
 }
 
-}  // namespace vmq::edit
+}  // namespace vmq::pptx

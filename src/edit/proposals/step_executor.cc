@@ -1,0 +1,124 @@
+#include "edit/proposals/step_executor.h"
+
+#include <set>
+#include <string>
+#include <type_traits>
+
+#include "edit/batch/batch_edits.h"
+#include "edit/ops/slide_notes.h"
+#include "edit/proposals/proposal_changes.h"
+#include "edit/shape_edits/shape_edits.h"
+#include "edit/snapshot/snapshot_roots.h"
+#include "edit/stories/story_reader.h"
+#include "edit/text_edits/text_edits.h"
+
+namespace vmq::edit {
+
+namespace {
+
+namespace pe = proposal_edits;
+
+constexpr OriginKind kLocal = OriginKind::Local;
+
+template <typename T>
+EditStatus status_of(const EditResult<T>& result) {
+  if (result) return std::nullopt;
+  return result.error();
+}
+
+// Without a style of its own the new text takes the style of the run at
+// `start`, read before the range goes.
+EditStatus replace_text(EditSession& fork, const pe::ReplaceText& edit) {
+  TextStyle style;
+  if (edit.style) {
+    style = *edit.style;
+  } else {
+    auto text = story_text(fork.doc(), edit.storyId);
+    if (!text) return text.error();
+    auto view = read_story_runs(*text, edit.storyId);
+    if (!view) return view.error();
+    style = style_at_offset(*view, edit.start);
+  }
+  if (auto failed = status_of(delete_text_range(fork, kLocal, edit.storyId, edit.start, edit.end))) return failed;
+  if (edit.text.empty()) return std::nullopt;
+  return status_of(insert_text_at(fork, kLocal, edit.storyId, edit.start, edit.text, style));
+}
+
+EditStatus apply_edit(EditSession& fork, const ProposalEdit& edit) {
+  return std::visit(
+      [&](const auto& e) -> EditStatus {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, pe::ReplaceText>) {
+          return replace_text(fork, e);
+        } else if constexpr (std::is_same_v<E, pe::FormatText>) {
+          return status_of(format_text_range(fork, kLocal, e.storyId, e.start, e.end, e.patch));
+        } else if constexpr (std::is_same_v<E, pe::SetParagraphAlignment>) {
+          return status_of(set_paragraph_alignment(fork, kLocal, e.storyId, e.start, e.end, e.alignment));
+        } else if constexpr (std::is_same_v<E, pe::SetShapeRect>) {
+          return status_of(set_shape_rect_step(fork, kLocal, e.slideId, e.shapeId, e.rect));
+        } else if constexpr (std::is_same_v<E, pe::SetShapeFill>) {
+          return status_of(set_shape_fill_step(fork, kLocal, e.slideId, e.shapeId, e.color));
+        } else if constexpr (std::is_same_v<E, pe::SetShapeStroke>) {
+          return status_of(set_shape_stroke_step(fork, kLocal, e.slideId, e.shapeId, e.stroke));
+        } else if constexpr (std::is_same_v<E, pe::SetShapeAdjust>) {
+          return status_of(set_shape_adjust_step(fork, kLocal, e.slideId, e.shapeId, e.adjustments));
+        } else {
+          return set_slide_notes(fork, kLocal, e.slideId, e.text);
+        }
+      },
+      static_cast<const ProposalEdit::variant&>(edit));
+}
+
+}  // namespace
+
+namespace {
+
+// Resolves every target, then forks and runs the edits: the fork, and the
+// ids of the slides touched.
+EditResult<std::unique_ptr<EditSession>> run_on_fork(EditSession& session, const std::vector<SlideRecord>& slides,
+                                                     const std::vector<ProposalEdit>& edits,
+                                                     std::set<std::string>& touched) {
+  for (const ProposalEdit& edit : edits) {
+    auto key = edit_target_ids(slides, edit);
+    if (!key) return key.error();
+    touched.insert(std::move(key->slideId));
+  }
+  auto fork = fork_session(session);
+  if (!fork) return fork.error();
+  for (const ProposalEdit& edit : edits) {
+    if (auto failed = apply_edit(**fork, edit)) return *failed;
+  }
+  return fork;
+}
+
+}  // namespace
+
+EditResult<Rehearsal> apply_edit_steps(EditSession& session, const std::vector<SlideRecord>& slides,
+                                       const std::vector<ProposalEdit>& edits) {
+  std::set<std::string> touched;
+  auto fork = run_on_fork(session, slides, edits, touched);
+  if (!fork) return fork.error();
+  auto read = package_from_meta((*fork)->doc(), &session.package());
+  if (!read) return read.error();
+  return Rehearsal{std::move(*fork), std::move(read->snapshot)};
+}
+
+EditResult<Rehearsal> apply_edit_steps(EditSession& session, const DeckSnapshot& live,
+                                       const std::vector<ProposalEdit>& edits) {
+  std::set<std::string> touched;
+  auto fork = run_on_fork(session, live.slides, edits, touched);
+  if (!fork) return fork.error();
+  auto roots = snapshot_roots((*fork)->doc());
+  if (!roots) return roots.error();
+  auto budget = ShapeReadBudget::for_rows(roots->shapes.size());
+  Rehearsal rehearsal{std::move(*fork), live};
+  for (SlideRecord& slide : rehearsal.snapshot.slides) {
+    if (!touched.contains(slide.id)) continue;
+    auto read = read_slide_record(roots->slides, roots->shapes, roots->stories, session.package(), slide.id, budget);
+    if (!read) return read.error();
+    slide = std::move(*read);
+  }
+  return rehearsal;
+}
+
+}  // namespace vmq::edit
