@@ -9,7 +9,7 @@ import pytest
 
 import _velmarquinth_pptx as m
 from collab_peers import YjsPeer
-from conftest import read_state_vector
+from conftest import corpus_decks, read_state_vector
 
 pytest.importorskip("pptx")
 from batch_decks import batch_deck  # noqa: E402
@@ -311,3 +311,56 @@ def test_an_applied_batch_reaches_and_converges_with_peers(deck_bytes):
         assert read_state_vector(py.get_state()) == read_state_vector(ours.state_vector())
     finally:
         yjs.close()
+
+
+# --- corpus decks ------------------------------------------------------------------
+
+def corpus_steps(rng, content):
+    """A few random text steps over the stories of a read-out, by range or
+    by search, each inside one paragraph."""
+    stories = [s for s in content["stories"] if s["text"]]
+    steps = []
+    for _ in range(rng.randint(1, 5)):
+        if not stories:
+            break
+        story_rec = rng.choice(stories)
+        paragraph = rng.choice(story_rec["paragraphs"])
+        a = rng.randint(paragraph["start"], paragraph["end"])
+        b = rng.randint(a, paragraph["end"])
+        where = story(story_rec["slideId"], story_rec["shapeId"], story_rec["storyId"])
+        target = dict(kind="range", start=a, end=b, **where)
+        text = story_rec["text"][a:b]
+        if text and rng.random() < 0.3:
+            target = {"kind": "search", "text": text, "within": where}
+        op = rng.randrange(4)
+        if op == 0:
+            steps.append(insert(target, rng.choice(["x", "", "é"]), at=rng.choice(["start", "end"])))
+        elif op == 1:
+            steps.append({"op": "replaceText", "target": target, "text": rng.choice(["y", ""])})
+        elif op == 2:
+            steps.append({"op": "deleteText", "target": target})
+        else:
+            steps.append({"op": "formatText", "target": target, "patch": {"italic": True}})
+    return steps
+
+
+@pytest.mark.parametrize("path", corpus_decks(), ids=lambda p: p.name)
+def test_corpus_batches_validate_apply_and_undo(path):
+    deck = P.open(path.read_bytes())
+    rng = random.Random(path.name)
+    for _ in range(2):
+        before = call(deck, "read_content_json", {})
+        version = deck.version()
+        request = batch(deck, *corpus_steps(rng, before))
+        validated = call(deck, "validate_edits_json", request)
+        assert deck.version() == version
+        applied = call(deck, "apply_edits_json", request)
+        if not validated["ok"]:
+            assert applied == validated
+            assert deck.version() == version
+            continue
+        assert applied["applied"] == validated["wouldApply"]
+        if applied["applied"]:
+            deck.undo()
+            after = call(deck, "read_content_json", {})
+            assert after["stories"] == before["stories"] and after["slides"] == before["slides"]

@@ -22,22 +22,24 @@ constexpr std::string_view kDiverged = "the rehearsed adoption diverged from the
 EditError diverged() { return EditError::with_text(EditErrorKind::CrdtUpdate, std::string(kDiverged)); }
 
 // Snapshots compare by their written form, so float members compare as
-// written (a NaN equals itself) rather than by IEEE equality.
-std::string snapshot_text(const DeckSnapshot& snapshot) {
-  std::string out = std::to_string(snapshot.widthEmu) + " " + std::to_string(snapshot.heightEmu) + " " +
-                    std::to_string(static_cast<int>(snapshot.commentFlavor)) + "\n";
-  for (const SlideRecord& slide : snapshot.slides) {
-    pptx::write_slide_view_json(slide, out);
-    out += '\n';
-  }
-  for (const CommentRow& comment : snapshot.comments) {
-    pptx::write_comment_view_json(comment, out);
-    out += '\n';
-  }
+// written (a NaN equals itself) rather than by IEEE equality; slides that
+// compare equal as records (most of them) are not written at all.
+std::string slide_text(const SlideRecord& slide) {
+  std::string out;
+  pptx::write_slide_view_json(slide, out);
   return out;
 }
 
-bool snapshot_eq(const DeckSnapshot& a, const DeckSnapshot& b) { return snapshot_text(a) == snapshot_text(b); }
+bool same_snapshot(const DeckSnapshot& a, const DeckSnapshot& b) {
+  if (a.widthEmu != b.widthEmu || a.heightEmu != b.heightEmu || a.commentFlavor != b.commentFlavor ||
+      a.comments != b.comments || a.slides.size() != b.slides.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.slides.size(); ++i) {
+    if (!(a.slides[i] == b.slides[i]) && slide_text(a.slides[i]) != slide_text(b.slides[i])) return false;
+  }
+  return true;
+}
 
 template <typename T>
 EditStatus status_of(const EditResult<T>& result) {
@@ -167,7 +169,7 @@ EditStatus rehearse(const EditSession& session, std::string_view full_update, st
   if (rehearsal.has_pending() || rehearsal.state_vector() != fork.doc().state_vector()) return diverged();
   auto read = package_from_meta(rehearsal, &session.package());
   if (!read) return read.error();
-  if (!snapshot_eq(read->snapshot, fork_snapshot)) return diverged();
+  if (!same_snapshot(read->snapshot, fork_snapshot)) return diverged();
   return std::nullopt;
 }
 
@@ -204,7 +206,7 @@ StageOutcome stage_batch(EditSession& session, const ValidatedBatch& batch) {
                           batch_error(IssueCode::Unsupported,
                                       "the batch would leave the deck invalid: " + fmt_edit_error(read.error()))};
   }
-  if (snapshot_eq(read->snapshot, batch.snapshot)) return std::optional<StagedBatch>{};
+  if (same_snapshot(read->snapshot, batch.snapshot)) return std::optional<StagedBatch>{};
   if (auto refused = check_staged_fields(batch, read->snapshot, session.package().slides)) {
     return VersionedIssue{batch.baseVersion, std::move(*refused)};
   }

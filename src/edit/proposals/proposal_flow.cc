@@ -5,47 +5,106 @@
 #include "crdt/update/update.h"
 #include "edit/batch/batch_edits.h"
 #include "edit/proposals/proposal_changes.h"
-#include "edit/proposals/step_executor.h"
 #include "edit/snapshot/same_records.h"
 #include "edit/snapshot/session_snapshot.h"
 #include "edit/update/hydrate.h"
 
 namespace vmq::edit {
 
-ProposalResult<std::string> propose(EditSession& session, ProposalStore& store, ProposalRequest request) {
-  if (auto refused = store.check_request(request)) return *refused;
-  auto live = snapshot_deck(session);
-  if (!live) return live.error();
-  auto rehearsal = apply_edit_steps(session, live->slides, request.edits);
-  if (!rehearsal) return rehearsal.error();
-  return store.stage(std::move(request), *live, rehearsal->snapshot, session.version());
+EditResult<const DeckSnapshot*> RehearsalCache::live(EditSession& session) {
+  // Read from the document, as the rehearsals' slides are.
+  session.doc();
+  if (!live_ || live_version_ != session.version()) {
+    auto read = snapshot_deck(session);
+    if (!read) return read.error();
+    live_ = std::make_shared<DeckSnapshot>(std::move(*read));
+    live_version_ = session.version();
+  }
+  return static_cast<const DeckSnapshot*>(live_.get());
 }
 
-ProposalResult<std::string> preview_proposal(EditSession& session, ProposalStore& store, std::string_view id) {
-  auto proposal = store.find(id);
+// The version alone does not tell: updates waiting for earlier ones change
+// the document without moving it, and drop the cached whole-state update.
+bool RehearsalCache::fits(EditSession& session, std::string_view id) {
+  return kept_ && kept_id_ == id && kept_version_ == session.version() && kept_base_ == cached_full_update(session);
+}
+
+EditResult<Rehearsal*> RehearsalCache::rehearse(EditSession& session, std::string_view id,
+                                                const std::vector<ProposalEdit>& edits) {
+  if (fits(session, id)) return kept_.get();
+  auto live_snapshot = live(session);
+  if (!live_snapshot) return live_snapshot.error();
+  SharedBytes base = cached_full_update(session);
+  auto made = apply_edit_steps(session, **live_snapshot, edits);
+  if (!made) return made.error();
+  keep(session, std::string(id), std::move(*made), std::move(base));
+  return kept_.get();
+}
+
+void RehearsalCache::keep(EditSession& session, std::string id, Rehearsal rehearsal, SharedBytes base) {
+  kept_id_ = std::move(id);
+  kept_version_ = session.version();
+  kept_base_ = std::move(base);
+  kept_ = std::make_unique<Rehearsal>(std::move(rehearsal));
+}
+
+std::unique_ptr<Rehearsal> RehearsalCache::take(EditSession& session, std::string_view id) {
+  if (!fits(session, id)) return nullptr;
+  kept_base_.reset();
+  return std::move(kept_);
+}
+
+void RehearsalCache::forget(std::string_view id) {
+  if (kept_id_ != id) return;
+  kept_.reset();
+  kept_base_.reset();
+}
+
+ProposalResult<std::string> propose(EditSession& session, Proposals& proposals, ProposalRequest request) {
+  if (auto refused = proposals.store.check_request(request)) return *refused;
+  auto live = proposals.rehearsals.live(session);
+  if (!live) return live.error();
+  SharedBytes base = cached_full_update(session);
+  auto rehearsal = apply_edit_steps(session, **live, request.edits);
+  if (!rehearsal) return rehearsal.error();
+  // No preview text yet: the kept rehearsal makes the first preview cheap.
+  auto report = proposals.store.stage(std::move(request), **live, rehearsal->snapshot, session.version(), false);
+  if (!report) return report;
+  proposals.rehearsals.keep(session, "p" + std::to_string(proposals.store.issued()), std::move(*rehearsal),
+                            std::move(base));
+  return report;
+}
+
+ProposalResult<std::string> preview_proposal(EditSession& session, Proposals& proposals, std::string_view id) {
+  auto proposal = proposals.store.find(id);
   if (!proposal) return proposal.error();
   const uint64_t version = session.version();
-  if (auto cached = store.cached_preview(id, version)) return std::move(*cached);
-  store.drop_preview(id);
-  auto live = snapshot_deck(session);
+  if (auto cached = proposals.store.cached_preview(id, version)) return std::move(*cached);
+  proposals.store.drop_preview(id);
+  auto live = proposals.rehearsals.live(session);
   if (!live) return live.error();
-  auto rehearsal = apply_edit_steps(session, live->slides, proposal->edits);
+  auto rehearsal = proposals.rehearsals.rehearse(session, id, proposal->edits);
   if (!rehearsal) return rehearsal.error();
-  return store.preview(id, *live, rehearsal->snapshot, version);
+  return proposals.store.preview(id, **live, (*rehearsal)->snapshot, version);
 }
 
-ProposalResult<bool> accept_proposal(EditSession& session, ProposalStore& store, std::string_view id, bool force) {
-  auto proposal = store.find(id);
+ProposalResult<bool> accept_proposal(EditSession& session, Proposals& proposals, std::string_view id, bool force) {
+  auto proposal = proposals.store.find(id);
   if (!proposal) return proposal.error();
-  auto live = snapshot_deck(session);
+  auto live = proposals.rehearsals.live(session);
   if (!live) return live.error();
-  std::vector<std::string> refused = force ? moved_text_targets(live->slides, proposal->edits, proposal->changes)
-                                           : stale_targets(live->slides, proposal->changes);
+  const DeckSnapshot& deck = **live;
+  std::vector<std::string> refused = force ? moved_text_targets(deck.slides, proposal->edits, proposal->changes)
+                                           : stale_targets(deck.slides, proposal->changes);
   if (!refused.empty()) return ProposalError{ProposalStale{std::move(refused)}};
-  auto rehearsal = apply_edit_steps(session, live->slides, proposal->edits);
-  if (!rehearsal) return rehearsal.error();
-  if (same_snapshot(rehearsal->snapshot, *live)) {
-    store.remove(id);
+  std::unique_ptr<Rehearsal> rehearsal = proposals.rehearsals.take(session, id);
+  if (!rehearsal) {
+    auto made = apply_edit_steps(session, deck, proposal->edits);
+    if (!made) return made.error();
+    rehearsal = std::make_unique<Rehearsal>(std::move(*made));
+  }
+  if (same_snapshot(rehearsal->snapshot, deck)) {
+    reject_proposal(proposals, id);
     return false;
   }
   std::string update = crdt::encode_state_as_update(rehearsal->fork->doc(), session.doc().state_vector());
@@ -55,8 +114,13 @@ ProposalResult<bool> accept_proposal(EditSession& session, ProposalStore& store,
   // With no barrier flag in this engine, acceptance closes the capture
   // before and after like a "separate" batch: one undo step of its own.
   if (auto failed = adopt_staged(session, staged, EditHistory::Separate)) return *failed;
-  store.remove(id);
+  reject_proposal(proposals, id);
   return true;
+}
+
+bool reject_proposal(Proposals& proposals, std::string_view id) {
+  proposals.rehearsals.forget(id);
+  return proposals.store.remove(id);
 }
 
 }  // namespace vmq::edit

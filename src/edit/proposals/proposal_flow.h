@@ -4,28 +4,65 @@
 // update under the local origin, one undo step of its own.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "edit/proposals/proposal.h"
 #include "edit/proposals/proposal_store.h"
+#include "edit/proposals/step_executor.h"
 #include "edit/session/edit_session.h"
 
 namespace vmq::edit {
 
+// What the operations keep while the deck stands still: the live snapshot
+// of one version, and the last rehearsal made (one fork at most), which
+// acceptance takes over instead of rehearsing again while the deck is in
+// exactly the state the fork was made from.
+class RehearsalCache {
+ public:
+  EditResult<const DeckSnapshot*> live(EditSession& session);
+  // The rehearsal of `id`'s edits on the deck as it is now: the kept one
+  // when it still fits, else made (and kept) anew.
+  EditResult<Rehearsal*> rehearse(EditSession& session, std::string_view id, const std::vector<ProposalEdit>& edits);
+  void keep(EditSession& session, std::string id, Rehearsal rehearsal, SharedBytes base);
+  // Hands over the kept rehearsal of `id` when it still fits the deck.
+  std::unique_ptr<Rehearsal> take(EditSession& session, std::string_view id);
+  void forget(std::string_view id);
+
+ private:
+  bool fits(EditSession& session, std::string_view id);
+
+  uint64_t live_version_ = 0;
+  std::shared_ptr<DeckSnapshot> live_;
+  std::string kept_id_;
+  uint64_t kept_version_ = 0;
+  SharedBytes kept_base_;  // the whole-state update the fork was made from
+  std::unique_ptr<Rehearsal> kept_;
+};
+
+// The proposals of one open deck.
+struct Proposals {
+  ProposalStore store;
+  RehearsalCache rehearsals;
+};
+
 // Stages the request: the store's checks, then a rehearsal against the
 // live deck; the proposal's report.
-ProposalResult<std::string> propose(EditSession& session, ProposalStore& store, ProposalRequest request);
+ProposalResult<std::string> propose(EditSession& session, Proposals& proposals, ProposalRequest request);
 
 // The preview JSON: from the cache while the deck stands at the version it
 // was made at, else rehearsed anew.
-ProposalResult<std::string> preview_proposal(EditSession& session, ProposalStore& store, std::string_view id);
+ProposalResult<std::string> preview_proposal(EditSession& session, Proposals& proposals, std::string_view id);
 
 // Re-checks staleness (stale targets refuse unless `force`; a text edit
 // whose story reads otherwise than staged refuses even then), rehearses,
 // and adopts the fork's gain. False, with nothing adopted, when the
 // rehearsed deck equals the live one. The proposal leaves the store on
 // success only.
-ProposalResult<bool> accept_proposal(EditSession& session, ProposalStore& store, std::string_view id, bool force);
+ProposalResult<bool> accept_proposal(EditSession& session, Proposals& proposals, std::string_view id, bool force);
+
+// Removes a pending proposal: true when there was one.
+bool reject_proposal(Proposals& proposals, std::string_view id);
 
 }  // namespace vmq::edit

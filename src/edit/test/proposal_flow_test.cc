@@ -8,6 +8,7 @@
 #include "edit/proposals/proposal_changes.h"
 #include "edit/proposals/proposal_flow.h"
 #include "edit/proposals/step_executor.h"
+#include "edit/snapshot/same_records.h"
 #include "edit/ops/slide_notes.h"
 #include "edit/stories/story_reader.h"
 #include "edit/text_edits/text_edits.h"
@@ -70,6 +71,13 @@ TEST(StepExecutor, RehearsesOnAForkOnly) {
             live->slides[0].shapes[0].textStories[0].paragraphs[0].runs[0].style);
   EXPECT_EQ(rehearsal->snapshot.slides[1].notes, "n");
   EXPECT_EQ(rehearsal->fork->session_id(), 0u);
+  // Reading back only the touched slides gives the deck read back whole.
+  auto partial = apply_edit_steps(f.s(), *live,
+                                  {pe::ReplaceText{id.titleStory, 0, 5, "Howdy", std::nullopt},
+                                   pe::SetSlideNotes{id.second, "n"}});
+  ASSERT_TRUE(partial.ok());
+  EXPECT_TRUE(same_snapshot(partial->snapshot, rehearsal->snapshot));
+  EXPECT_EQ(f.state(), before);
 }
 
 TEST(StepExecutor, Failures) {
@@ -101,7 +109,7 @@ TEST(StepExecutor, Failures) {
 TEST(ProposalFlow, StageThenAcceptAsOneUndoStep) {
   EditFixture f;
   const Ids id = ids_of(f);
-  ProposalStore store;
+  Proposals store;
   const auto before = f.state();
   auto staged = propose(f.s(), store,
                         request({pe::ReplaceText{id.titleStory, 0, 5, "Howdy", std::nullopt},
@@ -111,7 +119,8 @@ TEST(ProposalFlow, StageThenAcceptAsOneUndoStep) {
   // The preview right after staging is the cached one; it reads as computed anew.
   auto cached = preview_proposal(f.s(), store, "p1");
   ASSERT_TRUE(cached.ok());
-  store.drop_preview("p1");
+  store.store.drop_preview("p1");
+  store.rehearsals.forget("p1");
   EXPECT_EQ(*preview_proposal(f.s(), store, "p1"), *cached);
   EXPECT_EQ(f.state(), before);
 
@@ -129,7 +138,7 @@ TEST(ProposalFlow, StageThenAcceptAsOneUndoStep) {
 TEST(ProposalFlow, StaleAndForced) {
   EditFixture f;
   const Ids id = ids_of(f);
-  ProposalStore store;
+  Proposals store;
   ASSERT_TRUE(propose(f.s(), store, request({pe::ReplaceText{id.titleStory, 0, 5, "Howdy", std::nullopt}})).ok());
   ASSERT_TRUE(propose(f.s(), store, request({pe::SetSlideNotes{id.second, "n"}})).ok());
   // Formatting changes the shape record but not its text: stale, yet forced through.
@@ -155,7 +164,7 @@ TEST(ProposalFlow, StaleAndForced) {
   ASSERT_TRUE(noop.ok());
   EXPECT_FALSE(*noop);
   EXPECT_EQ(f.state(), settled);
-  EXPECT_EQ(store.pending(), 0u);
+  EXPECT_EQ(store.store.pending(), 0u);
 }
 
 }  // namespace

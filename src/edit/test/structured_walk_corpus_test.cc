@@ -8,6 +8,7 @@
 #include "edit/session/open_from_bytes.h"
 #include "edit/structured/content/content_json.h"
 #include "edit/structured/export_options.h"
+#include "edit/structured/markdown/content_validation.h"
 #include "edit/structured/walk/structured_walk.h"
 #include "edit/test/corpus_decks.h"
 
@@ -39,6 +40,9 @@ TEST(StructuredWalkCorpus, EveryDeckStaysWithinItsLimits) {
       ASSERT_TRUE(content.ok()) << path << ": " << fmt_edit_error(content.error());
       std::string text = content_json_text(*content);
       EXPECT_LE(text.size(), max_bytes) << path;
+      // The export's own content always passes the Markdown checks.
+      std::optional<ExportFailure> invalid = validate_markdown_content(*content);
+      EXPECT_FALSE(invalid.has_value()) << path << ": " << (invalid ? invalid->message : "");
       if (max_bytes != kMaxMaxBytes) continue;
       EditResult<PptxStructuredContent> again = walk_structured_content(**session, options, AnchorScope::Snapshot);
       ASSERT_TRUE(again.ok());

@@ -282,13 +282,6 @@ TEST(SavePackage, PlansNamingWhatTheDeckDoesNotHaveFail) {
   EXPECT_EQ(failure(package, plan), "missing required PPTX part ppt/slides/slide9.xml");
 }
 
-TEST(SavePackage, WritesThatNeedTheElementWritersAreRefused) {
-  const PptxPackage package = load(three_slides().build());
-  SavePlan spoken = keep_all(package);
-  spoken.notes = std::vector<NotesEntry>{{std::string("ppt/slides/slide2.xml"), "hello"}};
-  EXPECT_EQ(failure(package, spoken), "could not write ppt/slides/slide2.xml: writing speaker notes is not supported yet");
-}
-
 TEST(SavePackage, RelatedPartsMustBeWhatTheRelationshipSays) {
   DeckBuilder deck;
   deck.slide(1, 256, "", {{"rIdC", "comments", "../presentation.xml"}});

@@ -15,6 +15,10 @@ inline constexpr std::string_view kPresentationMlNamespace =
 inline constexpr std::string_view kRelationshipsNamespace =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
+inline constexpr std::string_view kModernCommentsNamespace = "http://schemas.microsoft.com/office/powerpoint/2018/8/main";
+inline constexpr std::string_view kPowerPointCommandNamespace =
+    "http://schemas.microsoft.com/office/powerpoint/2013/main/command";
+
 inline constexpr std::string_view kSlideRelationship =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide";
 inline constexpr std::string_view kSlideLayoutRelationship =

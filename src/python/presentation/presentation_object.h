@@ -12,7 +12,7 @@
 #include <thread>
 #include <utility>
 
-#include "edit/proposals/proposal_store.h"
+#include "edit/proposals/proposal_flow.h"
 #include "python/core/fault.h"
 #include "python/errors/exceptions.h"
 #include "python/presentation/deck_session.h"
@@ -33,7 +33,7 @@ struct PresentationState {
   Origin origin = Origin::kLocal;
   bool is_edited = false;
   // Agents' pending proposals: they live in this object only, never in the deck.
-  edit::ProposalStore proposals;
+  edit::Proposals proposals;
 };
 
 // Wraps `state` in a new Presentation owned by the calling thread; null with

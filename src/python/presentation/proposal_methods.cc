@@ -78,9 +78,9 @@ PyObject* method_propose_json(PyObject* self, PyObject* args, PyObject* kwargs) 
 PyObject* method_proposals_json(PyObject* self, PyObject*) {
   return on_receiver(self, BorrowKind::kShared, static_cast<PyObject*>(nullptr),
                      [](PresentationState& s) -> PyObject* {
-                       auto live = edit::snapshot_deck(s.session->engine());
+                       auto live = s.proposals.rehearsals.live(s.session->engine());
                        if (!live) return raise_binding_error(binding_error_of(live.error()));
-                       return to_python(s.proposals.list_json(*live));
+                       return to_python(s.proposals.store.list_json(**live));
                      });
 }
 
@@ -92,7 +92,7 @@ constexpr ArgSpec kAcceptSpec{"Presentation", "accept_proposal", kIdParameter, 1
 
 PyObject* method_reject_proposal(PyObject* self, PyObject* args, PyObject* kwargs) {
   return run_with_text(self, args, kwargs, kRejectSpec, "id", [](PresentationState& s, const std::string& id) {
-    return to_python(s.proposals.remove(id));
+    return to_python(edit::reject_proposal(s.proposals, id));
   });
 }
 
