@@ -6,6 +6,7 @@ import re
 import pytest
 
 import _velmarquinth_pptx as m
+from conftest import corpus_decks
 from save_support import read_entry
 
 pptx = pytest.importorskip("pptx")
@@ -184,3 +185,69 @@ def test_typing_in_a_table_cell_changes_only_that_cell():
     assert [i for i in range(6) if before[i] != after[i]] == [5]
     table = pptx.Presentation(io.BytesIO(saved)).slides[0].shapes[2].table
     assert table.cell(1, 2).text == "12!" and table.cell(0, 0).text == "00"
+
+
+def shape_view(snapshot):
+    """Per slide: each top-level shape's name, kind, box and story texts."""
+    return [
+        [(s.name, s.kind, s.x, s.y, s.width, s.height, tuple(story.text for story in s.stories)) for s in slide.shapes]
+        for slide in snapshot.slides
+    ]
+
+
+def edit_mix(deck):
+    """Moves, resizes, fills and strokes the first shapes, types into the
+    first story, adds a shape, a text box and a comment and removes a shape;
+    edits the deck refuses for a shape are left out."""
+    slide = deck.snapshot().slides[0]
+    shapes = [s for s in slide.shapes if s.kind == "shape"]
+    attempts = []
+    if slide.shapes:
+        first = slide.shapes[0]
+        attempts.append(lambda: deck.move_shape(0, first.id, first.x + 12700, first.y + 12700))
+    if len(slide.shapes) > 1:
+        second = slide.shapes[1]
+        attempts.append(lambda: deck.resize_shape(0, second.id, max(second.width, 1) + 12700, max(second.height, 1)))
+    if shapes:
+        attempts.append(lambda: deck.set_shape_fill(0, shapes[0].id, "3366cc"))
+        attempts.append(lambda: deck.set_shape_stroke(0, shapes[-1].id, width_pt=1.5))
+    stories = [story for s in slide.shapes for story in s.stories]
+    if stories:
+        attempts.append(lambda: deck.insert_text(stories[0].id, 0, "Typed "))
+    attempts.append(lambda: deck.add_shape(0, "roundRect", x=0, y=0, width=914400, height=457200, name="Added"))
+    attempts.append(lambda: deck.add_text_box(0, x=0, y=914400, width=914400, height=457200, text="Box", bold=True))
+    attempts.append(lambda: deck.add_comment(0, "Looks good", author="Ana", initials="AB", created="2024-05-01T10:00:00"))
+    if len(slide.shapes) > 2:
+        attempts.append(lambda: deck.remove_shape(0, slide.shapes[-1].id))
+    for attempt in attempts:
+        try:
+            attempt()
+        except (m.PptxError, ValueError, KeyError):
+            pass
+
+
+@pytest.mark.parametrize("deck_path", corpus_decks(), ids=lambda path: path.name)
+def test_corpus_decks_save_an_edit_mix(deck_path):
+    data = deck_path.read_bytes()
+    try:
+        deck = P.open(data)
+    except m.PptxError:
+        pytest.skip("the loader refuses this deck")
+    if deck.slide_count == 0:
+        pytest.skip("no slides")
+    edit_mix(deck)
+    saved = deck.save()
+    reopened = P.open(saved)
+    assert shape_view(reopened.snapshot()) == shape_view(deck.snapshot())
+    assert [c.text for c in reopened.comments()] == [c.text for c in deck.comments()]
+    try:
+        prs = pptx.Presentation(io.BytesIO(data))
+        len(prs.slides)
+    except Exception:  # python-pptx reads less than every deck
+        return
+    prs = pptx.Presentation(io.BytesIO(saved))
+    assert len(prs.slides) == reopened.slide_count
+    first = reopened.snapshot().slides[0]
+    assert [shape.name for shape in prs.slides[0].shapes] == [shape.name for shape in first.shapes]
+    texts = [s.text_frame.text for s in prs.slides[0].shapes if s.has_text_frame]
+    assert "Box" in texts

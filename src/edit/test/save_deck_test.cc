@@ -114,6 +114,26 @@ TEST(SaveDeck, AMovedShapeReachesTheSavedSlide) {
   EXPECT_EQ(saved.slides[0].shapes[0].header().transform.x, 12700);
 }
 
+TEST(SaveDeck, ARenameHideAndTurnFromARowReachTheSavedSlide) {
+  SessionPtr session = testing::open_deck(three_slide_deck());
+  {
+    auto txn = session->doc().transact();
+    auto row = *shape_row(session->doc(), "slide:0:256:shape:0");
+    row.set(*txn, "name", crdt::Any::string("Renamed"));
+    row.set(*txn, "hidden", crdt::Any::boolean(true));
+    row.set(*txn, "rotationDeg", crdt::Any::number(30));
+    row.set(*txn, "flipH", crdt::Any::boolean(true));
+  }
+  auto out = save_deck(*session);
+  ASSERT_TRUE(out.ok()) << fmt_edit_error(out.error());
+  const pptx::PptxPackage saved = testing::load_deck(*out);
+  const pptx::ShapeHeader& header = saved.slides[0].shapes[0].header();
+  EXPECT_EQ(header.name, "Renamed");
+  EXPECT_TRUE(header.hidden);
+  EXPECT_EQ(header.transform.rotation_deg, 30);
+  EXPECT_TRUE(header.transform.flip_h);
+}
+
 // A second replica of the same bytes, whose changes reach `mine` as updates.
 class PendingSource : public ::testing::Test {
  protected:
