@@ -10,9 +10,9 @@
 #include "edit/ops/slide_notes.h"
 #include "edit/session/document_guid.h"
 #include "edit/shape_edits/shape_edits.h"
+#include "edit/snapshot/same_records.h"
 #include "edit/text_edits/text_edits.h"
 #include "edit/update/hydrate.h"
-#include "pptx/model/views/readout_views_json.h"
 
 namespace vmq::edit {
 namespace {
@@ -20,26 +20,6 @@ namespace {
 constexpr std::string_view kDiverged = "the rehearsed adoption diverged from the staged edits";
 
 EditError diverged() { return EditError::with_text(EditErrorKind::CrdtUpdate, std::string(kDiverged)); }
-
-// Snapshots compare by their written form, so float members compare as
-// written (a NaN equals itself) rather than by IEEE equality; slides that
-// compare equal as records (most of them) are not written at all.
-std::string slide_text(const SlideRecord& slide) {
-  std::string out;
-  pptx::write_slide_view_json(slide, out);
-  return out;
-}
-
-bool same_snapshot(const DeckSnapshot& a, const DeckSnapshot& b) {
-  if (a.widthEmu != b.widthEmu || a.heightEmu != b.heightEmu || a.commentFlavor != b.commentFlavor ||
-      a.comments != b.comments || a.slides.size() != b.slides.size()) {
-    return false;
-  }
-  for (size_t i = 0; i < a.slides.size(); ++i) {
-    if (!(a.slides[i] == b.slides[i]) && slide_text(a.slides[i]) != slide_text(b.slides[i])) return false;
-  }
-  return true;
-}
 
 template <typename T>
 EditStatus status_of(const EditResult<T>& result) {
