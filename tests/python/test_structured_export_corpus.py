@@ -105,3 +105,21 @@ def test_every_run_text_python_pptx_reads_is_exported(path):
         ours = exported_texts(slide)
         missing = [t for t in texts if t not in ours]
         assert not missing, (slide["id"], missing[:5])
+
+
+@pytest.mark.parametrize("path", corpus_decks(), ids=lambda p: p.name)
+def test_corpus_markdown_renders_its_own_export(path):
+    data = path.read_bytes()
+    for limits in ({"maxBytes": 67108864, "maxBlocks": 1000000}, {"maxBytes": 1024}, {"maxBytes": 65536}):
+        options = json.dumps({**ALL, **limits})
+        try:
+            text = m.export_pptx_markdown_json(data, options)
+        except m.ParseError:
+            return
+        answer = json.loads(text)
+        assert answer["ok"] is True, answer.get("failure")
+        assert m.export_pptx_markdown_json(data, options) == text
+        assert len(answer["content"]["markdown"].encode()) <= limits["maxBytes"]
+        content = json.loads(m.export_pptx_structured_json(data, options))["content"]
+        rendered = m.render_pptx_markdown_json(json.dumps(content), json.dumps({"maxBytes": limits["maxBytes"]}))
+        assert rendered == text

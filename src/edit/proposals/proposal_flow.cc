@@ -12,6 +12,8 @@
 namespace vmq::edit {
 
 EditResult<const DeckSnapshot*> RehearsalCache::live(EditSession& session) {
+  // Read from the document, as the rehearsals' slides are.
+  session.doc();
   if (!live_ || live_version_ != session.version()) {
     auto read = snapshot_deck(session);
     if (!read) return read.error();
@@ -33,7 +35,7 @@ EditResult<Rehearsal*> RehearsalCache::rehearse(EditSession& session, std::strin
   auto live_snapshot = live(session);
   if (!live_snapshot) return live_snapshot.error();
   SharedBytes base = cached_full_update(session);
-  auto made = apply_edit_steps(session, (*live_snapshot)->slides, edits);
+  auto made = apply_edit_steps(session, **live_snapshot, edits);
   if (!made) return made.error();
   keep(session, std::string(id), std::move(*made), std::move(base));
   return kept_.get();
@@ -63,9 +65,10 @@ ProposalResult<std::string> propose(EditSession& session, Proposals& proposals, 
   auto live = proposals.rehearsals.live(session);
   if (!live) return live.error();
   SharedBytes base = cached_full_update(session);
-  auto rehearsal = apply_edit_steps(session, (*live)->slides, request.edits);
+  auto rehearsal = apply_edit_steps(session, **live, request.edits);
   if (!rehearsal) return rehearsal.error();
-  auto report = proposals.store.stage(std::move(request), **live, rehearsal->snapshot, session.version());
+  // No preview text yet: the kept rehearsal makes the first preview cheap.
+  auto report = proposals.store.stage(std::move(request), **live, rehearsal->snapshot, session.version(), false);
   if (!report) return report;
   proposals.rehearsals.keep(session, "p" + std::to_string(proposals.store.issued()), std::move(*rehearsal),
                             std::move(base));
@@ -96,7 +99,7 @@ ProposalResult<bool> accept_proposal(EditSession& session, Proposals& proposals,
   if (!refused.empty()) return ProposalError{ProposalStale{std::move(refused)}};
   std::unique_ptr<Rehearsal> rehearsal = proposals.rehearsals.take(session, id);
   if (!rehearsal) {
-    auto made = apply_edit_steps(session, deck.slides, proposal->edits);
+    auto made = apply_edit_steps(session, deck, proposal->edits);
     if (!made) return made.error();
     rehearsal = std::make_unique<Rehearsal>(std::move(*made));
   }

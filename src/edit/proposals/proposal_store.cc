@@ -58,7 +58,8 @@ std::optional<ProposalError> ProposalStore::check_request(const ProposalRequest&
 }
 
 ProposalResult<std::string> ProposalStore::stage(ProposalRequest request, const DeckSnapshot& live,
-                                                 const DeckSnapshot& rehearsed, uint64_t version) {
+                                                 const DeckSnapshot& rehearsed, uint64_t version,
+                                                 bool cache_preview) {
   if (auto refused = check_request(request)) return *refused;
   auto keys = proposal_change_keys(request.edits, live.slides);
   if (!keys) return keys.error();
@@ -78,7 +79,7 @@ ProposalResult<std::string> ProposalStore::stage(ProposalRequest request, const 
   write_proposal_json(proposal, report);
 
   ++counter_;
-  put_preview(proposal.id, version, proposal_preview_json(proposal, rehearsed));
+  if (cache_preview) put_preview(proposal.id, version, proposal_preview_json(proposal, rehearsed));
   pending_bytes_ += report.size();
   proposals_.push_back(Stored{std::move(proposal), report.size()});
   return report;

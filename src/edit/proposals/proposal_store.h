@@ -44,11 +44,11 @@ class ProposalStore {
   std::optional<ProposalError> check_request(const ProposalRequest& request) const;
 
   // Stores the request as a new proposal: its changes are listed from the
-  // live snapshot (before) and the rehearsed one (after), and its preview
-  // cached at `version`. Returns the proposal's report; on failure nothing
-  // is stored and the counter stands.
+  // live snapshot (before) and the rehearsed one (after), and, with
+  // `cache_preview`, its preview cached at `version`. Returns the
+  // proposal's report; on failure nothing is stored and the counter stands.
   ProposalResult<std::string> stage(ProposalRequest request, const DeckSnapshot& live,
-                                    const DeckSnapshot& rehearsed, uint64_t version);
+                                    const DeckSnapshot& rehearsed, uint64_t version, bool cache_preview = true);
 
   // A copy of the pending proposal with this id (NotFound otherwise).
   ProposalResult<Proposal> find(std::string_view id) const;

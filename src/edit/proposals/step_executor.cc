@@ -1,11 +1,14 @@
 #include "edit/proposals/step_executor.h"
 
+#include <set>
+#include <string>
 #include <type_traits>
 
 #include "edit/batch/batch_edits.h"
 #include "edit/ops/slide_notes.h"
 #include "edit/proposals/proposal_changes.h"
 #include "edit/shape_edits/shape_edits.h"
+#include "edit/snapshot/snapshot_roots.h"
 #include "edit/stories/story_reader.h"
 #include "edit/text_edits/text_edits.h"
 
@@ -68,20 +71,54 @@ EditStatus apply_edit(EditSession& fork, const ProposalEdit& edit) {
 
 }  // namespace
 
-EditResult<Rehearsal> apply_edit_steps(EditSession& session, const std::vector<SlideRecord>& slides,
-                                       const std::vector<ProposalEdit>& edits) {
+namespace {
+
+// Resolves every target, then forks and runs the edits: the fork, and the
+// ids of the slides touched.
+EditResult<std::unique_ptr<EditSession>> run_on_fork(EditSession& session, const std::vector<SlideRecord>& slides,
+                                                     const std::vector<ProposalEdit>& edits,
+                                                     std::set<std::string>& touched) {
   for (const ProposalEdit& edit : edits) {
     auto key = edit_target_ids(slides, edit);
     if (!key) return key.error();
+    touched.insert(std::move(key->slideId));
   }
   auto fork = fork_session(session);
   if (!fork) return fork.error();
   for (const ProposalEdit& edit : edits) {
     if (auto failed = apply_edit(**fork, edit)) return *failed;
   }
+  return fork;
+}
+
+}  // namespace
+
+EditResult<Rehearsal> apply_edit_steps(EditSession& session, const std::vector<SlideRecord>& slides,
+                                       const std::vector<ProposalEdit>& edits) {
+  std::set<std::string> touched;
+  auto fork = run_on_fork(session, slides, edits, touched);
+  if (!fork) return fork.error();
   auto read = package_from_meta((*fork)->doc(), &session.package());
   if (!read) return read.error();
   return Rehearsal{std::move(*fork), std::move(read->snapshot)};
+}
+
+EditResult<Rehearsal> apply_edit_steps(EditSession& session, const DeckSnapshot& live,
+                                       const std::vector<ProposalEdit>& edits) {
+  std::set<std::string> touched;
+  auto fork = run_on_fork(session, live.slides, edits, touched);
+  if (!fork) return fork.error();
+  auto roots = snapshot_roots((*fork)->doc());
+  if (!roots) return roots.error();
+  auto budget = ShapeReadBudget::for_rows(roots->shapes.size());
+  Rehearsal rehearsal{std::move(*fork), live};
+  for (SlideRecord& slide : rehearsal.snapshot.slides) {
+    if (!touched.contains(slide.id)) continue;
+    auto read = read_slide_record(roots->slides, roots->shapes, roots->stories, session.package(), slide.id, budget);
+    if (!read) return read.error();
+    slide = std::move(*read);
+  }
+  return rehearsal;
 }
 
 }  // namespace vmq::edit

@@ -24,4 +24,11 @@ struct Rehearsal {
 EditResult<Rehearsal> apply_edit_steps(EditSession& session, const std::vector<SlideRecord>& slides,
                                        const std::vector<ProposalEdit>& edits);
 
+// The same from the live deck's whole snapshot: the rehearsed snapshot is
+// `live` with only the slides the edits touch read back from the fork.
+// Edits change only the rows of their own slide (its notes, its shapes'
+// rows and stories), so every other slide stands as it was.
+EditResult<Rehearsal> apply_edit_steps(EditSession& session, const DeckSnapshot& live,
+                                       const std::vector<ProposalEdit>& edits);
+
 }  // namespace vmq::edit

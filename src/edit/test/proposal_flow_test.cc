@@ -8,6 +8,7 @@
 #include "edit/proposals/proposal_changes.h"
 #include "edit/proposals/proposal_flow.h"
 #include "edit/proposals/step_executor.h"
+#include "edit/snapshot/same_records.h"
 #include "edit/ops/slide_notes.h"
 #include "edit/stories/story_reader.h"
 #include "edit/text_edits/text_edits.h"
@@ -70,6 +71,13 @@ TEST(StepExecutor, RehearsesOnAForkOnly) {
             live->slides[0].shapes[0].textStories[0].paragraphs[0].runs[0].style);
   EXPECT_EQ(rehearsal->snapshot.slides[1].notes, "n");
   EXPECT_EQ(rehearsal->fork->session_id(), 0u);
+  // Reading back only the touched slides gives the deck read back whole.
+  auto partial = apply_edit_steps(f.s(), *live,
+                                  {pe::ReplaceText{id.titleStory, 0, 5, "Howdy", std::nullopt},
+                                   pe::SetSlideNotes{id.second, "n"}});
+  ASSERT_TRUE(partial.ok());
+  EXPECT_TRUE(same_snapshot(partial->snapshot, rehearsal->snapshot));
+  EXPECT_EQ(f.state(), before);
 }
 
 TEST(StepExecutor, Failures) {

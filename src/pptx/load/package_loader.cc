@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "opc/package/package_entries.h"
+#include "pptx/load/chart_stage.h"
 #include "pptx/load/comment_stage.h"
 #include "pptx/load/content_types.h"
 #include "pptx/load/diagram_stage.h"
@@ -68,9 +69,9 @@ opc::PackageResult<PptxPackage> parse_shared_package(opc::SharedBytes source, co
                         package.table_styles))
     return std::move(*error);
 
-  // Charts: the chart reader hooks in here with the limits themselves (a
-  // fresh budget per chart part); until it does, "charts" stays empty and
-  // the graphic frames keep their chart references.
+  // Charts are read under the limits themselves, not the package budget:
+  // each part has its own, and only the XML events are shared among them.
+  package.charts = load_chart_parts(entries.lookup, package, limits);
 
   if (auto error = read_package_comments(entries.lookup, package, budget)) return std::move(*error);
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "pptx/model/chart/chart_part_json.h"
 #include "pptx/model/package/presentation_json.h"
 #include "pptx/model/package/slide_json.h"
 #include "pptx/model/package/theme_json.h"
@@ -103,42 +104,25 @@ TEST(PackageRecords, DiagramDrawingsAndChartParts) {
           {R"([{"partPath":"d","shapes":null}])", "invalid type: null, expected a sequence"},
       },
       read_diagram_drawings_json_bytes, write_diagram_drawing);
-  // The chart is kept as its compact text: repeated keys, number forms and
-  // unknown members all survive.
+  // Chart parts hold typed charts: unknown members are dropped, both forms read.
+  const std::string bare = R"({"chartType":"bar","series":[],"plotGroups":[]})";
   run_cases(
       {
-          {R"([{"partPath":"c","chart":{ "chartType" : "bar", "series" : [ 1, 2.50, -0.0, 1e2 ], "x":{"x":1,"x":2} }}])",
-           R"([{"partPath":"c","themePartPath":null,"chart":{"chartType":"bar","series":[1,2.5,-0.0,100.0],"x":{"x":1,"x":2}}}])"},
-          {R"([["c","ppt/theme/theme1.xml",{}]])", R"([{"partPath":"c","themePartPath":"ppt/theme/theme1.xml","chart":{}}])"},
+          {R"([{"partPath":"c","chart":{ "chartType" : "bar", "series" : [ ], "plotGroups":[], "x":{"x":1,"x":2} }}])",
+           R"([{"partPath":"c","themePartPath":null,"chart":)" + bare + "}]"},
+          {R"([["c","ppt/theme/theme1.xml",["bar",null,null,[],null,[],null]]])",
+           R"([{"partPath":"c","themePartPath":"ppt/theme/theme1.xml","chart":)" + bare + "}]"},
           {R"([["c",null]])", "invalid length 2, expected struct ChartPart with 3 elements"},
-          {R"([["c",null,{},1]])", "trailing characters"},
+          {R"([["c",null,)" + bare + ",1]]", "trailing characters"},
           {R"([{"partPath":"c"}])", "missing field `chart`"},
-          {R"([{"chart":{}}])", "missing field `partPath`"},
+          {R"([{"chart":)" + bare + "}]", "missing field `partPath`"},
           {R"([{"partPath":"c","chart":null}])", "invalid type: null, expected struct ChartSpace"},
-          {R"([{"partPath":"c","chart":[]}])", "invalid type: sequence, expected struct ChartSpace"},
-          {R"([{"partPath":"c","chart":{},"chart":{}}])", "duplicate field `chart`"},
+          {R"([{"partPath":"c","chart":[]}])", "invalid length 0, expected struct ChartSpace with 11 elements"},
+          {R"([{"partPath":"c","chart":)" + bare + R"(,"chart":{}}])", "duplicate field `chart`"},
           {R"([1])", "invalid type: integer `1`, expected struct ChartPart"},
           {"null", "invalid type: null, expected a sequence"},
       },
       read_chart_parts_json_bytes, write_chart_part);
-  // A chart text is written compactly, and one that is no JSON object is
-  // written as {} so the package text stays readable.
-  const std::pair<std::string, std::string> charts[] = {
-      {"", "{}"},
-      {R"( { "a" : [ 1 , 2.50 ] } )", R"({"a":[1,2.5]})"},
-      {R"({"a":)", "{}"},
-      {"[]", "{}"},
-      {"{}{}", "{}"},
-      {"{\"\xC3\x28\":1}", "{}"},
-  };
-  for (const auto& [chart_json, written] : charts) {
-    ChartPart part;
-    part.part_path = "c";
-    part.chart_json = chart_json;
-    std::string out;
-    write_chart_part(part, out);
-    EXPECT_EQ(out, R"({"partPath":"c","themePartPath":null,"chart":)" + written + "}") << chart_json;
-  }
 }
 
 TEST(PackageRecords, Slides) {

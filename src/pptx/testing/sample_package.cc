@@ -377,12 +377,24 @@ std::vector<ChartPart> charts() {
   ChartPart with_theme;
   with_theme.part_path = "ppt/charts/chart1.xml";
   with_theme.theme_part_path = "ppt/theme/theme1.xml";
-  with_theme.chart_json =
-      R"({"chartType":"bar","title":"Sales \"2026\"","series":[{"name":"East","values":[1.0,2.5,-0.0]}],)"
-      R"("plotGroups":[],"plotLayout":{"x":0.1,"y":0.1,"w":0.8,"h":0.75}})";
+  ChartSpace& chart = with_theme.chart;
+  chart.chart_type = "bar";
+  chart.title = "Sales \"2026\"";
+  ChartSeries east;
+  east.name = "East";
+  east.categories = {"Q1", "Q2", ""};
+  east.values = {1.0, 2.5, -0.0};
+  east.color = "#4472C4";
+  chart.series = {east};
+  ChartPlotGroup bars;
+  bars.chart_type = "bar";
+  bars.axis_ids = {"1", "2"};
+  bars.series = {east};
+  chart.plot_groups = {bars};
+  chart.plot_layout = ChartManualLayout{0.1, 0.1, 0.8, 0.75};
   ChartPart without_theme;
   without_theme.part_path = "ppt/charts/chart2.xml";
-  without_theme.chart_json = R"({"chartType":"line","series":[],"plotGroups":[]})";
+  without_theme.chart.chart_type = "line";
   return {with_theme, without_theme};
 }
 

@@ -35,6 +35,19 @@ std::string failure_envelope(const edit::ExportFailure& failure, std::optional<s
   return envelope("failure", failure, false, version);
 }
 
+std::string markdown_envelope(const std::variant<edit::MarkdownExport, edit::ExportFailure>& result,
+                              std::optional<std::string_view> version) {
+  if (const auto* refused = std::get_if<edit::ExportFailure>(&result)) return failure_envelope(*refused, version);
+  std::string out = "{\"content\":" + edit::markdown_export_json(std::get<edit::MarkdownExport>(result)) + ",\"ok\":true";
+  if (version) {
+    out += ",\"version\":";
+    json::Writer w(out);
+    w.string(*version);
+  }
+  out += "}";
+  return out;
+}
+
 bool read_export_options_or_raise(const std::string& text, edit::PptxExportOptions& out) {
   json::Result<edit::PptxExportOptions> options = edit::read_export_options(text);
   if (!options.ok()) {

@@ -10,12 +10,17 @@
 #include <string>
 #include <string_view>
 
+#include <variant>
+
 #include "edit/structured/content/content_records.h"
+#include "edit/structured/markdown/markdown_render.h"
 
 namespace vmq::python {
 
 std::string content_envelope(const edit::PptxStructuredContent& content, std::optional<std::string_view> version);
 std::string failure_envelope(const edit::ExportFailure& failure, std::optional<std::string_view> version);
+std::string markdown_envelope(const std::variant<edit::MarkdownExport, edit::ExportFailure>& result,
+                              std::optional<std::string_view> version);
 
 // Reads the options text; null with ValueError "invalid export options: {}"
 // set when it does not read.

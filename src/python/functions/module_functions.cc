@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include "edit/structured/content/content_json.h"
+#include "edit/structured/markdown/markdown_options.h"
 #include "edit/structured/structured_export.h"
 #include "python/args/arg_spec.h"
 #include "python/args/convert.h"
@@ -24,10 +26,6 @@ constexpr const char* kRenderParameters[] = {"content", "options"};
 constexpr ArgSpec kStructuredSpec{nullptr, "export_pptx_structured_json", kExportParameters, 2, {}};
 constexpr ArgSpec kMarkdownSpec{nullptr, "export_pptx_markdown_json", kExportParameters, 2, {}};
 constexpr ArgSpec kRenderSpec{nullptr, "render_pptx_markdown_json", kRenderParameters, 2, {}};
-
-PyObject* export_not_available() {
-  return raise_binding_error(BindingText{"structured export not available"});
-}
 
 PyObject* str_of(const std::string& text) {
   return PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
@@ -74,10 +72,31 @@ PyObject* export_markdown(PyObject*, PyObject* args, PyObject* kwargs) {
         PyObject* bound[2];
         if (!bind_arguments(kMarkdownSpec, args, kwargs, bound)) return nullptr;
         std::span<const std::uint8_t> data;
-        std::string options;
+        std::string options_text;
         if (!convert_bytes(bound[0], "data", data)) return nullptr;
-        if (!convert_str(bound[1], "options", options)) return nullptr;
-        return export_not_available();
+        if (!convert_str(bound[1], "options", options_text)) return nullptr;
+        edit::PptxExportOptions options;
+        if (!read_export_options_or_raise(options_text, options)) return nullptr;
+        try {
+          // One maxBytes bounds both the structured content and the text.
+          std::variant<std::string, edit::ExportEngineFailure> answer = without_gil(
+              [&]() -> std::variant<std::string, edit::ExportEngineFailure> {
+                edit::BytesExportOutcome outcome = edit::export_from_bytes(data, options);
+                if (auto* refused = std::get_if<edit::ExportFailure>(&outcome)) {
+                  return failure_envelope(*refused, std::nullopt);
+                }
+                if (auto* failed = std::get_if<edit::ExportEngineFailure>(&outcome)) return std::move(*failed);
+                return markdown_envelope(edit::render_markdown(std::get<edit::PptxStructuredContent>(outcome),
+                                                               options.maxBytes),
+                                         std::nullopt);
+              });
+          if (auto* failed = std::get_if<edit::ExportEngineFailure>(&answer)) {
+            return raise_binding_error(PackageFailure{std::move(failed->message)});
+          }
+          return str_of(std::get<std::string>(answer));
+        } catch (const std::bad_alloc&) {
+          return PyErr_NoMemory();
+        }
       },
       nullptr);
 }
@@ -87,11 +106,29 @@ PyObject* render_markdown(PyObject*, PyObject* args, PyObject* kwargs) {
       [&]() -> PyObject* {
         PyObject* bound[2];
         if (!bind_arguments(kRenderSpec, args, kwargs, bound)) return nullptr;
-        std::string content;
-        std::string options;
-        if (!convert_str(bound[0], "content", content)) return nullptr;
-        if (!convert_str(bound[1], "options", options)) return nullptr;
-        return export_not_available();
+        std::string content_text;
+        std::string options_text;
+        if (!convert_str(bound[0], "content", content_text)) return nullptr;
+        if (!convert_str(bound[1], "options", options_text)) return nullptr;
+        try {
+          json::Result<edit::PptxStructuredContent> content = edit::read_structured_content(content_text);
+          if (!content.ok()) {
+            std::string message = "invalid structured content: " + content.error().text();
+            PyErr_SetString(PyExc_ValueError, message.c_str());
+            return nullptr;
+          }
+          json::Result<edit::PptxMarkdownOptions> options = edit::read_markdown_options(options_text);
+          if (!options.ok()) {
+            std::string message = "invalid Markdown options: " + options.error().text();
+            PyErr_SetString(PyExc_ValueError, message.c_str());
+            return nullptr;
+          }
+          std::string answer = without_gil(
+              [&] { return markdown_envelope(edit::render_markdown(*content, options->maxBytes), std::nullopt); });
+          return str_of(answer);
+        } catch (const std::bad_alloc&) {
+          return PyErr_NoMemory();
+        }
       },
       nullptr);
 }

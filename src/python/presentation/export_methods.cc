@@ -50,10 +50,44 @@ PyObject* method_export_structured_json(PyObject* self, PyObject* args, PyObject
       nullptr);
 }
 
+constexpr ArgSpec kExportMarkdownSpec{"Presentation", "export_markdown_json", kOptionsParameter, 1, {}};
+
+PyObject* method_export_markdown_json(PyObject* self, PyObject* args, PyObject* kwargs) {
+  return guarded(
+      [&]() -> PyObject* {
+        PyObject* bound[1];
+        if (!bind_arguments(kExportMarkdownSpec, args, kwargs, bound)) return nullptr;
+        ReceiverAccess access(self, BorrowKind::kShared);
+        if (!access.granted()) return nullptr;
+        std::string options_text;
+        if (!convert_str(bound[0], "options", options_text)) return nullptr;
+        edit::PptxExportOptions options;
+        if (!read_export_options_or_raise(options_text, options)) return nullptr;
+        try {
+          edit::EditResult<edit::SessionExportAnswer> answer =
+              edit::export_session_structured(access.state().session->engine(), options);
+          if (!answer.ok()) return raise_binding_error(binding_error_of(answer.error()));
+          std::string text;
+          if (const auto* content = std::get_if<edit::PptxStructuredContent>(&answer->result)) {
+            text = markdown_envelope(edit::render_markdown(*content, options.maxBytes), answer->version);
+          } else {
+            text = failure_envelope(std::get<edit::ExportFailure>(answer->result), answer->version);
+          }
+          return PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
+        } catch (const std::bad_alloc&) {
+          return PyErr_NoMemory();
+        }
+      },
+      nullptr);
+}
+
 PyMethodDef export_methods[] = {
     {"export_structured_json",
      reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&method_export_structured_json)),
      METH_VARARGS | METH_KEYWORDS, "export_structured_json($self, options)\n--\n\n"},
+    {"export_markdown_json",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&method_export_markdown_json)),
+     METH_VARARGS | METH_KEYWORDS, "export_markdown_json($self, options)\n--\n\n"},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -1,5 +1,6 @@
 #include "raster/draw/draw_ops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -46,7 +47,13 @@ RasterStatus stroke_path(cairo_surface_t* target, const RasterPath& path, const 
   ContextPtr cr = make_context(target);
   if (!cr) return RasterError::out_of_memory();
   set_cairo_matrix(cr.get(), m);
-  apply_stroke_style(cr.get(), stroke.style);
+  // A pen wider than the device range would wrap Cairo's fixed-point
+  // coordinates like a huge path: hold it inside that range too.
+  StrokeStyle style = stroke.style;
+  const double reach = std::max(std::fabs(double(m.sx)) + std::fabs(double(m.kx)),
+                                std::fabs(double(m.ky)) + std::fabs(double(m.sy)));
+  if (reach > 0 && double(style.width) * reach > 1048576.0) style.width = float(1048576.0 / reach);
+  apply_stroke_style(cr.get(), style);
   if (mask) {
     // Only the stroke's own extent goes through the intermediate group.
     emit_user_path(cr.get(), path, m, *inverse);

@@ -1,12 +1,15 @@
 #include "raster/picture/decode_picture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "raster/core/color.h"
 #include "raster/picture/bitmap_decoders.h"
 #include "raster/picture/paint_picture.h"
 #include "raster/picture/sniff_svg.h"
 #include "render/pictures/picture_effects.h"
+#include "svg/picture.h"
 
 namespace vmq::raster {
 
@@ -28,11 +31,41 @@ bool is_metafile(std::span<const uint8_t> b) {
   return false;
 }
 
-// Vector pictures are drawn by their own components; until one is wired in
-// here they are skipped like any picture that cannot be drawn.
-RasterResult<std::shared_ptr<const StoredPicture>> decode_vector_picture(PaintContext&, PictureKind,
-                                                                         std::span<const uint8_t>,
-                                                                         const std::vector<display::PictureEffect>&) {
+// An SVG document through the SVG chain: loaded within the pixels the pass
+// can still afford, charged by its cost (pixels, and 8 bytes a pixel), drawn
+// at its raster size. Any refusal skips the picture.
+std::shared_ptr<const StoredPicture> decode_svg_picture(PaintContext& ctx, std::span<const uint8_t> bytes,
+                                                        const std::vector<display::PictureEffect>& effects) {
+  auto left = [](uint64_t limit, uint64_t used) { return used >= limit ? 0 : limit - used; };
+  const uint64_t allowance = std::min({left(kPassPicturePixels, ctx.picture_pixels_used),
+                                       left(kPassPictureBytes, ctx.picture_bytes_used) / 8, kPicturePixels});
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  svg::SvgPicture loaded = svg::load_svg_picture(text, allowance);
+  if (!svg::passed(loaded.code)) return nullptr;
+  const uint64_t c = loaded.cost;
+  if (c > kPicturePixels || ctx.picture_pixels_used + c > kPassPicturePixels ||
+      ctx.picture_bytes_used + 8 * c > kPassPictureBytes) {
+    return nullptr;
+  }
+  ctx.picture_pixels_used += c;
+  ctx.picture_bytes_used += 8 * c;
+  svg::SvgRaster raster = svg::rasterize_svg(loaded.tree, loaded.raster_width, loaded.raster_height);
+  if (!svg::passed(raster.code)) return nullptr;
+  auto picture = make_stored_picture(raster.rgba, raster.width, raster.height, effects);
+  if (!picture) return nullptr;
+  picture->nominal_width = float(loaded.tree.width);
+  picture->nominal_height = float(loaded.tree.height);
+  picture->charged_pixels = c;
+  picture->charged_bytes = 8 * c;
+  return picture;
+}
+
+// Vector pictures are drawn by their own components; a kind not wired in
+// here is skipped like any picture that cannot be drawn.
+RasterResult<std::shared_ptr<const StoredPicture>> decode_vector_picture(PaintContext& ctx, PictureKind kind,
+                                                                         std::span<const uint8_t> bytes,
+                                                                         const std::vector<display::PictureEffect>& effects) {
+  if (kind == PictureKind::Svg) return decode_svg_picture(ctx, bytes, effects);
   return std::shared_ptr<const StoredPicture>{};
 }
 

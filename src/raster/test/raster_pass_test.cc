@@ -210,6 +210,9 @@ TEST(RasterPass, HugeBoxesStayOffTheCanvas) {
   list.height = 10;
   list.primitives.push_back(shape(3.0e7f, 3.0e7f, 1.0e7f, 1.0e7f, "#ff0000"));
   list.primitives.push_back(shape(-5.0e7f, 2, 4.0e7f, 2, "#ff0000"));
+  auto pen = shape(3.0e7f, 3.0e7f, 10, 10, std::nullopt);
+  pen.shape()->stroke = display::PrimitiveStroke{"#ff0000", 1.0e7f, false, {}, {}, {}, {}};
+  list.primitives.push_back(pen);
   auto out = render(deck, list);
   for (uint32_t y = 0; y < 10; ++y)
     for (uint32_t x = 0; x < 10; ++x) EXPECT_EQ(out.at(x, y)[1], 255) << x << "," << y;

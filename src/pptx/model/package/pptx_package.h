@@ -12,6 +12,7 @@
 
 #include "drawingml/model/table_style.h"
 #include "opc/package/package_part.h"
+#include "pptx/model/chart/chart_part.h"
 #include "pptx/model/package/package_parts.h"
 #include "pptx/model/package/slide_parts.h"
 #include "pptx/model/source_index/shape_source_index.h"

@@ -2,6 +2,7 @@
 
 #include "drawingml/model/table_style_json.h"
 #include "json/describe.h"
+#include "pptx/model/chart/chart_part_json.h"
 #include "pptx/model/package/package_parts_json.h"
 #include "pptx/model/package/presentation_json.h"
 #include "pptx/model/package/slide_json.h"

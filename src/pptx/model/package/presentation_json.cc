@@ -12,28 +12,6 @@ namespace {
 
 bool is_one(const int32_t& number) { return number == 1; }
 
-// The chart is gathered whole and kept as its compact text, so a chart
-// part written by a newer peer reads and writes back unchanged.
-bool read_chart_text(vmq::json::FieldReader& reader, std::string& chart_json) {
-  vmq::json::Value chart;
-  if (!reader.buffer(chart)) return false;
-  if (!chart.is_object()) {
-    return reader.fail("invalid type: " + chart.unexpected() + ", expected struct ChartSpace");
-  }
-  chart_json = vmq::json::to_json(chart);
-  return true;
-}
-
-// The text goes into the package text as it stands, so it is checked first:
-// a chart text that is not one JSON object (a part built without a chart,
-// or a damaged one) is written as {} rather than leave an unreadable
-// package text behind. What is written is always the compact form.
-bool write_chart_text(vmq::json::Writer& writer, const std::string& chart_json) {
-  auto chart = vmq::json::from_bytes<vmq::json::Value>(chart_json);
-  if (!chart.ok() || !chart->is_object()) return writer.raw_value("{}");
-  return vmq::json::Codec<vmq::json::Value>::write(writer, *chart);
-}
-
 }  // namespace
 
 namespace vmq::json {
@@ -69,28 +47,17 @@ struct Describe<px::DiagramDrawing> {
       field("shapes", &T::shapes));
 };
 
-template <>
-struct Describe<px::ChartPart> {
-  using T = px::ChartPart;
-  static constexpr auto shape = record<T>("ChartPart",
-      field("partPath", &T::part_path),
-      field("themePartPath", &T::theme_part_path),
-      field("chart", &T::chart_json).read_with(read_chart_text).write_with(write_chart_text));
-};
-
 }  // namespace vmq::json
 
 VMQ_JSON_DEFINE(px::SlideReference)
 VMQ_JSON_DEFINE(px::Presentation)
 VMQ_JSON_DEFINE(px::DiagramDrawing)
-VMQ_JSON_DEFINE(px::ChartPart)
 
 namespace vmq::pptx {
 
 void write_presentation(const Presentation& presentation, std::string& out) { json::append_json(out, presentation); }
 void write_slide_reference(const SlideReference& reference, std::string& out) { json::append_json(out, reference); }
 void write_diagram_drawing(const DiagramDrawing& drawing, std::string& out) { json::append_json(out, drawing); }
-void write_chart_part(const ChartPart& chart, std::string& out) { json::append_json(out, chart); }
 
 json::Result<Presentation> read_presentation_json_bytes(std::string_view bytes) {
   return json::from_bytes<Presentation>(bytes);
@@ -100,9 +67,6 @@ json::Result<SlideReference> read_slide_reference_json_bytes(std::string_view by
 }
 json::Result<std::vector<DiagramDrawing>> read_diagram_drawings_json_bytes(std::string_view bytes) {
   return json::from_bytes<std::vector<DiagramDrawing>>(bytes);
-}
-json::Result<std::vector<ChartPart>> read_chart_parts_json_bytes(std::string_view bytes) {
-  return json::from_bytes<std::vector<ChartPart>>(bytes);
 }
 
 }  // namespace vmq::pptx

@@ -1,6 +1,5 @@
-// JSON forms of the presentation record with its slide references, of
-// diagram drawings and of chart parts (whose chart stays compact JSON text
-// until the chart records exist).
+// JSON forms of the presentation record with its slide references and of
+// diagram drawings.
 #pragma once
 
 #include <string>
@@ -13,20 +12,15 @@
 VMQ_JSON_DECLARE(vmq::pptx::SlideReference)
 VMQ_JSON_DECLARE(vmq::pptx::Presentation)
 VMQ_JSON_DECLARE(vmq::pptx::DiagramDrawing)
-VMQ_JSON_DECLARE(vmq::pptx::ChartPart)
 
 namespace vmq::pptx {
 
 void write_presentation(const Presentation& presentation, std::string& out);
 void write_slide_reference(const SlideReference& reference, std::string& out);
 void write_diagram_drawing(const DiagramDrawing& drawing, std::string& out);
-// "chart" is the compact form of the part's chart_json; a chart_json that is
-// not one JSON object is written as {}.
-void write_chart_part(const ChartPart& chart, std::string& out);
 
 json::Result<Presentation> read_presentation_json_bytes(std::string_view bytes);
 json::Result<SlideReference> read_slide_reference_json_bytes(std::string_view bytes);
 json::Result<std::vector<DiagramDrawing>> read_diagram_drawings_json_bytes(std::string_view bytes);
-json::Result<std::vector<ChartPart>> read_chart_parts_json_bytes(std::string_view bytes);
 
 }  // namespace vmq::pptx

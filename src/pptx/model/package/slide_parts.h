@@ -1,4 +1,4 @@
-// The presentation part, slides, layouts, masters, themes, chart parts and
+// The presentation part, slides, layouts, masters, themes and
 // diagram drawings of a package: the records its compact JSON text holds.
 #pragma once
 
@@ -150,17 +150,6 @@ struct ThemePart {
   std::vector<std::optional<PictureFill>> background_pictures;
 
   bool operator==(const ThemePart&) const = default;
-};
-
-// A chart part. The chart itself is kept as its compact JSON text until the
-// chart records exist, so a package text that holds charts still reads and
-// writes back unchanged.
-struct ChartPart {
-  std::string part_path;
-  std::optional<std::string> theme_part_path;
-  std::string chart_json;  // one JSON value, compact
-
-  bool operator==(const ChartPart&) const = default;
 };
 
 struct DiagramDrawing {

@@ -1,0 +1,52 @@
+"""Markdown export of every corpus deck, all includes, against markitdown.
+
+Ours: `export_pptx_markdown_json` on the deck's bytes, best of a few rounds.
+The peer: markitdown converting the same bytes from memory, its converter
+built once outside the timing. Rows: the whole corpus and its largest deck.
+"""
+import io
+import json
+import time
+from pathlib import Path
+
+ROUNDS = 3
+OPTIONS = json.dumps({"includeHiddenSlides": True, "includeHiddenShapes": True, "includeNotes": True,
+                      "includeComments": True, "maxBytes": 67108864, "maxBlocks": 1000000})
+
+
+def best_of(work):
+    best = None
+    for _ in range(ROUNDS):
+        start = time.perf_counter()
+        work()
+        elapsed = time.perf_counter() - start
+        best = elapsed if best is None else min(best, elapsed)
+    return best
+
+
+def rows(ctx):
+    import _velmarquinth_pptx as m
+    from markitdown import MarkItDown, StreamInfo
+
+    decks = sorted(Path(ctx.corpus).glob("*.pptx"))
+    if not decks:
+        return
+    converter = MarkItDown()
+    info = StreamInfo(extension=".pptx")
+    ours, peer = {}, {}
+    for deck in decks:
+        data = deck.read_bytes()
+        try:
+            m.export_pptx_markdown_json(data, OPTIONS)
+            converter.convert_stream(io.BytesIO(data), stream_info=info)
+        except Exception:  # a deck either side refuses is no benchmark input
+            continue
+        ours[deck] = best_of(lambda: m.export_pptx_markdown_json(data, OPTIONS))
+        peer[deck] = best_of(lambda: converter.convert_stream(io.BytesIO(data), stream_info=info))
+    if not ours:
+        return
+    largest = max(ours, key=lambda d: d.stat().st_size)
+    yield {"benchmark": f"Markdown export, corpus ({len(ours)} decks)", "ours": sum(ours.values()),
+           "peer": "markitdown", "peer_value": sum(peer.values()), "unit": "s", "note": "goal >= 20x"}
+    yield {"benchmark": f"Markdown export, largest deck ({largest.name})", "ours": ours[largest],
+           "peer": "markitdown", "peer_value": peer[largest], "unit": "s", "note": "goal >= 20x"}

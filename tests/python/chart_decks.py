@@ -1,0 +1,109 @@
+"""Small decks with charts, written by python-pptx's chart API, with XML
+edits where its API has no switch (3-D plots, scatter and doughnut tweaks,
+ofPie, odd caches). Each builder returns the deck's bytes."""
+import copy
+import io
+
+from lxml import etree
+from pptx import Presentation
+from pptx.chart.data import CategoryChartData, XyChartData
+from pptx.enum.chart import XL_CHART_TYPE
+from pptx.util import Inches
+
+C = "http://schemas.openxmlformats.org/drawingml/2006/chart"
+A = "http://schemas.openxmlformats.org/drawingml/2006/main"
+
+
+def q(tag):
+    prefix, local = tag.split(":")
+    return "{%s}%s" % ({"c": C, "a": A}[prefix], local)
+
+
+def deck_with_charts(*specs, slides=1):
+    """One slide per entry of `specs` (or all on the first slide when
+    `slides` is 1): each spec is (chart type, chart data, edit or None)."""
+    prs = Presentation()
+    slide = prs.slides.add_slide(prs.slide_layouts[6])
+    for spec in specs:
+        chart_type, data, edit = spec
+        frame = slide.shapes.add_chart(chart_type, Inches(1), Inches(1), Inches(4), Inches(3), data)
+        if edit:
+            edit(frame.chart._chartSpace)
+    out = io.BytesIO()
+    prs.save(out)
+    return out.getvalue()
+
+
+def category_data(categories, *series):
+    data = CategoryChartData()
+    data.categories = categories
+    for name, values in series:
+        data.add_series(name, values)
+    return data
+
+
+def first(space, path):
+    found = space.find(".//" + "/".join(q(p) for p in path.split("/")))
+    assert found is not None, path
+    return found
+
+
+def set_val(element, value):
+    element.set("val", value)
+
+
+def rename(element, tag):
+    element.tag = q(tag)
+
+
+def replace_cache(space, ser_index, values_xml):
+    """Puts `values_xml` (the inside of a c:numCache) into the series' values."""
+    ser = space.findall(".//" + q("c:ser"))[ser_index]
+    cache = ser.find(q("c:val")).find(".//" + q("c:numCache"))
+    for child in list(cache):
+        cache.remove(child)
+    wrapper = etree.fromstring('<w xmlns:c="%s">%s</w>' % (C, values_xml))
+    for child in wrapper:
+        cache.append(child)
+
+
+def strip_fills(space):
+    for sp in space.findall(".//" + q("c:ser") + "/" + q("c:spPr")):
+        sp.getparent().remove(sp)
+
+
+def add_solid_fill(space, ser_index, rgb):
+    ser = space.findall(".//" + q("c:ser"))[ser_index]
+    sp = etree.SubElement(ser, q("c:spPr"))
+    fill = etree.SubElement(sp, q("a:solidFill"))
+    etree.SubElement(fill, q("a:srgbClr")).set("val", rgb)
+    # c:spPr must follow c:tx in schema order; readers here do not care.
+    ser.remove(sp)
+    ser.insert(3, sp)
+
+
+def many_plot_groups(count):
+    def edit(space):
+        plot_area = first(space, "c:chart/c:plotArea")
+        group = plot_area.find(q("c:barChart"))
+        for _ in range(count - 1):
+            plot_area.insert(1, copy.deepcopy(group))
+    return edit
+
+
+def series_groups(*counts):
+    """Plot groups of line series, `counts` series each."""
+    def edit(space):
+        plot_area = first(space, "c:chart/c:plotArea")
+        group = plot_area.find(q("c:lineChart"))
+        template = group.find(q("c:ser"))
+        for ser in group.findall(q("c:ser")):
+            group.remove(ser)
+        groups = [group] + [copy.deepcopy(group) for _ in counts[1:]]
+        for before, g in zip(groups, groups[1:]):
+            before.addnext(g)
+        for g, n in zip(groups, counts):
+            at = list(g).index(g.find(q("c:varyColors"))) + 1
+            for i in range(n):
+                g.insert(at + i, copy.deepcopy(template))
+    return edit

@@ -1,0 +1,237 @@
+"""Charts read with a deck, checked through the deck document's package
+text (decoded by pycrdt): against python-pptx's reading of every corpus
+chart, and over a table of fixture decks made by chart_decks.py."""
+import json
+import math
+
+import pytest
+
+from conftest import corpus_decks
+
+pycrdt = pytest.importorskip("pycrdt")
+pptx = pytest.importorskip("pptx")
+from pycrdt import Doc, Map  # noqa: E402
+
+import chart_decks as cd  # noqa: E402
+from pptx.chart.data import XyChartData  # noqa: E402
+from pptx.enum.chart import XL_CHART_TYPE  # noqa: E402
+
+
+@pytest.fixture(scope="module")
+def drv():
+    return pytest.importorskip("_velmarquinth_pptx")
+
+
+def package_text(module, data):
+    """The package text of a freshly opened deck, as a Yjs peer reads it."""
+    deck = module.Presentation.open_collaborative(data, client_id=7)
+    doc = Doc()
+    doc.apply_update(deck.state_as_update())
+    text = doc.get("pptx:meta", type=Map)["packageJson"]
+    return bytes(text).decode() if not isinstance(text, str) else text
+
+
+def charts_of(drv, data):
+    return json.loads(package_text(drv, data))["charts"]
+
+
+def theme_accents(deck):
+    import io
+    import re
+    import zipfile
+
+    with zipfile.ZipFile(io.BytesIO(deck)) as z:
+        theme = z.read("ppt/theme/theme1.xml").decode()
+    return {n: re.search(r"<a:accent%d>\s*<a:srgbClr val=\"([0-9A-Fa-f]{6})\"" % n, theme).group(1).upper()
+            for n in range(1, 7)}
+
+
+def test_charts_in_the_package_text(drv):
+    data = cd.deck_with_charts(
+        (XL_CHART_TYPE.COLUMN_CLUSTERED, cd.category_data(["a", "b"], ("S1", (1, 2)), ("S2", (None, 3))), None))
+    text = package_text(drv, data)
+    charts = json.loads(text)["charts"]
+    assert len(charts) == 1
+    assert list(charts[0].keys()) == ["partPath", "themePartPath", "chart"]
+    assert charts[0]["partPath"] == "ppt/charts/chart1.xml"
+    assert charts[0]["themePartPath"] == "ppt/theme/theme1.xml"
+    chart = charts[0]["chart"]
+    assert chart["chartType"] == "column"
+    assert [s["name"] for s in chart["series"]] == ["S1", "S2"]
+    assert chart["series"][1]["values"] == [None, 3.0]
+    assert chart["axes"]["category"]["labels"] == ["a", "b"]
+    # Two opens give the same text.
+    assert package_text(drv, data) == text
+
+
+def test_chart_fixture_table(drv):
+    pie_values = '<c:ptCount val="3"/><c:pt idx="0"><c:v>3</c:v></c:pt><c:pt idx="2"><c:v>5</c:v></c:pt>'
+
+    def pie_gaps(space):
+        cd.strip_fills(space)
+        cd.replace_cache(space, 0, pie_values)
+
+    def pie_gaps_solid(space):
+        pie_gaps(space)
+        cd.add_solid_fill(space, 0, "123456")
+
+    def bar_dir_cval(space):
+        bar_dir = cd.first(space, "c:chart/c:plotArea/c:barChart/c:barDir")
+        del bar_dir.attrib["val"]
+        bar_dir.set("{%s}val" % cd.C, "bar")
+
+    def three_d(space):
+        cd.rename(cd.first(space, "c:chart/c:plotArea/c:barChart"), "c:bar3DChart")
+
+    def of_pie(space):
+        cd.rename(cd.first(space, "c:chart/c:plotArea/c:pieChart"), "c:ofPieChart")
+
+    def sparse(space):
+        cd.replace_cache(space, 0, '<c:pt idx="0"><c:v>1</c:v></c:pt><c:pt idx="1"><c:v>2</c:v></c:pt>'
+                                   '<c:pt idx="3"><c:v>4</c:v></c:pt>')
+
+    def counted(space):
+        cd.replace_cache(space, 0, '<c:ptCount val="3"/><c:pt idx="0"><c:v>1</c:v></c:pt>'
+                                   '<c:pt idx="5"><c:v>6</c:v></c:pt>')
+
+    def far_point(space):
+        cd.replace_cache(space, 0, '<c:pt idx="99999999"><c:v>1</c:v></c:pt>')
+
+    def legend_tr(space):
+        legend = space.find(".//" + cd.q("c:legend"))
+        if legend is None:
+            legend = cd.etree.SubElement(cd.first(space, "c:chart"), cd.q("c:legend"))
+        position = legend.find(cd.q("c:legendPos"))
+        if position is None:
+            position = cd.etree.SubElement(legend, cd.q("c:legendPos"))
+            legend.insert(0, position)
+        cd.set_val(position, "tr")
+
+    def outer_layout(space):
+        plot_area = cd.first(space, "c:chart/c:plotArea")
+        layout = plot_area.find(cd.q("c:layout"))
+        if layout is None:
+            layout = cd.etree.SubElement(plot_area, cd.q("c:layout"))
+            plot_area.insert(0, layout)
+        manual = cd.etree.fromstring(
+            '<c:manualLayout xmlns:c="%s"><c:layoutTarget val="outer"/><c:xMode val="edge"/><c:yMode val="edge"/>'
+            '<c:x val="0.1"/><c:y val="0.1"/><c:w val="0.5"/><c:h val="0.5"/></c:manualLayout>' % cd.C)
+        layout.append(manual)
+
+    # The accents of python-pptx's default template theme, which the decks use.
+    accent = theme_accents(cd.deck_with_charts())
+    cat = cd.category_data
+    xy = XyChartData()
+    xy.add_series("XY").add_data_point(1, 2)
+    rows = [
+        ("barDir bar", XL_CHART_TYPE.BAR_CLUSTERED, cat(["a"], ("s", (1,))), None,
+         lambda c: (c["chartType"], c["plotGroups"][0]["chartType"]) == ("bar", "bar")),
+        ("barDir from c:val", XL_CHART_TYPE.BAR_CLUSTERED, cat(["a"], ("s", (1,))), bar_dir_cval,
+         lambda c: c["chartType"] == "bar"),
+        ("3-D bar", XL_CHART_TYPE.BAR_CLUSTERED, cat(["a"], ("s", (1,))), three_d,
+         lambda c: c["plotGroups"][0]["chartType"] == "bar"),
+        ("scatter", XL_CHART_TYPE.XY_SCATTER, xy, None,
+         lambda c: (c["chartType"], c["plotGroups"][0]["chartType"]) == ("line", "scatter")),
+        ("ofPie", XL_CHART_TYPE.PIE, cat(["a"], ("s", (1,))), of_pie,
+         lambda c: (c["chartType"], c["plotGroups"][0]["chartType"]) == ("pie", "ofPie")),
+        ("70 plot groups", XL_CHART_TYPE.COLUMN_CLUSTERED, cat(["a"], ("s", (1,))), cd.many_plot_groups(70),
+         lambda c: len(c["plotGroups"]) == 64),
+        ("1,500 series", XL_CHART_TYPE.LINE, cat(["a"], ("s", (1,))), cd.series_groups(1000, 300, 200),
+         lambda c: [len(g["series"]) for g in c["plotGroups"]] == [1000, 24, 0]),
+        ("pie gaps", XL_CHART_TYPE.PIE, cat(["a", "b", "c"], ("s", (3, 4, 5))), pie_gaps,
+         lambda c: c["plotGroups"][0]["series"][0].get("points") ==
+         [{"index": 0.0, "color": "#" + accent[1]}, {"index": 2.0, "color": "#" + accent[3]}]),
+        ("pie gaps, solid", XL_CHART_TYPE.PIE, cat(["a", "b", "c"], ("s", (3, 4, 5))), pie_gaps_solid,
+         lambda c: "points" not in c["plotGroups"][0]["series"][0]),
+        ("idx 0, 1, 3", XL_CHART_TYPE.LINE, cat(["a"], ("s", (1,))), sparse,
+         lambda c: c["series"][0]["values"] == [1.0, 2.0, None, 4.0]),
+        ("ptCount 3", XL_CHART_TYPE.LINE, cat(["a"], ("s", (1,))), counted,
+         lambda c: c["series"][0]["values"] == [1.0]),
+        ("far point", XL_CHART_TYPE.LINE, cat(["a"], ("s", (1,))), far_point,
+         lambda c: len(c["series"][0]["values"]) == 100000 and set(c["series"][0]["values"]) == {None}),
+        ("legend tr", XL_CHART_TYPE.PIE, cat(["a"], ("s", (1,))), legend_tr,
+         lambda c: c["legend"]["position"] == "topRight"),
+        ("outer layout", XL_CHART_TYPE.LINE, cat(["a"], ("s", (1,))), outer_layout,
+         lambda c: "plotLayout" not in c),
+    ]
+    failures = []
+    for name, chart_type, data, edit, check in rows:
+        deck = cd.deck_with_charts((chart_type, data, edit))
+        charts = charts_of(drv, deck)
+        if len(charts) != 1 or not check(charts[0]["chart"]):
+            failures.append((name, json.dumps(charts)[:400]))
+    assert not failures
+
+
+DECKS = corpus_decks()
+
+
+def our_text(text):
+    return "" if text is None else text
+
+
+@pytest.mark.skipif(not DECKS, reason="shared corpus not found")
+def test_corpus_charts_match_python_pptx(drv):
+    from pptx import Presentation
+
+    compared = 0
+    differences = []
+    for deck in DECKS:
+        data = deck.read_bytes()
+        try:
+            charts = charts_of(drv, data)
+        except Exception:  # decks that do not open here
+            continue
+        ours = {c["partPath"]: c["chart"] for c in charts}
+        try:
+            prs = Presentation(str(deck))
+        except Exception:  # python-pptx refuses some corpus decks
+            continue
+        for slide in prs.slides:
+            for shape in slide.shapes:
+                if not getattr(shape, "has_chart", False) or not shape.has_chart:
+                    continue
+                part = str(shape.chart.part.partname).lstrip("/")
+                if part not in ours:
+                    differences.append((deck.name, part, "missing"))
+                    continue
+                try:
+                    plots = list(shape.chart.plots)
+                except Exception:
+                    continue  # 3-D plot kinds python-pptx does not know
+                groups = ours[part]["plotGroups"]
+                compared += 1
+                if len(plots) != len(groups):
+                    differences.append((deck.name, part, "plot count", len(plots), len(groups)))
+                    continue
+                for plot, group in zip(plots, groups):
+                    try:
+                        peer = list(plot.series)
+                    except NotImplementedError:
+                        continue  # 3-D plot kinds python-pptx does not read
+                    first_ser = plot._element.find(".//" + cd.q("c:ser"))
+                    if group["series"] and first_ser is not None and first_ser.find(cd.q("c:cat")) is not None:
+                        theirs = [str(c).strip() for c in plot.categories]
+                        mine = group["series"][0]["categories"]
+                        while theirs and theirs[-1] == "" and len(theirs) > len(mine):
+                            theirs.pop()
+                        if theirs != mine:
+                            differences.append((deck.name, part, "categories", theirs[:5], mine[:5]))
+                    if len(peer) != len(group["series"]):
+                        differences.append((deck.name, part, "series count"))
+                        continue
+                    for ps, s in zip(peer, group["series"]):
+                        if ps.name.strip() != our_text(s.get("name")):
+                            differences.append((deck.name, part, "name", ps.name, s.get("name")))
+                        theirs = list(ps.values)
+                        mine = s["values"]
+                        # Our lists end at the last point; python-pptx pads to ptCount.
+                        while theirs and theirs[-1] is None and len(theirs) > len(mine):
+                            theirs.pop()
+                        if len(theirs) != len(mine) or any(
+                            (a is None) != (b is None) or (a is not None and not math.isclose(a, b))
+                            for a, b in zip(theirs, mine)
+                        ):
+                            differences.append((deck.name, part, "values", theirs[:5], mine[:5]))
+    assert compared > 0
+    assert not differences, differences[:10]
