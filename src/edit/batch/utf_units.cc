@@ -1,28 +1,8 @@
 #include "edit/batch/utf_units.h"
 
+#include "pptx/xml/text_decoding.h"
+
 namespace vmq::edit {
-namespace {
-
-void append_utf8(uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-}  // namespace
-
 void append_utf16(std::string_view utf8, std::u16string& out) {
   out.reserve(out.size() + utf8.size());
   size_t i = 0;
@@ -65,12 +45,12 @@ std::string utf16_range_text(std::u16string_view units, uint32_t start, uint32_t
   for (uint32_t i = start; i < end; ++i) {
     const uint32_t unit = units[i];
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < end && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      append_utf8(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00), out);
+      pptx::xml::append_utf8(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00), out);
       ++i;
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      append_utf8(0xFFFD, out);
+      pptx::xml::append_utf8(0xFFFD, out);
     } else {
-      append_utf8(unit, out);
+      pptx::xml::append_utf8(unit, out);
     }
   }
   return out;

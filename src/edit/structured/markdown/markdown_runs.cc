@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "edit/structured/markdown/markdown_escape.h"
+#include "pptx/xml/text_decoding.h"
 
 namespace vmq::edit {
 
@@ -39,28 +40,7 @@ uint32_t decode_at(std::string_view s, size_t& i) {
   return c;
 }
 
-void append_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-bool is_white_space(uint32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
+using pptx::xml::is_white_space;
 
 bool is_control(uint32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 
@@ -104,7 +84,7 @@ std::string replace_references(std::string_view s) {
       if (j > start) {
         uint32_t c = overflow || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF) ? 0xFFFD
                                                                                          : static_cast<uint32_t>(value);
-        append_utf8(out, c);
+        pptx::xml::append_utf8(c, out);
         if (j < s.size() && s[j] == ';') ++j;
         i = j;
         continue;
@@ -118,7 +98,7 @@ std::string replace_references(std::string_view s) {
       }
     }
     if (longest) {
-      append_utf8(out, longest->character);
+      pptx::xml::append_utf8(longest->character, out);
       i += 1 + longest->name.size();
       if (i < s.size() && s[i] == ';') ++i;
       continue;
@@ -139,7 +119,7 @@ std::string decode_percents(std::string_view s) {
     bytes += s[i++];
   }
   std::string out;
-  for (size_t i = 0; i < bytes.size();) append_utf8(out, decode_at(bytes, i));
+  for (size_t i = 0; i < bytes.size();) pptx::xml::append_utf8(decode_at(bytes, i), out);
   return out;
 }
 

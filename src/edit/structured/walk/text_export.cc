@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "edit/batch/story_projection.h"
+#include "edit/batch/utf_units.h"
 #include "edit/layout/placeholder_inheritance.h"
 #include "edit/numbering/auto_number.h"
 #include "edit/stories/story_reader.h"
@@ -48,34 +49,10 @@ struct Pending {
 // UTF-16 units of UTF-8 bytes [0, n).
 uint32_t units_before(std::string_view text, size_t n) { return utf16_units(text.substr(0, std::min(n, text.size()))); }
 
+// The text of units [from, to), clamped to the text; empty when the range is.
 std::string decode_units(const std::u16string& text, uint32_t from, uint32_t to) {
-  std::string out;
-  for (uint32_t i = from; i < to && i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < to && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  const uint32_t end = static_cast<uint32_t>(std::min<size_t>(to, text.size()));
+  return from < end ? utf16_range_text(text, from, end) : std::string();
 }
 
 // The mapping of model byte offsets onto the current text of one paragraph.
