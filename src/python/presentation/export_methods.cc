@@ -20,12 +20,17 @@ namespace {
 
 constexpr const char* kOptionsParameter[] = {"options"};
 constexpr ArgSpec kExportStructuredSpec{"Presentation", "export_structured_json", kOptionsParameter, 1, {}};
+constexpr ArgSpec kExportMarkdownSpec{"Presentation", "export_markdown_json", kOptionsParameter, 1, {}};
 
-PyObject* method_export_structured_json(PyObject* self, PyObject* args, PyObject* kwargs) {
+// Both exports read the same options and walk the session the same way; they
+// differ only in how exported content becomes the answer's text.
+template <typename WriteContent>
+PyObject* export_session_answer(const ArgSpec& spec, PyObject* self, PyObject* args, PyObject* kwargs,
+                                WriteContent write_content) {
   return guarded(
       [&]() -> PyObject* {
         PyObject* bound[1];
-        if (!bind_arguments(kExportStructuredSpec, args, kwargs, bound)) return nullptr;
+        if (!bind_arguments(spec, args, kwargs, bound)) return nullptr;
         ReceiverAccess access(self, BorrowKind::kShared);
         if (!access.granted()) return nullptr;
         std::string options_text;
@@ -38,7 +43,7 @@ PyObject* method_export_structured_json(PyObject* self, PyObject* args, PyObject
           if (!answer.ok()) return raise_binding_error(binding_error_of(answer.error()));
           std::string text;
           if (const auto* content = std::get_if<edit::PptxStructuredContent>(&answer->result)) {
-            text = content_envelope(*content, answer->version);
+            text = write_content(*content, options, answer->version);
           } else {
             text = failure_envelope(std::get<edit::ExportFailure>(answer->result), answer->version);
           }
@@ -50,35 +55,18 @@ PyObject* method_export_structured_json(PyObject* self, PyObject* args, PyObject
       nullptr);
 }
 
-constexpr ArgSpec kExportMarkdownSpec{"Presentation", "export_markdown_json", kOptionsParameter, 1, {}};
+PyObject* method_export_structured_json(PyObject* self, PyObject* args, PyObject* kwargs) {
+  return export_session_answer(kExportStructuredSpec, self, args, kwargs,
+                               [](const edit::PptxStructuredContent& content, const edit::PptxExportOptions&,
+                                  const auto& version) { return content_envelope(content, version); });
+}
 
 PyObject* method_export_markdown_json(PyObject* self, PyObject* args, PyObject* kwargs) {
-  return guarded(
-      [&]() -> PyObject* {
-        PyObject* bound[1];
-        if (!bind_arguments(kExportMarkdownSpec, args, kwargs, bound)) return nullptr;
-        ReceiverAccess access(self, BorrowKind::kShared);
-        if (!access.granted()) return nullptr;
-        std::string options_text;
-        if (!convert_str(bound[0], "options", options_text)) return nullptr;
-        edit::PptxExportOptions options;
-        if (!read_export_options_or_raise(options_text, options)) return nullptr;
-        try {
-          edit::EditResult<edit::SessionExportAnswer> answer =
-              edit::export_session_structured(access.state().session->engine(), options);
-          if (!answer.ok()) return raise_binding_error(binding_error_of(answer.error()));
-          std::string text;
-          if (const auto* content = std::get_if<edit::PptxStructuredContent>(&answer->result)) {
-            text = markdown_envelope(edit::render_markdown(*content, options.maxBytes), answer->version);
-          } else {
-            text = failure_envelope(std::get<edit::ExportFailure>(answer->result), answer->version);
-          }
-          return PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
-        } catch (const std::bad_alloc&) {
-          return PyErr_NoMemory();
-        }
-      },
-      nullptr);
+  return export_session_answer(
+      kExportMarkdownSpec, self, args, kwargs,
+      [](const edit::PptxStructuredContent& content, const edit::PptxExportOptions& options, const auto& version) {
+        return markdown_envelope(edit::render_markdown(content, options.maxBytes), version);
+      });
 }
 
 PyMethodDef export_methods[] = {
