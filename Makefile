@@ -7,6 +7,8 @@ BENCH_DIR := build/bench
 FUZZ_DIR  := build/fuzz
 DRIVER_DIR := build/drivers
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
+# Paths inside the checkout hash as relative ones, so worktrees and clones share hits.
+export CCACHE_BASEDIR ?= $(CURDIR)
 
 .PHONY: test deps cpp-test py-test module drivers bench fuzz clean
 
