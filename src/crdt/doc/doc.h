@@ -95,6 +95,12 @@ class Doc {
   // for items of that id: its clocks must start fresh.
   bool set_client_id(uint64_t client_id);
   const std::string& guid() const { return guid_; }
+  // A new document holding this one's whole state (blocks, roots, pending
+  // structs and deletions) that writes under `client_id`: what hydrating an
+  // empty document from encode_state_as_update would hold, made by copying.
+  // Observers, undo histories and remembered text positions stay behind.
+  // Null while a transaction is open.
+  std::unique_ptr<Doc> copy_as(uint64_t client_id, std::string guid) const;
   // Garbage collection of deleted content (on by default).
   void set_gc(bool on) { gc_ = on; }
   bool gc() const { return gc_; }

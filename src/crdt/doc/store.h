@@ -54,6 +54,7 @@ class StructStore {
   Item* find(ID id) const;
 
  private:
+  friend class Doc;  // copy_as fills a new store block for block
   std::unordered_map<uint64_t, Blocks> clients_;
 };
 

@@ -1,0 +1,122 @@
+// Doc::copy_as: the whole state of a document, block for block, in a new
+// document. Every pointer of the copy (neighbours, parents, owners, map
+// entries, search markers, type contents, interned keys) is translated to
+// the copy's own blocks, branches and keys, so the copy holds exactly what
+// hydrating it from the document's whole-state update would hold, without
+// encoding, decoding or integrating anything.
+#include <unordered_map>
+
+#include "crdt/doc/doc.h"
+
+namespace vmq::crdt {
+
+namespace {
+
+// Old blocks to new ones through the stores: every block is the block of
+// its own starting clock in its client's list, at the same index in both.
+class BlockMap {
+ public:
+  BlockMap(const StructStore& from, const std::unordered_map<uint64_t, StructStore::Blocks>& to)
+      : from_(from), to_(to) {}
+
+  // Neighbours are most often the blocks beside `at` in the same list, so
+  // those are tried before a search.
+  Item* near(const Item* old, const StructStore::Blocks& old_blocks, const StructStore::Blocks& new_blocks,
+             size_t at) {
+    if (old == nullptr) return nullptr;
+    if (at > 0 && old_blocks[at - 1] == old) return new_blocks[at - 1];
+    if (at + 1 < old_blocks.size() && old_blocks[at + 1] == old) return new_blocks[at + 1];
+    return (*this)(old);
+  }
+
+  Item* operator()(const Item* old) {
+    if (old == nullptr) return nullptr;
+    if (old->id.client != client_ || old_blocks_ == nullptr) {
+      client_ = old->id.client;
+      old_blocks_ = from_.blocks(client_);
+      new_blocks_ = &to_.at(client_);
+    }
+    const int64_t index = StructStore::find_index(*old_blocks_, old->id.clock);
+    return (*new_blocks_)[static_cast<size_t>(index)];
+  }
+
+ private:
+  const StructStore& from_;
+  const std::unordered_map<uint64_t, StructStore::Blocks>& to_;
+  uint64_t client_ = 0;
+  const StructStore::Blocks* old_blocks_ = nullptr;
+  const StructStore::Blocks* new_blocks_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Doc> Doc::copy_as(uint64_t client_id, std::string guid) const {
+  if (active_ != nullptr) return nullptr;
+  auto copy = std::make_unique<Doc>(client_id, std::move(guid));
+  copy->gc_ = gc_;
+  copy->text_position_cache_ = text_position_cache_;
+  copy->keys_ = keys_;
+  copy->search_ = search_;
+  copy->pending_structs_ = pending_structs_;
+  copy->pending_ds_ = pending_ds_;
+
+  // Branches first, in their order, so type contents can name them.
+  std::unordered_map<const Branch*, Branch*> branches;
+  branches.reserve(branches_.size());
+  copy->branches_.reserve(branches_.size());
+  for (const auto& branch : branches_) {
+    copy->branches_.push_back(std::make_unique<Branch>(*branch));
+    branches.emplace(branch.get(), copy->branches_.back().get());
+  }
+  // Blocks in a row mostly share their parent.
+  const Branch* last_old = nullptr;
+  Branch* last_new = nullptr;
+  const auto branch_of = [&](Branch* old) -> Branch* {
+    if (old == nullptr) return nullptr;
+    if (old != last_old) {
+      last_old = old;
+      last_new = branches.at(old);
+    }
+    return last_new;
+  };
+  // Interned keys by address: far fewer keys than blocks.
+  std::unordered_map<const std::string*, const std::string*> keys;
+  keys.reserve(keys_.size());
+  for (const std::string& key : keys_) keys.emplace(&key, &*copy->keys_.find(key));
+  const auto key_of = [&](const std::string* old) { return old == nullptr ? nullptr : keys.at(old); };
+
+  // The blocks, content and all; their pointers still name the old ones.
+  auto& clients = copy->store_.clients_;
+  clients.reserve(store_.clients().size());
+  for (const auto& [client, blocks] : store_.clients()) {
+    StructStore::Blocks& into = clients[client];
+    into.reserve(blocks.size());
+    for (const Item* block : blocks) {
+      Item* item = copy->pool_.make();
+      *item = *block;
+      into.push_back(item);
+    }
+  }
+  BlockMap block_of(store_, clients);
+  for (auto& [client, blocks] : clients) {
+    const StructStore::Blocks& old_blocks = *store_.blocks(client);
+    for (size_t at = 0; at < blocks.size(); ++at) {
+      Item* item = blocks[at];
+      item->left = block_of.near(item->left, old_blocks, blocks, at);
+      item->right = block_of.near(item->right, old_blocks, blocks, at);
+      item->parent = branch_of(item->parent);
+      item->parent_sub = key_of(item->parent_sub);
+      if (auto* type = std::get_if<Branch*>(&item->content.data)) *type = branch_of(*type);
+    }
+  }
+  for (auto& branch : copy->branches_) {
+    branch->start = block_of(branch->start);
+    branch->item = block_of(branch->item);
+    for (auto& [key, item] : branch->map) item = block_of(item);
+    for (SearchMarker& marker : branch->markers) marker.item = block_of(marker.item);
+  }
+  for (const auto& [name, root] : roots_) copy->roots_.emplace(name, branch_of(root));
+  return copy;
+}
+
+}  // namespace vmq::crdt
