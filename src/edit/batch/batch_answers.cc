@@ -5,7 +5,9 @@
 
 #include "edit/batch/batch_edits.h"
 #include "edit/batch/plan_text_steps.h"
+#include "edit/batch/touched_slides.h"
 #include "edit/requests/target_values.h"
+#include "edit/snapshot/session_snapshot.h"
 #include "json/sorted_value.h"
 
 namespace vmq::edit {
@@ -136,6 +138,9 @@ EditResult<std::string> apply_edits(EditSession& session, const EditRequest& req
                                                                   "the deck holds updates that are not integrated yet")});
   }
   if (auto failed = adopt_staged(session, *staged, batch.history)) return *failed;
+  // The rehearsal proved that the deck now reads as the fork did.
+  seed_shared_snapshot(session, std::make_shared<const DeckSnapshot>(
+                                    with_touched_slides(*batch.snapshot, std::move(staged->touchedSlides))));
   applied = true;
   return apply_answer(batch, true, version_token(session));
 }

@@ -111,7 +111,7 @@ struct PlannedStep {
 
 struct ValidatedBatch {
   std::string baseVersion;
-  DeckSnapshot snapshot;
+  std::shared_ptr<const DeckSnapshot> snapshot;  // the deck at baseVersion
   std::vector<PlannedStep> steps;
   uint64_t sessionId = 0;
   uint64_t versionCounter = 0;
@@ -126,6 +126,8 @@ struct StagedBatch {
   std::unique_ptr<EditSession> fork;
   std::string update;
   crdt::DecodedUpdate decoded;
+  // The slides the steps touched as the fork reads them, in deck order.
+  std::vector<SlideRecord> touchedSlides;
 };
 
 // The fork's client id: 2^53 - 1 - the session's, so it stays a safe
@@ -133,9 +135,8 @@ struct StagedBatch {
 // equals the session's own.
 uint64_t fork_client_id(uint64_t client_id);
 
-// A scratch session over a new document holding the live one's whole
-// state; it shares the package, starts at the live id counter and has
-// session id 0.
+// A scratch session over a copy of the live document; it shares the
+// package, starts at the live id counter and has session id 0.
 EditResult<std::unique_ptr<EditSession>> fork_session(EditSession& session);
 
 ReadOutcome<ValidatedBatch> validate_batch(EditSession& session, const EditRequest& request);

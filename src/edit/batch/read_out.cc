@@ -144,17 +144,17 @@ IssueResult<std::vector<Scope>> search_scope(const DeckSnapshot& snapshot, const
 
 }  // namespace
 
-ReadOutcome<ReadContent> read_content(const EditSession& session, const ReadRequest& request,
+ReadOutcome<ReadContent> read_content(EditSession& session, const ReadRequest& request,
                                       uint64_t answer_budget) {
   std::string version = version_token(session);
   if (request.slideIds && !fits_request_budget(request)) {
     return issue_at(std::move(version), batch_error_at(IssueCode::LimitExceeded, kRequestTooLarge));
   }
-  auto snapshot = snapshot_deck(session);
+  auto snapshot = shared_snapshot(session);
   if (!snapshot) return snapshot.error();
   ReadContent content;
   content.snapshot = std::move(*snapshot);
-  const DeckSnapshot& deck = content.snapshot;
+  const DeckSnapshot& deck = *content.snapshot;
   if (request.slideIds) {
     for (const std::string& id : *request.slideIds) {
       if (find_slide_row(deck.slides, id) == nullptr) {
@@ -199,19 +199,19 @@ ReadOutcome<ReadContent> read_content(const EditSession& session, const ReadRequ
   return content;
 }
 
-ReadOutcome<FoundText> find_text(const EditSession& session, const FindRequest& request, uint64_t answer_budget) {
+ReadOutcome<FoundText> find_text(EditSession& session, const FindRequest& request, uint64_t answer_budget) {
   std::string version = version_token(session);
   if (!fits_request_budget(request)) {
     return issue_at(std::move(version), batch_error_at(IssueCode::LimitExceeded, kRequestTooLarge));
   }
   const uint32_t limit = request.limit ? std::min(*request.limit, kMaxFindLimit) : kDefaultFindLimit;
-  auto snapshot = snapshot_deck(session);
+  auto snapshot = shared_snapshot(session);
   if (!snapshot) return snapshot.error();
   if (request.text.empty()) {
     return issue_at(std::move(version), batch_error_at(IssueCode::InvalidStep, "search text must not be empty"));
   }
   const auto& package = session.package().slides;
-  auto scope = search_scope(*snapshot, package, request.within);
+  auto scope = search_scope(**snapshot, package, request.within);
   if (!scope) return issue_at(std::move(version), std::move(scope.issue()));
 
   FoundText found;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -44,7 +45,7 @@ struct ReadContent {
   ReadContent& operator=(const ReadContent&) = delete;
 
   std::string version;
-  DeckSnapshot snapshot;                 // owns the slides below
+  std::shared_ptr<const DeckSnapshot> snapshot;  // owns the slides below
   std::vector<const SlideRecord*> slides;  // selected, deck order
   std::vector<StoryContent> stories;
 };
@@ -60,9 +61,9 @@ template <typename T>
 using ReadOutcome = std::variant<T, VersionedIssue, EditError>;
 
 // `answer_budget` bounds the whole answer text; tests pass smaller ones.
-ReadOutcome<ReadContent> read_content(const EditSession& session, const ReadRequest& request,
+ReadOutcome<ReadContent> read_content(EditSession& session, const ReadRequest& request,
                                       uint64_t answer_budget = kReadAnswerBytes);
-ReadOutcome<FoundText> find_text(const EditSession& session, const FindRequest& request,
+ReadOutcome<FoundText> find_text(EditSession& session, const FindRequest& request,
                                  uint64_t answer_budget = kReadAnswerBytes);
 
 // The answers' texts, keys sorted at every level.

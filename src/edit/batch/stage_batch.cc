@@ -6,8 +6,10 @@
 #include "edit/batch/batch_edits.h"
 #include "edit/batch/plan_text_steps.h"
 #include "edit/batch/text_targets.h"
+#include "edit/batch/touched_slides.h"
 #include "edit/batch/utf_units.h"
 #include "edit/ops/slide_notes.h"
+#include "edit/schema/deck_schema.h"
 #include "edit/session/document_guid.h"
 #include "edit/shape_edits/shape_edits.h"
 #include "edit/snapshot/same_records.h"
@@ -77,9 +79,9 @@ std::vector<const PlannedStep*> run_order(const std::vector<PlannedStep>& steps)
   return others;
 }
 
-const StoryView* find_story(const DeckSnapshot& snapshot, const std::string& slide_id, const std::string& shape_id,
+const StoryView* find_story(const std::vector<SlideRecord>& slides, const std::string& slide_id, const std::string& shape_id,
                             const std::string& story_id, const SlideRecord** slide_out, const ShapeRecord** shape_out) {
-  const SlideRecord* slide = find_slide_row(snapshot.slides, slide_id);
+  const SlideRecord* slide = find_slide_row(slides, slide_id);
   if (slide == nullptr) return nullptr;
   const FoundShape shape = find_shape_row(slide->shapes, shape_id);
   if (shape.shape == nullptr) return nullptr;
@@ -95,7 +97,7 @@ const StoryView* find_story(const DeckSnapshot& snapshot, const std::string& sli
 
 // Every field of each touched paragraph must still cover text and lie
 // within one run, or saving would write it as plain text.
-std::optional<BatchIssue> check_staged_fields(const ValidatedBatch& batch, const DeckSnapshot& staged,
+std::optional<BatchIssue> check_staged_fields(const ValidatedBatch& batch, const std::vector<SlideRecord>& staged,
                                               const std::vector<pptx::Slide>& package) {
   for (const PlannedStep& step : batch.steps) {
     if (!step.changes() || !step.storyId) continue;
@@ -132,10 +134,39 @@ std::optional<BatchIssue> check_staged_fields(const ValidatedBatch& batch, const
   return std::nullopt;
 }
 
-EditStatus rehearse(const EditSession& session, std::string_view full_update, std::string_view update,
-                    const EditSession& fork, const DeckSnapshot& fork_snapshot) {
-  crdt::Doc rehearsal(fork_client_id(session.client_id()), fresh_document_guid());
-  if (auto failed = hydrate_document(rehearsal, full_update)) return failed;
+// A copy of the live document under the fork's client id, its six roots
+// typed as hydration types them.
+EditResult<std::shared_ptr<crdt::Doc>> copy_live_document(const EditSession& session) {
+  std::shared_ptr<crdt::Doc> doc = session.doc().copy_as(fork_client_id(session.client_id()), fresh_document_guid());
+  if (!doc) return EditError::deck_state(std::string(crdt::kTransactionBusy));
+  doc->get_or_create_array(kSlideOrderRoot);
+  for (auto name : {kMetaRoot, kSlidesRoot, kShapesRoot, kStoriesRoot, kCommentsRoot}) doc->get_or_create_map(name);
+  return doc;
+}
+
+// What the staged steps touched: their slides and stories.
+struct Touched {
+  StoryIds slides, stories;
+};
+
+Touched touched_by(const ValidatedBatch& batch) {
+  Touched touched;
+  for (const PlannedStep& step : batch.steps) {
+    if (!step.changes()) continue;
+    touched.slides.insert(step.slideId);
+    if (step.storyId) touched.stories.insert(*step.storyId);
+  }
+  return touched;
+}
+
+// The update alone, applied to a copy of the live document, must give the
+// fork's document: the same state vector and deletions, so the same
+// blocks, and the touched slides reading the same.
+EditStatus rehearse(const EditSession& session, const ValidatedBatch& batch, const Touched& touched,
+                    std::string_view update, const EditSession& fork, const std::vector<SlideRecord>& fork_slides) {
+  auto copied = copy_live_document(session);
+  if (!copied) return copied.error();
+  crdt::Doc& rehearsal = **copied;
   auto decoded = decode_update(update);
   if (auto* text = std::get_if<std::string>(&decoded)) return EditError::with_text(EditErrorKind::CrdtUpdate, *text);
   {
@@ -146,10 +177,16 @@ EditStatus rehearse(const EditSession& session, std::string_view full_update, st
     txn->commit();
     if (!applied.ok) return EditError::with_text(EditErrorKind::CrdtUpdate, applied.error);
   }
-  if (rehearsal.has_pending() || rehearsal.state_vector() != fork.doc().state_vector()) return diverged();
-  auto read = package_from_meta(rehearsal, &session.package());
+  if (rehearsal.has_pending() || rehearsal.state_vector() != fork.doc().state_vector() ||
+      rehearsal.delete_set() != fork.doc().delete_set()) {
+    return diverged();
+  }
+  auto read = read_touched_slides(rehearsal, session.package(), *batch.snapshot, touched.slides, touched.stories);
   if (!read) return read.error();
-  if (!same_snapshot(read->snapshot, fork_snapshot)) return diverged();
+  if (read->size() != fork_slides.size()) return diverged();
+  for (size_t i = 0; i < read->size(); ++i) {
+    if (!same_slide_record((*read)[i], fork_slides[i])) return diverged();
+  }
   return std::nullopt;
 }
 
@@ -158,10 +195,9 @@ EditStatus rehearse(const EditSession& session, std::string_view full_update, st
 uint64_t fork_client_id(uint64_t client_id) { return 9007199254740991ULL - client_id; }
 
 EditResult<std::unique_ptr<EditSession>> fork_session(EditSession& session) {
-  const SharedBytes full = cached_full_update(session);
-  auto doc = std::make_shared<crdt::Doc>(fork_client_id(session.client_id()), fresh_document_guid());
-  if (auto failed = hydrate_document(*doc, *full)) return *failed;
-  return assemble_session(std::move(doc), session.client_id(), session.object_counter(), session.shared_package(), 0);
+  auto doc = copy_live_document(session);
+  if (!doc) return doc.error();
+  return assemble_session(std::move(*doc), session.client_id(), session.object_counter(), session.shared_package(), 0);
 }
 
 StageOutcome stage_batch(EditSession& session, const ValidatedBatch& batch) {
@@ -180,14 +216,15 @@ StageOutcome stage_batch(EditSession& session, const ValidatedBatch& batch) {
                                    " failed: " + fmt_edit_error(*failed));
     }
   }
-  auto read = package_from_meta(staged.doc(), &session.package());
+  const Touched touched = touched_by(batch);
+  auto read = read_touched_slides(staged.doc(), session.package(), *batch.snapshot, touched.slides, touched.stories);
   if (!read) {
     return VersionedIssue{batch.baseVersion,
                           batch_error(IssueCode::Unsupported,
                                       "the batch would leave the deck invalid: " + fmt_edit_error(read.error()))};
   }
-  if (same_snapshot(read->snapshot, batch.snapshot)) return std::optional<StagedBatch>{};
-  if (auto refused = check_staged_fields(batch, read->snapshot, session.package().slides)) {
+  if (touched_slides_unchanged(*batch.snapshot, *read)) return std::optional<StagedBatch>{};
+  if (auto refused = check_staged_fields(batch, *read, session.package().slides)) {
     return VersionedIssue{batch.baseVersion, std::move(*refused)};
   }
   std::string update = crdt::encode_state_as_update(staged.doc(), base);
@@ -197,9 +234,9 @@ StageOutcome stage_batch(EditSession& session, const ValidatedBatch& batch) {
   }
   auto decoded = decode_update(update);
   if (auto* text = std::get_if<std::string>(&decoded)) return EditError::with_text(EditErrorKind::CrdtUpdate, *text);
-  if (auto failed = rehearse(session, *full, update, staged, read->snapshot)) return *failed;
-  return std::optional<StagedBatch>{
-      StagedBatch{std::move(*fork), std::move(update), std::move(std::get<crdt::DecodedUpdate>(decoded))}};
+  if (auto failed = rehearse(session, batch, touched, update, staged, *read)) return *failed;
+  return std::optional<StagedBatch>{StagedBatch{std::move(*fork), std::move(update),
+                                                 std::move(std::get<crdt::DecodedUpdate>(decoded)), std::move(*read)}};
 }
 
 EditStatus adopt_staged(EditSession& session, StagedBatch& staged, EditHistory history) {

@@ -253,12 +253,12 @@ ReadOutcome<ValidatedBatch> validate_batch(EditSession& session, const EditReque
   batch.idCounter = session.object_counter();
   batch.source = request.source;
   batch.history = request.history;
-  auto snapshot = snapshot_deck(session);
+  auto snapshot = shared_snapshot(session);
   if (!snapshot) return snapshot.error();
   batch.snapshot = std::move(*snapshot);
   const auto& package = session.package().slides;
   for (uint32_t i = 0; i < request.steps.size(); ++i) {
-    auto planned = plan_step(batch.snapshot, package, i, request.steps[i]);
+    auto planned = plan_step(*batch.snapshot, package, i, request.steps[i]);
     if (!planned) return at_step(std::move(version), std::move(planned.issue()), i);
     for (const PlannedStep& earlier : batch.steps) {
       if (!conflicts(*planned, earlier)) continue;

@@ -39,6 +39,12 @@ struct FullUpdateCache {
   SharedBytes bytes;  // null: nothing cached
 };
 
+// The deck as it read at a version (shared_snapshot, session_snapshot.h).
+struct SnapshotCache {
+  uint64_t version = 0;
+  std::shared_ptr<const DeckSnapshot> snapshot;  // null: nothing kept
+};
+
 class EditSession {
  public:
   EditSession(const EditSession&) = delete;
@@ -85,6 +91,8 @@ class EditSession {
   friend void forget_full_update(EditSession& session);
   friend void seed_opening_snapshot(EditSession& session, DeckSnapshot snapshot);
   friend std::optional<DeckSnapshot> take_opening_snapshot(EditSession& session);
+  friend EditResult<std::shared_ptr<const DeckSnapshot>> shared_snapshot(EditSession& session);
+  friend void seed_shared_snapshot(EditSession& session, std::shared_ptr<const DeckSnapshot> snapshot);
   friend EditResult<std::unique_ptr<EditSession>> pending_session(SharedPackage, std::optional<std::string>, uint64_t,
                                                                   uint64_t);
   EditSession() = default;
@@ -112,6 +120,7 @@ class EditSession {
   // The snapshot open_session made while checking the document; handed
   // out once (take_opening_snapshot), null after or when none was made.
   std::shared_ptr<DeckSnapshot> opening_snapshot_;
+  BorrowCell<SnapshotCache> snapshot_;
   std::shared_ptr<ScratchReplica> scratch_;
 };
 

@@ -16,6 +16,22 @@ EditResult<DeckSnapshot> snapshot_deck(const EditSession& session) {
   return snapshot_deck(session.doc(), session.package());
 }
 
+EditResult<std::shared_ptr<const DeckSnapshot>> shared_snapshot(EditSession& session) {
+  const uint64_t version = session.version();
+  auto cache = session.snapshot_.borrow();
+  if (cache && cache->snapshot && cache->version == version) return cache->snapshot;
+  auto read = snapshot_deck(session);
+  if (!read) return read.error();
+  auto snapshot = std::make_shared<const DeckSnapshot>(std::move(*read));
+  if (cache) *cache = SnapshotCache{version, snapshot};
+  return snapshot;
+}
+
+void seed_shared_snapshot(EditSession& session, std::shared_ptr<const DeckSnapshot> snapshot) {
+  auto cache = session.snapshot_.borrow();
+  if (cache) *cache = SnapshotCache{session.version(), std::move(snapshot)};
+}
+
 EditResult<std::vector<std::string>> session_slide_ids(const EditSession& session) {
   if (!session.has_document()) return package_slide_ids(session.package());
   auto order = slide_order(session.doc());

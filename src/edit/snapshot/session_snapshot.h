@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,16 @@
 namespace vmq::edit {
 
 EditResult<DeckSnapshot> snapshot_deck(const EditSession& session);
+// The same, read once per version and shared: later calls at the same
+// version get the same snapshot. The version moves with every change of
+// the deck's content (updates that only wait for earlier ones change
+// none). Not thread-safe, like the session: only for callers that hold
+// the session alone; a re-entrant call reads the deck afresh.
+EditResult<std::shared_ptr<const DeckSnapshot>> shared_snapshot(EditSession& session);
+// Keeps `snapshot` as what the deck reads at the current version; only
+// for a snapshot equal to what snapshot_deck(session) gives now (what a
+// rehearsed adoption proved it reads).
+void seed_shared_snapshot(EditSession& session, std::shared_ptr<const DeckSnapshot> snapshot);
 EditResult<SlideAtPosition> snapshot_slides(const EditSession& session, uint64_t index);
 // The distinct ids of the slide order, in order.
 EditResult<std::vector<std::string>> session_slide_ids(const EditSession& session);

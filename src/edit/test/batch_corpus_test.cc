@@ -1,12 +1,15 @@
 // Every shared corpus deck reads out whole and answers searches, and a batch
 // replacing one word per story applies, counts as one undo step and comes
-// back to the same read-out after undo. Skips without the corpus.
+// back to the same read-out after undo; the snapshot kept after it reads as
+// the deck does. Skips without the corpus.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "edit/batch/batch_edits.h"
 #include "edit/session/open_session.h"
+#include "edit/snapshot/same_records.h"
+#include "edit/snapshot/session_snapshot.h"
 #include "edit/test/corpus_decks.h"
 #include "pptx/load/package_loader.h"
 
@@ -49,6 +52,12 @@ TEST(BatchCorpus, ReadOutSearchAndABatchRoundTrip) {
     auto answer = apply_edits(s, request, applied);
     ASSERT_TRUE(answer.ok()) << path.filename() << ": " << fmt_edit_error(answer.error());
     ASSERT_TRUE(applied) << path.filename() << ": " << *answer;
+    // The snapshot kept for the new version (the fork's touched slides in
+    // the old snapshot) is what reading the deck afresh gives.
+    auto kept = shared_snapshot(s);
+    auto fresh = snapshot_deck(s);
+    ASSERT_TRUE(kept.ok() && fresh.ok()) << path.filename();
+    EXPECT_TRUE(same_snapshot(**kept, *fresh)) << path.filename();
     ASSERT_TRUE(undo_step(s).ok());
     auto again = read_content(s, ReadRequest{});
     ASSERT_TRUE(std::holds_alternative<ReadContent>(again));

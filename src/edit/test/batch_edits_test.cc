@@ -199,6 +199,8 @@ TEST(ForkSession, WritesUnderASafeOddClientId) {
   EXPECT_EQ((*fork)->doc().client_id(), fork_client_id(1234));
   EXPECT_EQ((*fork)->client_id(), 1234u);
   EXPECT_EQ((*fork)->session_id(), 0u);
+  // A copy of the live document: the same whole state.
+  EXPECT_EQ(crdt::encode_state_as_update((*fork)->doc()), crdt::encode_state_as_update(f.s().doc()));
   const auto before = f.state();
   ASSERT_TRUE(delete_text_range(**fork, OriginKind::Local, kStory, 0, 1).ok());
   EXPECT_EQ(f.state(), before);

@@ -1,0 +1,46 @@
+#include "edit/batch/touched_slides.h"
+
+#include "edit/schema/deck_schema.h"
+#include "edit/snapshot/same_records.h"
+#include "edit/snapshot/snapshot_roots.h"
+
+namespace vmq::edit {
+
+EditResult<std::vector<SlideRecord>> read_touched_slides(crdt::Doc& doc, const pptx::PptxPackage& package,
+                                                         const DeckSnapshot& base, const StoryIds& slide_ids,
+                                                         const StoryIds& story_ids) {
+  auto roots = snapshot_roots(doc);
+  if (!roots) return roots.error();
+  auto budget = ShapeReadBudget::for_rows(roots->shapes.size());
+  CheckedStories checked;
+  std::vector<SlideRecord> touched;
+  for (const SlideRecord& slide : base.slides) {
+    if (!slide_ids.contains(slide.id)) continue;
+    auto read = read_slide_record(roots->slides, roots->shapes, roots->stories, package, slide.id, budget, &checked);
+    if (!read) return read.error();
+    touched.push_back(std::move(*read));
+  }
+  if (auto failed = check_story_rows(doc, roots->stories, story_ids, checked)) return *failed;
+  return touched;
+}
+
+DeckSnapshot with_touched_slides(DeckSnapshot base, std::vector<SlideRecord> touched) {
+  auto next = touched.begin();
+  for (SlideRecord& slide : base.slides) {
+    if (next == touched.end()) break;
+    if (slide.id == next->id) slide = std::move(*next++);
+  }
+  return base;
+}
+
+bool touched_slides_unchanged(const DeckSnapshot& base, const std::vector<SlideRecord>& touched) {
+  auto next = touched.begin();
+  for (const SlideRecord& slide : base.slides) {
+    if (next == touched.end()) break;
+    if (slide.id != next->id) continue;
+    if (!same_slide_record(slide, *next++)) return false;
+  }
+  return true;
+}
+
+}  // namespace vmq::edit
