@@ -1,7 +1,8 @@
 """Proposals staged beside a deck: staging, listing, previewing, accepting
-and rejecting, on the deck of batch_decks.py; and an accepted proposal
+rendering and rejecting, on the deck of batch_decks.py; and an accepted proposal
 carried to pycrdt and Yjs peers."""
 import json
+from pathlib import Path
 
 import pytest
 
@@ -14,6 +15,7 @@ from batch_decks import batch_deck  # noqa: E402
 
 P = m.Presentation
 S1, S2 = "slide:0:256", "slide:1:257"
+TEST_SANS = (Path(__file__).resolve().parents[2] / "src" / "text" / "test" / "faces" / "test_sans.ttf").read_bytes()
 HELLO = S1 + ":shape:1"
 HELLO_STORY = "story:" + HELLO + ":0"
 AAAA = S1 + ":shape:2"
@@ -223,12 +225,37 @@ def test_preview_of_a_modern_deck_with_comments(deck):
     assert snapshot["commentFlavor"] == "modern" and snapshot["comments"][0]["text"] == "hi"
 
 
+def test_rendering_a_proposal(deck):
+    deck.register_font("Test Sans", TEST_SANS)
+    propose(deck, replace(HELLO_STORY, 0, 5, "Howdy"))
+    before = state(deck), deck.preview_proposal_json("p1")
+    # The slide is resolved first: an index past the end fails before the id.
+    with pytest.raises(IndexError):
+        deck.render_proposal("p9", len(deck.slide_ids))
+    with pytest.raises(KeyError) as unknown:
+        deck.render_proposal("p9", 0)
+    assert unknown.value.args == ("no proposal p9",)
+    rendered = deck.render_proposal("p1", 0)
+    assert isinstance(rendered, m.DisplayList)
+    assert "Howdy" in rendered.json and "Hello" not in rendered.json
+    live = deck.render_slide(0).json
+    assert "Hello" in live and "Howdy" not in live
+    assert deck.render_proposal("p1", S1).json == rendered.json
+    assert deck.render_proposal("p1", 1).json == deck.render_slide(1).json
+    assert (state(deck), deck.preview_proposal_json("p1")) == before
+    # After a live edit elsewhere the rehearsal is made on the deck as it is.
+    deck.insert_text(AAAA_STORY, 0, "z")
+    again = deck.render_proposal("p1", 0).json
+    assert "Howdy" in again and "zaaaa" in again
+
+
 def test_signatures():
     assert P.propose_json.__text_signature__ == "($self, args)"
     assert P.proposals_json.__text_signature__ == "($self)"
     assert P.reject_proposal.__text_signature__ == "($self, id)"
     assert P.preview_proposal_json.__text_signature__ == "($self, id)"
     assert P.accept_proposal.__text_signature__ == "($self, id, *, force=False)"
+    assert P.render_proposal.__text_signature__ == "($self, id, slide)"
 
 
 def test_an_accepted_proposal_reaches_peers(deck_bytes):

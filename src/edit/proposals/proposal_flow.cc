@@ -12,21 +12,25 @@
 namespace vmq::edit {
 
 EditResult<const DeckSnapshot*> RehearsalCache::live(EditSession& session) {
-  // Read from the document, as the rehearsals' slides are.
-  session.doc();
-  if (!live_ || live_version_ != session.version()) {
-    auto read = snapshot_deck(session);
-    if (!read) return read.error();
-    live_ = std::make_shared<DeckSnapshot>(std::move(*read));
-    live_version_ = session.version();
+  auto read = shared_snapshot(session);
+  if (!read) return read.error();
+  live_ = std::move(*read);
+  return live_.get();
+}
+
+RehearsalCache::Waiting RehearsalCache::waiting_in(const crdt::Doc& doc) {
+  Waiting waiting;
+  for (const auto& [client, queue] : doc.pending_structs()) {
+    for (const auto& [clock, ref] : queue) waiting.structs.push_back({client, clock, ref.len});
   }
-  return static_cast<const DeckSnapshot*>(live_.get());
+  waiting.deletes = doc.pending_delete_set();
+  return waiting;
 }
 
 // The version alone does not tell: updates waiting for earlier ones change
-// the document without moving it, and drop the cached whole-state update.
+// the document without moving it.
 bool RehearsalCache::fits(EditSession& session, std::string_view id) {
-  return kept_ && kept_id_ == id && kept_version_ == session.version() && kept_base_ == cached_full_update(session);
+  return kept_ && kept_id_ == id && kept_version_ == session.version() && kept_waiting_ == waiting_in(session.doc());
 }
 
 EditResult<Rehearsal*> RehearsalCache::rehearse(EditSession& session, std::string_view id,
@@ -34,44 +38,39 @@ EditResult<Rehearsal*> RehearsalCache::rehearse(EditSession& session, std::strin
   if (fits(session, id)) return kept_.get();
   auto live_snapshot = live(session);
   if (!live_snapshot) return live_snapshot.error();
-  SharedBytes base = cached_full_update(session);
   auto made = apply_edit_steps(session, **live_snapshot, edits);
   if (!made) return made.error();
-  keep(session, std::string(id), std::move(*made), std::move(base));
+  keep(session, std::string(id), std::move(*made));
   return kept_.get();
 }
 
-void RehearsalCache::keep(EditSession& session, std::string id, Rehearsal rehearsal, SharedBytes base) {
+void RehearsalCache::keep(EditSession& session, std::string id, Rehearsal rehearsal) {
   kept_id_ = std::move(id);
   kept_version_ = session.version();
-  kept_base_ = std::move(base);
+  kept_waiting_ = waiting_in(session.doc());
   kept_ = std::make_unique<Rehearsal>(std::move(rehearsal));
 }
 
 std::unique_ptr<Rehearsal> RehearsalCache::take(EditSession& session, std::string_view id) {
   if (!fits(session, id)) return nullptr;
-  kept_base_.reset();
   return std::move(kept_);
 }
 
 void RehearsalCache::forget(std::string_view id) {
   if (kept_id_ != id) return;
   kept_.reset();
-  kept_base_.reset();
 }
 
 ProposalResult<std::string> propose(EditSession& session, Proposals& proposals, ProposalRequest request) {
   if (auto refused = proposals.store.check_request(request)) return *refused;
   auto live = proposals.rehearsals.live(session);
   if (!live) return live.error();
-  SharedBytes base = cached_full_update(session);
   auto rehearsal = apply_edit_steps(session, **live, request.edits);
   if (!rehearsal) return rehearsal.error();
   // No preview text yet: the kept rehearsal makes the first preview cheap.
   auto report = proposals.store.stage(std::move(request), **live, rehearsal->snapshot, session.version(), false);
   if (!report) return report;
-  proposals.rehearsals.keep(session, "p" + std::to_string(proposals.store.issued()), std::move(*rehearsal),
-                            std::move(base));
+  proposals.rehearsals.keep(session, "p" + std::to_string(proposals.store.issued()), std::move(*rehearsal));
   return report;
 }
 
@@ -86,6 +85,14 @@ ProposalResult<std::string> preview_proposal(EditSession& session, Proposals& pr
   auto rehearsal = proposals.rehearsals.rehearse(session, id, proposal->edits);
   if (!rehearsal) return rehearsal.error();
   return proposals.store.preview(id, **live, (*rehearsal)->snapshot, version);
+}
+
+ProposalResult<const EditSession*> rehearsed_deck(EditSession& session, Proposals& proposals, std::string_view id) {
+  auto proposal = proposals.store.find(id);
+  if (!proposal) return proposal.error();
+  auto rehearsal = proposals.rehearsals.rehearse(session, id, proposal->edits);
+  if (!rehearsal) return rehearsal.error();
+  return static_cast<const EditSession*>((*rehearsal)->fork.get());
 }
 
 ProposalResult<bool> accept_proposal(EditSession& session, Proposals& proposals, std::string_view id, bool force) {
@@ -110,7 +117,7 @@ ProposalResult<bool> accept_proposal(EditSession& session, Proposals& proposals,
   std::string update = crdt::encode_state_as_update(rehearsal->fork->doc(), session.doc().state_vector());
   auto decoded = decode_update(update);
   if (auto* text = std::get_if<std::string>(&decoded)) return EditError::with_text(EditErrorKind::CrdtUpdate, *text);
-  StagedBatch staged{std::move(rehearsal->fork), std::move(update), std::move(std::get<crdt::DecodedUpdate>(decoded))};
+  StagedBatch staged{std::move(rehearsal->fork), std::move(update), std::move(std::get<crdt::DecodedUpdate>(decoded)), {}};
   // With no barrier flag in this engine, acceptance closes the capture
   // before and after like a "separate" batch: one undo step of its own.
   if (auto failed = adopt_staged(session, staged, EditHistory::Separate)) return *failed;

@@ -4,9 +4,11 @@
 // update under the local origin, one undo step of its own.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "edit/proposals/proposal.h"
 #include "edit/proposals/proposal_store.h"
@@ -25,7 +27,7 @@ class RehearsalCache {
   // The rehearsal of `id`'s edits on the deck as it is now: the kept one
   // when it still fits, else made (and kept) anew.
   EditResult<Rehearsal*> rehearse(EditSession& session, std::string_view id, const std::vector<ProposalEdit>& edits);
-  void keep(EditSession& session, std::string id, Rehearsal rehearsal, SharedBytes base);
+  void keep(EditSession& session, std::string id, Rehearsal rehearsal);
   // Hands over the kept rehearsal of `id` when it still fits the deck.
   std::unique_ptr<Rehearsal> take(EditSession& session, std::string_view id);
   void forget(std::string_view id);
@@ -33,11 +35,18 @@ class RehearsalCache {
  private:
   bool fits(EditSession& session, std::string_view id);
 
-  uint64_t live_version_ = 0;
-  std::shared_ptr<DeckSnapshot> live_;
+  std::shared_ptr<const DeckSnapshot> live_;  // the last live snapshot handed out
   std::string kept_id_;
   uint64_t kept_version_ = 0;
-  SharedBytes kept_base_;  // the whole-state update the fork was made from
+  // What waited in the document the fork was copied from: updates waiting
+  // for earlier ones change it without moving the version.
+  struct Waiting {
+    std::vector<std::array<uint64_t, 3>> structs;  // client, clock, length
+    crdt::DeleteSet deletes;
+    bool operator==(const Waiting&) const = default;
+  };
+  static Waiting waiting_in(const crdt::Doc& doc);
+  Waiting kept_waiting_;
   std::unique_ptr<Rehearsal> kept_;
 };
 
@@ -54,6 +63,11 @@ ProposalResult<std::string> propose(EditSession& session, Proposals& proposals, 
 // The preview JSON: from the cache while the deck stands at the version it
 // was made at, else rehearsed anew.
 ProposalResult<std::string> preview_proposal(EditSession& session, Proposals& proposals, std::string_view id);
+
+// The session of `id`'s edits rehearsed on the deck as it is now, for
+// rendering one of its slides: valid until the next proposal operation.
+// Stale targets are not consulted; the preview cache is not used.
+ProposalResult<const EditSession*> rehearsed_deck(EditSession& session, Proposals& proposals, std::string_view id);
 
 // Re-checks staleness (stale targets refuse unless `force`; a text edit
 // whose story reads otherwise than staged refuses even then), rehearses,

@@ -9,6 +9,7 @@
 #include "edit/proposals/proposal_flow.h"
 #include "edit/proposals/step_executor.h"
 #include "edit/snapshot/same_records.h"
+#include "edit/snapshot/session_snapshot.h"
 #include "edit/ops/slide_notes.h"
 #include "edit/stories/story_reader.h"
 #include "edit/text_edits/text_edits.h"
@@ -133,6 +134,29 @@ TEST(ProposalFlow, StageThenAcceptAsOneUndoStep) {
   EXPECT_EQ(error_text(accept_proposal(f.s(), store, "p1", false).error()), "no proposal p1");
   ASSERT_TRUE(undo_step(f.s()).ok());
   EXPECT_EQ(snapshot_deck(f.s())->slides, before.snapshot.slides);
+}
+
+TEST(ProposalFlow, RehearsedDeckForRendering) {
+  EditFixture f;
+  const Ids id = ids_of(f);
+  Proposals store;
+  ASSERT_TRUE(propose(f.s(), store, request({pe::ReplaceText{id.titleStory, 0, 5, "Howdy", std::nullopt}})).ok());
+  const auto before = f.state();
+  EXPECT_EQ(error_text(rehearsed_deck(f.s(), store, "p9").error()), "no proposal p9");
+  // Also once the kept rehearsal is gone, and after a live edit elsewhere.
+  for (int round = 0; round < 3; ++round) {
+    if (round == 1) store.rehearsals.forget("p1");
+    if (round == 2) ASSERT_TRUE(set_slide_notes(f.s(), OriginKind::Local, id.second, "live") == std::nullopt);
+    auto fork = rehearsed_deck(f.s(), store, "p1");
+    ASSERT_TRUE(fork.ok()) << error_text(fork.error());
+    auto rehearsed = snapshot_slides(**fork, 0);
+    auto live = snapshot_slides(f.s(), 0);
+    ASSERT_TRUE(rehearsed.ok() && live.ok());
+    EXPECT_EQ(paragraph_text(rehearsed->slide.shapes[0].textStories[0].paragraphs[0]), "Howdy world");
+    EXPECT_EQ(paragraph_text(live->slide.shapes[0].textStories[0].paragraphs[0]), "Hello world");
+    EXPECT_EQ(snapshot_slides(**fork, 1)->slide.notes, round == 2 ? "live" : "");
+  }
+  EXPECT_EQ(snapshot_deck(f.s())->slides[0], before.snapshot.slides[0]);
 }
 
 TEST(ProposalFlow, StaleAndForced) {

@@ -14,6 +14,8 @@
 #include "python/presentation/engine_session.h"
 #include "python/presentation/method_groups.h"
 #include "python/presentation/presentation_object.h"
+#include "python/presentation/render_display_list.h"
+#include "python/presentation/slide_args.h"
 
 namespace vmq::python {
 
@@ -122,6 +124,32 @@ PyObject* method_accept_proposal(PyObject* self, PyObject* args, PyObject* kwarg
       nullptr);
 }
 
+constexpr const char* kRenderParameters[] = {"id", "slide"};
+constexpr ArgSpec kRenderSpec{"Presentation", "render_proposal", kRenderParameters, 2, {}};
+
+// The slide is resolved against the live deck before the id is looked up;
+// the rehearsed slide is laid out with the interpreter lock held.
+PyObject* method_render_proposal(PyObject* self, PyObject* args, PyObject* kwargs) {
+  return guarded(
+      [&]() -> PyObject* {
+        PyObject* bound[2] = {};
+        if (!bind_arguments(kRenderSpec, args, kwargs, bound)) return nullptr;
+        ReceiverAccess access(self, BorrowKind::kShared);
+        if (!access.granted()) return nullptr;
+        PresentationState& s = access.state();
+        std::string id;
+        if (!convert_str(bound[0], "id", id)) return nullptr;
+        const std::optional<std::size_t> index = deck_slide_position(*s.session, bound[1]);
+        if (!index) return nullptr;
+        auto rehearsed = edit::rehearsed_deck(s.session->engine(), s.proposals, id);
+        if (!rehearsed) return raise_proposal_error(rehearsed.error());
+        Result<DisplayListRecord> rendered = render_display_list(**rehearsed, *s.font_store, *index);
+        if (!rendered.ok()) return raise_binding_error(std::move(rendered.error()));
+        return new_record_object(std::move(rendered.value()));
+      },
+      nullptr);
+}
+
 template <auto Method>
 PyCFunction with_keywords() {
   return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Method));
@@ -137,6 +165,8 @@ PyMethodDef proposal_methods[] = {
      "accept_proposal($self, id, *, force=False)\n--\n\n"},
     {"reject_proposal", with_keywords<&method_reject_proposal>(), METH_VARARGS | METH_KEYWORDS,
      "reject_proposal($self, id)\n--\n\n"},
+    {"render_proposal", with_keywords<&method_render_proposal>(), METH_VARARGS | METH_KEYWORDS,
+     "render_proposal($self, id, slide)\n--\n\n"},
     {nullptr, nullptr, 0, nullptr},
 };
 
