@@ -13,12 +13,12 @@ namespace {
 EditError not_found(EditErrorKind kind, std::string_view id) { return EditError::with_text(kind, std::string(id)); }
 
 // The slide and shape an edit names, before they are looked up.
-EditResult<ChangeKey> named_target(const std::vector<SlideRecord>& slides, const ProposalEdit& edit) {
+EditResult<ChangeKey> named_target(const RecordIndex& index, const ProposalEdit& edit) {
   return std::visit(
       [&](const auto& e) -> EditResult<ChangeKey> {
         using E = std::decay_t<decltype(e)>;
         if constexpr (requires { e.storyId; }) {
-          StoryOwner owner = find_story_owner(slides, e.storyId);
+          StoryOwner owner = index.story_owner(e.storyId);
           if (owner.shape == nullptr) return not_found(EditErrorKind::StoryNotFound, e.storyId);
           return ChangeKey{owner.slide->id, owner.shape->id};
         } else if constexpr (std::is_same_v<E, proposal_edits::SetSlideNotes>) {
@@ -32,10 +32,10 @@ EditResult<ChangeKey> named_target(const std::vector<SlideRecord>& slides, const
 
 }  // namespace
 
-EditResult<ChangeKey> edit_target_ids(const std::vector<SlideRecord>& slides, const ProposalEdit& edit) {
-  auto key = named_target(slides, edit);
+EditResult<ChangeKey> edit_target_ids(const RecordIndex& index, const ProposalEdit& edit) {
+  auto key = named_target(index, edit);
   if (!key) return key;
-  const SlideRecord* slide = find_slide_record(slides, key->slideId);
+  const SlideRecord* slide = index.slide(key->slideId);
   if (slide == nullptr) return not_found(EditErrorKind::SlideNotFound, key->slideId);
   if (key->shapeId && find_shape_record(*slide, *key->shapeId) == nullptr) {
     return not_found(EditErrorKind::ShapeNotFound, *key->shapeId);
@@ -43,12 +43,17 @@ EditResult<ChangeKey> edit_target_ids(const std::vector<SlideRecord>& slides, co
   return key;
 }
 
+EditResult<ChangeKey> edit_target_ids(const std::vector<SlideRecord>& slides, const ProposalEdit& edit) {
+  return edit_target_ids(RecordIndex(slides), edit);
+}
+
 EditResult<std::vector<ChangeKey>> proposal_change_keys(const std::vector<ProposalEdit>& edits,
                                                         const std::vector<SlideRecord>& slides) {
+  const RecordIndex index(slides);
   std::vector<ChangeKey> keys;
   keys.reserve(edits.size());
   for (const ProposalEdit& edit : edits) {
-    auto key = edit_target_ids(slides, edit);
+    auto key = edit_target_ids(index, edit);
     if (!key) return key.error();
     keys.push_back(std::move(*key));
   }

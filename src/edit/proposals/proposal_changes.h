@@ -10,6 +10,7 @@
 #include "edit/error/edit_error.h"
 #include "edit/proposals/proposal.h"
 #include "edit/snapshot/deck_snapshot.h"
+#include "edit/snapshot/find_records.h"
 
 namespace vmq::edit {
 
@@ -19,6 +20,8 @@ namespace vmq::edit {
 // (SlideNotFound) and so must the shape, anywhere in the slide's tree
 // (ShapeNotFound).
 EditResult<ChangeKey> edit_target_ids(const std::vector<SlideRecord>& slides, const ProposalEdit& edit);
+// The same through an index of those slides (for many edits).
+EditResult<ChangeKey> edit_target_ids(const RecordIndex& index, const ProposalEdit& edit);
 
 // Every edit's key, sorted, each once; the first edit whose target does
 // not resolve gives its error.

@@ -78,8 +78,9 @@ namespace {
 EditResult<std::unique_ptr<EditSession>> run_on_fork(EditSession& session, const std::vector<SlideRecord>& slides,
                                                      const std::vector<ProposalEdit>& edits,
                                                      std::set<std::string>& touched) {
+  const RecordIndex index(slides);
   for (const ProposalEdit& edit : edits) {
-    auto key = edit_target_ids(slides, edit);
+    auto key = edit_target_ids(index, edit);
     if (!key) return key.error();
     touched.insert(std::move(key->slideId));
   }

@@ -44,4 +44,25 @@ StoryOwner find_story_owner(const std::vector<SlideRecord>& slides, std::string_
   return {};
 }
 
+RecordIndex::RecordIndex(const std::vector<SlideRecord>& slides) {
+  for (const SlideRecord& slide : slides) {
+    slides_.emplace(slide.id, &slide);
+    // The walk find_story_owner makes: a shape before its members.
+    find_in_tree(slide.shapes, [&](const ShapeRecord& shape) {
+      for (const StoryView& story : shape.textStories) stories_.emplace(story.id, StoryOwner{&slide, &shape});
+      return false;
+    });
+  }
+}
+
+const SlideRecord* RecordIndex::slide(std::string_view slide_id) const {
+  auto found = slides_.find(slide_id);
+  return found == slides_.end() ? nullptr : found->second;
+}
+
+StoryOwner RecordIndex::story_owner(std::string_view story_id) const {
+  auto found = stories_.find(story_id);
+  return found == stories_.end() ? StoryOwner{} : found->second;
+}
+
 }  // namespace vmq::edit

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "edit/snapshot/deck_snapshot.h"
@@ -20,5 +21,19 @@ struct StoryOwner {
   const ShapeRecord* shape = nullptr;
 };
 StoryOwner find_story_owner(const std::vector<SlideRecord>& slides, std::string_view story_id);
+
+// The same lookups of slides and story owners made once for many: every
+// slide and story indexed by id in one walk, the first match kept. Points
+// into `slides`, which must outlive it unchanged.
+class RecordIndex {
+ public:
+  explicit RecordIndex(const std::vector<SlideRecord>& slides);
+  const SlideRecord* slide(std::string_view slide_id) const;
+  StoryOwner story_owner(std::string_view story_id) const;
+
+ private:
+  std::unordered_map<std::string_view, const SlideRecord*> slides_;
+  std::unordered_map<std::string_view, StoryOwner> stories_;
+};
 
 }  // namespace vmq::edit
