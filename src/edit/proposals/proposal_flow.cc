@@ -12,6 +12,8 @@
 namespace vmq::edit {
 
 EditResult<const DeckSnapshot*> RehearsalCache::live(EditSession& session) {
+  // Read from the document, as the rehearsals' slides are.
+  session.doc();
   auto read = shared_snapshot(session);
   if (!read) return read.error();
   live_ = std::move(*read);

@@ -17,6 +17,13 @@ EditResult<DeckSnapshot> snapshot_deck(const EditSession& session) {
 }
 
 EditResult<std::shared_ptr<const DeckSnapshot>> shared_snapshot(EditSession& session) {
+  // Only what the document reads is kept: readers that compare with a
+  // fork's reads must see the deck as the document holds it.
+  if (!session.has_document()) {
+    auto read = snapshot_deck(session);
+    if (!read) return read.error();
+    return std::make_shared<const DeckSnapshot>(std::move(*read));
+  }
   const uint64_t version = session.version();
   auto cache = session.snapshot_.borrow();
   if (cache && cache->snapshot && cache->version == version) return cache->snapshot;
