@@ -5,9 +5,11 @@ each naming its text by a search target, then a full read_content_json.
 python-pptx: replacing the same runs' text in memory, then extracting every
 text of every shape (tables included). Opening is outside the clock on both
 sides, and so is the first use of our deck document, which a deck builds
-when first asked for it. A second row times validate_edits_json of the
-same batch alone against the same python-pptx work. Best of ROUNDS, each on
-freshly opened decks."""
+when first asked for it. The batch is validated first (as an agent does),
+so applying takes over that validation's staging; a second row times
+validate_edits_json alone, a third the apply and read-out of a batch not
+validated first, both against the same python-pptx work. Best of ROUNDS,
+each on freshly opened decks."""
 import io
 import json
 import time
@@ -99,9 +101,10 @@ def frames(shape):
 
 
 def timed(call):
-    start = time.perf_counter()
+    """Process CPU time: the machine is shared, and both sides run here on one thread."""
+    start = time.process_time()
     call()
-    return time.perf_counter() - start
+    return time.process_time() - start
 
 
 def measure(data):
@@ -110,7 +113,7 @@ def measure(data):
 
     picked = targets(m.Presentation.open(data))
     words = [w for *_, w in picked]
-    ours = validate = peer = float("inf")
+    ours = validate = unvalidated = peer = float("inf")
     for _ in range(ROUNDS):
         deck = m.Presentation.open(data)
         text = request(deck, picked)
@@ -123,9 +126,19 @@ def measure(data):
             assert answer["ok"] and answer["applied"], answer
             deck.read_content_json("{}")
         ours = min(ours, timed(run))
+        fresh = m.Presentation.open(data)
+        text = request(fresh, picked)
+        # Builds the deck document and stages nothing.
+        fresh.validate_edits_json(json.dumps({"expectVersion": fresh.version(), "steps": []}))
+
+        def run_unvalidated():
+            answer = json.loads(fresh.apply_edits_json(text))
+            assert answer["ok"] and answer["applied"], answer
+            fresh.read_content_json("{}")
+        unvalidated = min(unvalidated, timed(run_unvalidated))
         prs = Presentation(io.BytesIO(data))
         peer = min(peer, timed(lambda: peer_work(prs, words)))
-    return len(picked), ours, validate, peer
+    return len(picked), ours, validate, unvalidated, peer
 
 
 def richest_corpus_deck(ctx):
@@ -150,9 +163,11 @@ def rows(ctx):
         if path is not None:
             decks.append((f"corpus {path.name}", path.read_bytes()))
     for name, data in decks:
-        steps, ours, validate, peer = measure(data)
+        steps, ours, validate, unvalidated, peer = measure(data)
         note = f"{steps} steps"
         yield {"benchmark": f"batch replaceText + read-out, {name}", "ours": ours * 1000, "peer": "python-pptx",
-               "peer_value": peer * 1000, "unit": "ms", "note": note}
+               "peer_value": peer * 1000, "unit": "ms", "note": note + "; validated first"}
         yield {"benchmark": f"validate alone, {name}", "ours": validate * 1000, "peer": "python-pptx",
                "peer_value": peer * 1000, "unit": "ms", "note": note + "; peer: replace + extract"}
+        yield {"benchmark": f"batch not validated first + read-out, {name}", "ours": unvalidated * 1000,
+               "peer": "python-pptx", "peer_value": peer * 1000, "unit": "ms", "note": note}

@@ -78,9 +78,10 @@ def peer_work(prs, texts, rects):
 
 
 def timed(call):
-    start = time.perf_counter()
+    """Process CPU time: the machine is shared, and both sides run here on one thread."""
+    start = time.process_time()
     call()
-    return time.perf_counter() - start
+    return time.process_time() - start
 
 
 def measure(data):

@@ -109,6 +109,29 @@ def test_insert_applies_as_one_undo_step(deck):
     assert texts(deck)[HELLO_STORY] == "Hello"
 
 
+def test_applying_takes_over_only_its_own_validation(deck_bytes):
+    """A batch validated and then applied answers and edits as one applied
+    unvalidated; a different batch applied after a validation is staged anew."""
+    ours, twin = P.open(deck_bytes), P.open(deck_bytes)
+    ours.validate_edits_json(json.dumps(batch(ours, insert(search("Hello"), " world", at="end"))))
+    answers = []
+    for deck in (ours, twin):
+        answer = call(deck, "apply_edits_json", batch(deck, insert(search("Hello"), " world", at="end")))
+        answers.append({k: v for k, v in answer.items() if k not in ("baseVersion", "version")})
+    assert answers[0] == answers[1] and answers[0]["applied"] is True
+    assert texts(ours) == texts(twin)
+    assert ours.undo() is True and texts(ours)[HELLO_STORY] == "Hello"
+    ours.validate_edits_json(json.dumps(batch(ours, insert(search("Hello"), "A"))))
+    assert call(ours, "apply_edits_json", batch(ours, insert(search("Hello"), "B")))["applied"] is True
+    assert texts(ours)[HELLO_STORY] == "BHello"
+    # A validation kept across a change of the deck serves nothing.
+    request = json.dumps(batch(ours, insert(search("BHello"), "C")))
+    ours.validate_edits_json(request)
+    ours.undo()
+    assert json.loads(ours.apply_edits_json(request))["failure"]["code"] == "stale-version"
+    assert texts(ours)[HELLO_STORY] == "Hello"
+
+
 def test_history_none_is_not_undone(deck):
     call(deck, "apply_edits_json", batch(deck, insert(search("Hello"), " world", at="end"), history="none"))
     assert deck.undo() is False

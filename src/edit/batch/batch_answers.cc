@@ -2,6 +2,7 @@
 // validation, staging, the staleness checks and adoption.
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "edit/batch/batch_edits.h"
 #include "edit/batch/plan_text_steps.h"
@@ -101,7 +102,25 @@ std::string apply_answer(const ValidatedBatch& batch, bool applied, const std::s
   return json::sorted_value_json(answer);
 }
 
-EditResult<std::string> validate_edits(EditSession& session, const EditRequest& request) {
+void KeptStaging::keep(const EditSession& session, std::string_view request, StagedBatch staged) {
+  request_ = std::string(request);
+  sessionId_ = session.session_id();
+  version_ = session.version();
+  idCounter_ = session.object_counter();
+  staged_ = std::move(staged);
+}
+
+std::optional<StagedBatch> KeptStaging::take(const EditSession& session, std::string_view request) {
+  std::optional<StagedBatch> taken = std::exchange(staged_, std::nullopt);
+  if (!taken || request != request_ || session.session_id() != sessionId_ || session.version() != version_ ||
+      session.object_counter() != idCounter_) {
+    return std::nullopt;
+  }
+  return taken;
+}
+
+EditResult<std::string> validate_edits(EditSession& session, const EditRequest& request, KeptStaging* kept,
+                                       std::string_view text) {
   auto validated = validate_batch(session, request);
   if (auto* error = std::get_if<EditError>(&validated)) return *error;
   if (auto* issue = std::get_if<VersionedIssue>(&validated)) return failure_answer(*issue);
@@ -111,19 +130,26 @@ EditResult<std::string> validate_edits(EditSession& session, const EditRequest& 
     auto staged = stage_batch(session, batch);
     if (auto* error = std::get_if<EditError>(&staged)) return *error;
     if (auto* issue = std::get_if<VersionedIssue>(&staged)) return failure_answer(*issue);
-    would_apply = std::get<std::optional<StagedBatch>>(staged).has_value();
+    auto& made = std::get<std::optional<StagedBatch>>(staged);
+    would_apply = made.has_value();
+    if (made && kept != nullptr) kept->keep(session, text, std::move(*made));
   }
   return validate_answer(batch, would_apply);
 }
 
-EditResult<std::string> apply_edits(EditSession& session, const EditRequest& request, bool& applied) {
+EditResult<std::string> apply_edits(EditSession& session, const EditRequest& request, bool& applied,
+                                    KeptStaging* kept, std::string_view text) {
   applied = false;
+  // Whatever was kept is taken (or dropped) now: it serves one apply.
+  std::optional<StagedBatch> validated_staging = kept != nullptr ? kept->take(session, text) : std::nullopt;
   auto validated = validate_batch(session, request);
   if (auto* error = std::get_if<EditError>(&validated)) return *error;
   if (auto* issue = std::get_if<VersionedIssue>(&validated)) return failure_answer(*issue);
   const ValidatedBatch& batch = std::get<ValidatedBatch>(validated);
   if (!batch.would_change()) return apply_answer(batch, false, batch.baseVersion);
-  auto outcome = stage_batch(session, batch);
+  // The same request text validated at this very state planned and staged
+  // exactly this batch.
+  StageOutcome outcome = validated_staging ? StageOutcome{std::move(validated_staging)} : stage_batch(session, batch);
   if (auto* error = std::get_if<EditError>(&outcome)) return *error;
   if (auto* issue = std::get_if<VersionedIssue>(&outcome)) return failure_answer(*issue);
   auto& staged = std::get<std::optional<StagedBatch>>(outcome);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -156,9 +157,30 @@ EditStatus adopt_staged(EditSession& session, StagedBatch& staged, EditHistory h
 std::string validate_answer(const ValidatedBatch& batch, bool would_apply);
 std::string apply_answer(const ValidatedBatch& batch, bool applied, const std::string& version);
 
+// The staging of the last validated batch that would apply, kept so that
+// applying the same request text next takes it over instead of staging the
+// same plan again. It fits only while the session id, the version and the
+// id counter are those it was staged at (a batch stages only when nothing
+// waits in the document). One at most; taking it or keeping another drops
+// it.
+class KeptStaging {
+ public:
+  void keep(const EditSession& session, std::string_view request, StagedBatch staged);
+  std::optional<StagedBatch> take(const EditSession& session, std::string_view request);
+
+ private:
+  std::string request_;
+  uint64_t sessionId_ = 0, version_ = 0, idCounter_ = 0;
+  std::optional<StagedBatch> staged_;
+};
+
 // Runs a whole batch the way apply_edits_json does and gives its answer
-// text, or an error; `applied` tells whether the deck changed.
-EditResult<std::string> apply_edits(EditSession& session, const EditRequest& request, bool& applied);
-EditResult<std::string> validate_edits(EditSession& session, const EditRequest& request);
+// text, or an error; `applied` tells whether the deck changed. With
+// `kept`, validation keeps its staging there under the request text
+// `text`, and applying takes over a staging kept for the same text.
+EditResult<std::string> apply_edits(EditSession& session, const EditRequest& request, bool& applied,
+                                    KeptStaging* kept = nullptr, std::string_view text = {});
+EditResult<std::string> validate_edits(EditSession& session, const EditRequest& request, KeptStaging* kept = nullptr,
+                                       std::string_view text = {});
 
 }  // namespace vmq::edit

@@ -55,6 +55,11 @@ PyObject* run_json_method(PyObject* self, PyObject* args, PyObject* kwargs, cons
       nullptr);
 }
 
+edit::KeptStaging& kept_staging(PresentationState& state) {
+  if (!state.kept_staging) state.kept_staging = std::make_shared<edit::KeptStaging>();
+  return *state.kept_staging;
+}
+
 template <class T>
 PyObject* read_outcome_answer(edit::ReadOutcome<T>& outcome, std::string (*write)(const T&)) {
   if (auto* error = std::get_if<edit::EditError>(&outcome)) return raise_binding_error(binding_error_of(*error));
@@ -73,7 +78,7 @@ PyObject* method_apply_edits_json(PyObject* self, PyObject* args, PyObject* kwar
                            auto request = edit::read_edit_request(text);
                            if (!request.ok()) return raise_value_error(request.error().text());
                            bool applied = false;
-                           auto answer = edit::apply_edits(session, *request, applied);
+                           auto answer = edit::apply_edits(session, *request, applied, &kept_staging(state), text);
                            if (!answer.ok()) return raise_binding_error(binding_error_of(answer.error()));
                            if (applied) state.is_edited = true;
                            return answer_text(*answer);
@@ -82,10 +87,10 @@ PyObject* method_apply_edits_json(PyObject* self, PyObject* args, PyObject* kwar
 
 PyObject* method_validate_edits_json(PyObject* self, PyObject* args, PyObject* kwargs) {
   return run_json_method(self, args, kwargs, kValidateSpec,
-                         [](PresentationState&, edit::EditSession& session, const std::string& text) -> PyObject* {
+                         [](PresentationState& state, edit::EditSession& session, const std::string& text) -> PyObject* {
                            auto request = edit::read_edit_request(text);
                            if (!request.ok()) return raise_value_error(request.error().text());
-                           auto answer = edit::validate_edits(session, *request);
+                           auto answer = edit::validate_edits(session, *request, &kept_staging(state), text);
                            if (!answer.ok()) return raise_binding_error(binding_error_of(answer.error()));
                            return answer_text(*answer);
                          });

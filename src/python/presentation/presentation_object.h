@@ -20,6 +20,10 @@
 #include "python/presentation/render_caches.h"
 #include "text/font_store/font_store.h"
 
+namespace vmq::edit {
+class KeptStaging;
+}  // namespace vmq::edit
+
 namespace vmq::python {
 
 struct PresentationState {
@@ -34,6 +38,9 @@ struct PresentationState {
   bool is_edited = false;
   // Agents' pending proposals: they live in this object only, never in the deck.
   edit::Proposals proposals;
+  // The staging of the last batch validated, for an apply of the same
+  // request (made by the batch methods when first needed).
+  std::shared_ptr<edit::KeptStaging> kept_staging;
 };
 
 // Wraps `state` in a new Presentation owned by the calling thread; null with
