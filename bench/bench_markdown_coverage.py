@@ -27,7 +27,7 @@ def rows(ctx):
     decks = sorted(Path(ctx.corpus).glob("*.pptx"))
     converter = MarkItDown()
     info = StreamInfo(extension=".pptx")
-    complete = 0
+    complete = refused = textless = 0
     for deck in decks:
         data = deck.read_bytes()
         try:
@@ -35,8 +35,10 @@ def rows(ctx):
             ours = markdown_as_text(json.loads(m.export_pptx_markdown_json(data, OPTIONS))["content"]["markdown"])
             theirs = markdown_as_text(converter.convert_stream(io.BytesIO(data), stream_info=info).markdown)
         except Exception:  # a deck one side refuses has no share to compare
+            refused += 1
             continue
         if not texts:
+            textless += 1
             continue
         ours_found = sum(1 for text, _ in texts if shows(text, ours))
         theirs_found = sum(1 for text, _ in texts if shows(text, theirs))
@@ -50,4 +52,5 @@ def rows(ctx):
         yield {"benchmark": f"Markdown coverage, {deck.name}", "ours": 100.0 * ours_found / len(texts),
                "peer": "markitdown", "peer_value": 100.0 * theirs_found / len(texts), "unit": "%", "note": note}
     yield {"benchmark": f"Markdown coverage, {complete} more decks", "ours": 100.0, "peer": "markitdown",
-           "peer_value": 100.0, "unit": "%", "note": "both show every run text"}
+           "peer_value": 100.0, "unit": "%",
+           "note": f"both show every run text; {textless} decks without run text, {refused} that a side refuses"}
