@@ -26,7 +26,7 @@ cpp-test: deps $(TEST_DIR)/build.ninja
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
 module: deps
-	$(PY) -m pip install -q --no-build-isolation .
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) $(PY) -m pip install -q --no-build-isolation .
 
 # Test-only Python drivers of C++ components (not part of the shipped module).
 drivers: deps
