@@ -11,8 +11,8 @@ CPU time. Decks that either side cannot open are left out and counted.
 
 Rows: the corpus as a whole (the best pass, wall and CPU), its largest deck
 and the deck with the worst CPU ratio (best of the passes), the stages of
-the best pass (opening alone; ours' first snapshot and walk against
-python-pptx's walk), and throughput when the caller parallelises: eight
+the best pass in CPU time (opening alone; ours' first snapshot and walk
+against python-pptx's walk), and throughput when the caller parallelises: eight
 Python threads in one process each making a pass at once, against eight
 python-pptx processes each making one.
 """
@@ -55,33 +55,33 @@ def peer_walk_shapes(shapes):
 
 
 def ours_open_walk(data):
-    """Seconds of (open, first snapshot, walk) of one deck by ours."""
+    """CPU seconds of (open, first snapshot, walk) of one deck by ours."""
     import _velmarquinth_pptx as vmq
 
-    start = time.perf_counter()
+    start = time.process_time()
     deck = vmq.Presentation.open(data)
-    opened = time.perf_counter()
+    opened = time.process_time()
     snapshot = deck.snapshot()
-    snapped = time.perf_counter()
+    snapped = time.process_time()
     sum(our_walk_shapes(slide.shapes) for slide in snapshot.slides)
-    return opened - start, snapped - opened, time.perf_counter() - snapped
+    return opened - start, snapped - opened, time.process_time() - snapped
 
 
 def peer_open_walk(data):
-    """Seconds of (open, walk) of one deck by python-pptx."""
+    """CPU seconds of (open, walk) of one deck by python-pptx."""
     from pptx import Presentation
 
-    start = time.perf_counter()
+    start = time.process_time()
     prs = Presentation(io.BytesIO(data))
-    opened = time.perf_counter()
+    opened = time.process_time()
     sum(peer_walk_shapes(slide.shapes) for slide in prs.slides)
-    return opened - start, time.perf_counter() - opened
+    return opened - start, time.process_time() - opened
 
 
 # --- the child: one side, driven by one command a line on stdin ------------
 
 def one_pass(work, decks):
-    """Per deck: wall seconds, CPU seconds and the stages' wall seconds."""
+    """Per deck: wall seconds, CPU seconds and the stages' CPU seconds."""
     out = []
     for data in decks:
         wall, cpu = time.perf_counter(), time.process_time()
@@ -183,11 +183,11 @@ def single_thread_rows(paths, ours, peer, left_out):
     best_ours, best_peer = our_passes[our_cpu.index(min(our_cpu))], peer_passes[peer_cpu.index(min(peer_cpu))]
     yield {"benchmark": "open alone, corpus", "ours": sum(d[2][0] for d in best_ours), "peer": "python-pptx open",
            "peer_value": sum(d[2][0] for d in best_peer), "unit": "s",
-           "note": "wall, in the best CPU pass; Presentation.open of bytes in memory"}
+           "note": "CPU, in the best CPU pass; Presentation.open of bytes in memory"}
     snapshot, walk = sum(d[2][1] for d in best_ours), sum(d[2][2] for d in best_ours)
     yield {"benchmark": "first snapshot + walk, corpus", "ours": snapshot + walk, "peer": "python-pptx walk",
            "peer_value": sum(d[2][1] for d in best_peer), "unit": "s",
-           "note": f"wall, in the best CPU pass; ours: snapshot {snapshot:.4f} s, walk {walk:.4f} s"}
+           "note": f"CPU, in the best CPU pass; ours: snapshot {snapshot:.4f} s, walk {walk:.4f} s"}
 
     deck_ours_cpu, deck_peer_cpu = fewest_seconds(our_passes, 1), fewest_seconds(peer_passes, 1)
     deck_ours_wall, deck_peer_wall = fewest_seconds(our_passes, 0), fewest_seconds(peer_passes, 0)
