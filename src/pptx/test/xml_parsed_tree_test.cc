@@ -91,7 +91,7 @@ TEST(XmlParsedTree, ViewsSharedBytesInPlaceAndHoldsThem) {
   auto bytes = std::make_unique<opc::SharedBytes>(
       std::string("\xEF\xBB\xBF<r v=\"a value long enough for the heap\">a &amp; b, a long text too</r>"));
   const std::string_view input = bytes->view();
-  auto parsed = parse_xml_tree(*bytes, testing::kPart, budget);
+  auto parsed = parse_shared_xml_tree(*bytes, testing::kPart, budget);
   bytes.reset();
   ASSERT_TRUE(std::holds_alternative<ParsedTree>(parsed));
   const XmlElement& root = std::get<ParsedTree>(parsed).root();
@@ -107,7 +107,7 @@ TEST(XmlParsedTree, ViewsSharedBytesInPlaceAndHoldsThem) {
   // Moved, the holder takes the bytes along.
   std::optional<ParsedTree> moved;
   {
-    auto again = parse_xml_tree(opc::SharedBytes(std::string("<r v=\"another value long enough\"/>")),
+    auto again = parse_shared_xml_tree(opc::SharedBytes(std::string("<r v=\"another value long enough\"/>")),
                                 testing::kPart, budget);
     moved.emplace(std::move(std::get<ParsedTree>(again)));
   }

@@ -15,8 +15,8 @@ opc::PackageResult<ParsedTree> parse_xml_tree(std::string_view bytes, std::strin
   return ParsedTree::hold(parse_xml_part(bytes, part, budget));
 }
 
-opc::PackageResult<ParsedTree> parse_xml_tree(const opc::SharedBytes& bytes, std::string_view part,
-                                              ParseBudget& budget) {
+opc::PackageResult<ParsedTree> parse_shared_xml_tree(const opc::SharedBytes& bytes, std::string_view part,
+                                                     ParseBudget& budget) {
   // Bytes without an owner are not known to outlive the tree: copied.
   if (!bytes.owner()) return parse_xml_tree(bytes.view(), part, budget);
   return ParsedTree::hold(parse_xml_part_in_place(bytes.view(), part, budget), bytes);

@@ -27,7 +27,8 @@ class ParsedTree {
 
  private:
   friend opc::PackageResult<ParsedTree> parse_xml_tree(std::string_view, std::string_view, ParseBudget&);
-  friend opc::PackageResult<ParsedTree> parse_xml_tree(const opc::SharedBytes&, std::string_view, ParseBudget&);
+  friend opc::PackageResult<ParsedTree> parse_shared_xml_tree(const opc::SharedBytes&, std::string_view,
+                                                               ParseBudget&);
   // Only for a root straight from the parser; `input` holds the bytes its
   // strings view when the arena does not.
   explicit ParsedTree(XmlElement&& root, opc::SharedBytes input = {})
@@ -42,7 +43,7 @@ class ParsedTree {
 opc::PackageResult<ParsedTree> parse_xml_tree(std::string_view bytes, std::string_view part, ParseBudget& budget);
 // The same over a part's shared bytes, which the tree views in place and
 // holds instead of copying them into its arena.
-opc::PackageResult<ParsedTree> parse_xml_tree(const opc::SharedBytes& bytes, std::string_view part,
-                                              ParseBudget& budget);
+opc::PackageResult<ParsedTree> parse_shared_xml_tree(const opc::SharedBytes& bytes, std::string_view part,
+                                                     ParseBudget& budget);
 
 }  // namespace vmq::pptx
