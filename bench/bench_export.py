@@ -1,7 +1,8 @@
 """Structured export of every corpus deck, all includes, against python-pptx.
 
 Ours: `export_pptx_structured_json` on the deck's bytes (load, session,
-walk and the JSON text), best of a few rounds. The peer: python-pptx
+walk and the JSON text), the least process CPU time of a few rounds taken
+in turns with the peer's. The peer: python-pptx
 opening the same bytes and walking slides, shapes, group members, tables,
 paragraphs, runs and notes, reading every run's text (what an export has to
 visit at least). Rows: the whole corpus and its largest deck.
@@ -46,13 +47,16 @@ def peer_walk(data):
     return count
 
 
-def best_of(work):
-    best = None
+def best_of_interleaved(ours, peer):
+    """The least process CPU time of each over a few rounds, the two taking turns so that a change in the
+    machine's load meets both."""
+    best = [None, None]
     for _ in range(ROUNDS):
-        start = time.perf_counter()
-        work()
-        elapsed = time.perf_counter() - start
-        best = elapsed if best is None else min(best, elapsed)
+        for side, work in enumerate((ours, peer)):
+            start = time.process_time()
+            work()
+            elapsed = time.process_time() - start
+            best[side] = elapsed if best[side] is None else min(best[side], elapsed)
     return best
 
 
@@ -70,12 +74,12 @@ def rows(ctx):
             peer_walk(data)
         except Exception:  # a deck either side refuses is no benchmark input
             continue
-        ours[deck] = best_of(lambda: m.export_pptx_structured_json(data, OPTIONS))
-        peer[deck] = best_of(lambda: peer_walk(data))
+        ours[deck], peer[deck] = best_of_interleaved(lambda: m.export_pptx_structured_json(data, OPTIONS),
+                                                     lambda: peer_walk(data))
     if not ours:
         return
     largest = max(ours, key=lambda d: d.stat().st_size)
     yield {"benchmark": f"structured export, corpus ({len(ours)} decks)", "ours": sum(ours.values()),
-           "peer": "python-pptx walk", "peer_value": sum(peer.values()), "unit": "s", "note": "goal >= 10x"}
+           "peer": "python-pptx walk", "peer_value": sum(peer.values()), "unit": "s", "note": "CPU time; goal >= 10x"}
     yield {"benchmark": f"structured export, largest deck ({largest.name})", "ours": ours[largest],
-           "peer": "python-pptx walk", "peer_value": peer[largest], "unit": "s", "note": "goal >= 10x"}
+           "peer": "python-pptx walk", "peer_value": peer[largest], "unit": "s", "note": "CPU time; goal >= 10x"}

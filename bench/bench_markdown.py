@@ -1,6 +1,7 @@
 """Markdown export of every corpus deck, all includes, against markitdown.
 
-Ours: `export_pptx_markdown_json` on the deck's bytes, best of a few rounds.
+Ours: `export_pptx_markdown_json` on the deck's bytes, the least process CPU
+time of a few rounds taken in turns with the peer's.
 The peer: markitdown converting the same bytes from memory, its converter
 built once outside the timing. Rows: the whole corpus and its largest deck.
 """
@@ -14,13 +15,16 @@ OPTIONS = json.dumps({"includeHiddenSlides": True, "includeHiddenShapes": True, 
                       "includeComments": True, "maxBytes": 67108864, "maxBlocks": 1000000})
 
 
-def best_of(work):
-    best = None
+def best_of_interleaved(ours, peer):
+    """The least process CPU time of each over a few rounds, the two taking turns so that a change in the
+    machine's load meets both."""
+    best = [None, None]
     for _ in range(ROUNDS):
-        start = time.perf_counter()
-        work()
-        elapsed = time.perf_counter() - start
-        best = elapsed if best is None else min(best, elapsed)
+        for side, work in enumerate((ours, peer)):
+            start = time.process_time()
+            work()
+            elapsed = time.process_time() - start
+            best[side] = elapsed if best[side] is None else min(best[side], elapsed)
     return best
 
 
@@ -41,12 +45,13 @@ def rows(ctx):
             converter.convert_stream(io.BytesIO(data), stream_info=info)
         except Exception:  # a deck either side refuses is no benchmark input
             continue
-        ours[deck] = best_of(lambda: m.export_pptx_markdown_json(data, OPTIONS))
-        peer[deck] = best_of(lambda: converter.convert_stream(io.BytesIO(data), stream_info=info))
+        ours[deck], peer[deck] = best_of_interleaved(
+            lambda: m.export_pptx_markdown_json(data, OPTIONS),
+            lambda: converter.convert_stream(io.BytesIO(data), stream_info=info))
     if not ours:
         return
     largest = max(ours, key=lambda d: d.stat().st_size)
     yield {"benchmark": f"Markdown export, corpus ({len(ours)} decks)", "ours": sum(ours.values()),
-           "peer": "markitdown", "peer_value": sum(peer.values()), "unit": "s", "note": "goal >= 20x"}
+           "peer": "markitdown", "peer_value": sum(peer.values()), "unit": "s", "note": "CPU time; goal >= 20x"}
     yield {"benchmark": f"Markdown export, largest deck ({largest.name})", "ours": ours[largest],
-           "peer": "markitdown", "peer_value": peer[largest], "unit": "s", "note": "goal >= 20x"}
+           "peer": "markitdown", "peer_value": peer[largest], "unit": "s", "note": "CPU time; goal >= 20x"}

@@ -3,8 +3,8 @@
 
 Each module defines `rows(ctx)`, yielding dicts with the keys
   benchmark, ours, peer (the peer's name), peer_value, unit, and optionally note.
-`ratio` is computed as ours/peer for rates ("MB/s", "ops/s") and peer/ours for
-times ("s", "ms"): above 1 means we are faster.
+`ratio` is computed as ours/peer for rates ("MB/s", "ops/s") and shares ("%")
+and peer/ours for times ("s", "ms"): above 1 means we are faster (or cover more).
 """
 import argparse
 import importlib.util
@@ -34,7 +34,7 @@ def ratio(row):
     ours, peer, unit = row.get("ours"), row.get("peer_value"), row.get("unit", "")
     if not ours or not peer:
         return ""
-    higher_is_better = unit.endswith("/s")
+    higher_is_better = unit.endswith("/s") or unit == "%"
     r = ours / peer if higher_is_better else peer / ours
     return f"{r:.2f}x"
 

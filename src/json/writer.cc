@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace vmq::json {
 
@@ -221,7 +222,15 @@ void Writer::grow(size_t n) {
   size_t capacity = static_cast<size_t>(end_ - begin_);
   size_t want = std::max(capacity * 2, used + n + 4096);
   char* block = static_cast<char*>(std::realloc(begin_, want));
-  if (!block) std::abort();  // out of memory: nothing sensible is left to do
+  if (!block) {
+    // Out of memory fails as a container would, never ending the process.
+    // The text is given up here, so that the destructor finishes nothing.
+    std::free(begin_);
+    begin_ = cur_ = end_ = nullptr;
+    staged_ = false;
+    ok_ = false;
+    throw std::bad_alloc();
+  }
   begin_ = block;
   cur_ = block + used;
   end_ = block + want;

@@ -6,6 +6,7 @@ import re
 import pytest
 
 import _velmarquinth_pptx as m
+from edit_fixtures import tiny_png
 from test_structured_export import deck, formatted_runs, many_pictures, merged_table, title_deck
 
 P = m.Presentation
@@ -152,40 +153,109 @@ def test_nested_list_items_step_one_level_at_a_time():
 
 HOSTILE = ["<script>alert(1)</script>", "<img src=x onerror=alert(1)>", "</td></tr></table>", "| a | b |", "-->",
            "Topic #", "a\n\nb", "[x](javascript:alert(1))"]
+# Places a hostile text shows as text: slide name, title, body, list item, pipe cell, HTML cell, notes, comment
+# author, date and text, the description of an element the export does not represent, and a run linked to it.
+SHOWN_AS_TEXT = 12
 
 
-@pytest.mark.parametrize("text", HOSTILE)
-def test_hostile_texts_stay_text_for_a_gfm_parser(text):
-    cmarkgfm = pytest.importorskip("cmarkgfm")
+def hostile_deck(text):
+    """One slide with `text` in every place the Markdown writes deck text: also as a link target, as the
+    alternative text of two pictures (description, then title), beside an element name holding "--"."""
+    from xml.sax.saxutils import escape, quoteattr
+
+    from lxml import etree
+    from pptx.util import Emu
+    from save_support import PRESENTATION_ML, patch_package, text_of, with_override, with_relationship
 
     def build(prs):
-        from pptx.util import Emu
-
         slide = prs.slides.add_slide(prs.slide_layouts[5])
+        slide._element.cSld.set("name", text)
         slide.shapes.title.text = text
         body = slide.shapes.add_textbox(Emu(0), Emu(0), Emu(3000000), Emu(1000000)).text_frame
         body.text = text
+        item = body.add_paragraph()
+        item.text = text
+        etree.SubElement(item._p.get_or_add_pPr(), "{http://schemas.openxmlformats.org/drawingml/2006/main}buChar",
+                         char="•")
         run = body.add_paragraph().add_run()
         run.text = text
         run.hyperlink.address = "javascript:alert(1)"
-        table = slide.shapes.add_table(1, 2, Emu(0), Emu(0), Emu(2000000), Emu(500000)).table
-        table.cell(0, 0).text = text
-        table.cell(0, 1).text = "x"
+        target = body.add_paragraph().add_run()
+        target.text = "link"
+        target.hyperlink.address = text
+        pipe = slide.shapes.add_table(1, 2, Emu(0), Emu(0), Emu(2000000), Emu(500000)).table
+        pipe.cell(0, 0).text = text
+        pipe.cell(0, 1).text = "x"
+        merged = slide.shapes.add_table(2, 2, Emu(0), Emu(0), Emu(2000000), Emu(500000)).table
+        merged.cell(0, 0).merge(merged.cell(0, 1))
+        merged.cell(0, 0).text = "head"
+        merged.cell(1, 0).text = text
+        for attribute in ("descr", "title"):
+            picture = slide.shapes.add_picture(io.BytesIO(tiny_png()), Emu(0), Emu(0), Emu(1000), Emu(1000))
+            properties = picture._element.nvPicPr.cNvPr
+            properties.attrib.pop("descr", None)
+            properties.set(attribute, text)
+        foreign = etree.SubElement(slide.shapes._spTree, "{urn:x-hostile}a--b--", nsmap={"v": "urn:x-hostile"})
+        etree.SubElement(foreign, "{http://schemas.openxmlformats.org/presentationml/2006/main}cNvPr",
+                         id="99", name="n", descr=text)
         slide.notes_slide.notes_text_frame.text = text
 
-    answer = markdown(deck(build), {"includeNotes": True})["content"]
+    data = deck(build)
+    comments = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                '<p:cmLst xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main">'
+                f'<p:cm authorId="0" dt={quoteattr(text)} idx="1"><p:pos x="10" y="10"/>'
+                f"<p:text>{escape(text)}</p:text></p:cm></p:cmLst>")
+    authors = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+               '<p:cmAuthorLst xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main">'
+               f'<p:cmAuthor id="0" name={quoteattr(text)} initials="A" lastIdx="1" clrIdx="0"/></p:cmAuthorLst>')
+    types = with_override(text_of(data, "[Content_Types].xml"), "ppt/comments/comment1.xml",
+                          PRESENTATION_ML + "comments+xml")
+    types = with_override(types, "ppt/commentAuthors.xml", PRESENTATION_ML + "commentAuthors+xml")
+    return patch_package(data, {
+        "[Content_Types].xml": types,
+        "ppt/_rels/presentation.xml.rels": with_relationship(
+            text_of(data, "ppt/_rels/presentation.xml.rels"), "rId90", "commentAuthors", "commentAuthors.xml"),
+        "ppt/slides/_rels/slide1.xml.rels": with_relationship(
+            text_of(data, "ppt/slides/_rels/slide1.xml.rels"), "rId90", "comments", "../comments/comment1.xml"),
+        "ppt/comments/comment1.xml": comments,
+        "ppt/commentAuthors.xml": authors,
+    })
+
+
+@pytest.mark.parametrize("text", HOSTILE)
+def test_hostile_texts_stay_text_in_every_place_for_a_gfm_parser(text):
+    cmarkgfm = pytest.importorskip("cmarkgfm")
+    import html as html_text
+
+    from peer_texts import words
+
+    answer = markdown(hostile_deck(text), {"includeNotes": True, "includeComments": True})["content"]
     html = cmarkgfm.github_flavored_markdown_to_html(answer["markdown"], options=cmarkgfm.Options.CMARK_OPT_UNSAFE)
     allowed = {"h2", "h3", "p", "strong", "em", "u", "sup", "sub", "table", "thead", "tbody", "tr", "th", "td",
-               "blockquote", "ul", "ol", "li", "br", "a", "del"}
+               "blockquote", "ul", "ol", "li", "br", "a", "del", "img"}
     for tag, attributes in re.findall(r"<([a-zA-Z][a-zA-Z0-9]*)([^>]*)>", html):
         assert tag in allowed, (tag, html)
         for name, value in re.findall(r'([a-zA-Z-]+)="([^"]*)"', attributes):
-            assert name in ("colspan", "rowspan", "align", "href"), (name, html)
+            assert name in ("colspan", "rowspan", "align", "href", "src", "alt"), (name, html)
             if name == "href":
                 assert value.split(":")[0].lower() in ("http", "https", "mailto"), value
-    assert html.count("<!-- pptx-export:") == len(answer["anchors"])
-    # The table keeps its two columns, as a pipe table or as HTML.
-    assert len(re.findall(r"<th[ >]", html)) == 2 or len(re.findall(r"<td[ >]", html)) == 2
-    # The text still shows.
-    visible = re.sub(r"<[^>]+>", "", html).replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&")
-    assert text.split("\n")[0].strip() in visible
+            if name == "src":
+                assert value == "", value
+    # Every comment is one of ours, whole: markers, and the placeholder naming the element.
+    comments = re.findall(r"<!--(.*?)-->", html, flags=re.S)
+    assert html.count("<!--") == len(comments) and html.count("-->") == len(comments)
+    assert [c for c in comments if c.startswith(" pptx-export:")] == [
+        f" pptx-export:{k} " for k in range(len(answer["anchors"]))]
+    assert [c for c in comments if not c.startswith(" pptx-export:")] == [" pptx-unsupported: v:a- -b- - "]
+    # Both tables keep their two columns, as a pipe table or as HTML.
+    tables = re.findall(r"<table>.*?</table>", html, flags=re.S)
+    assert len(tables) == 2
+    for table in tables:
+        first_row = re.search(r"<tr>.*?</tr>", table, flags=re.S).group(0)
+        spans = [int(span or 1) for span in re.findall(r'<t[hd](?: colspan="(\d+)")?[^>]*>', first_row)]
+        assert sum(spans) == 2, table
+    # The text still shows wherever it was written, and is the pictures' alternative text.
+    visible = words(html_text.unescape(re.sub(r"<[^>]+>", " ", re.sub(r"<!--.*?-->", " ", html, flags=re.S))))
+    assert visible.count(words(text)) >= SHOWN_AS_TEXT, visible
+    alts = [words(html_text.unescape(alt)) for alt in re.findall(r'alt="([^"]*)"', html)]
+    assert alts == [words(text)] * 2

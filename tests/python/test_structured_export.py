@@ -349,3 +349,57 @@ def test_unrepresented_elements_and_hidden_groups():
     group = shown["slides"][0]["shapes"][2]
     assert group["id"] == "s0.h1" and group["hidden"] is True
     assert [(c["id"], c["hidden"]) for c in group["children"]] == [("s0.h1.h0", True)]
+
+
+ALLOCATION_FAILURE_SCRIPT = r'''
+import io, json, resource
+import _velmarquinth_pptx as m
+from pptx import Presentation
+from pptx.util import Emu
+
+prs = Presentation()
+for k in range(8):
+    slide = prs.slides.add_slide(prs.slide_layouts[6])
+    slide.shapes.add_textbox(Emu(0), Emu(0), Emu(100), Emu(100)).text_frame.text = ("word %d " % k) * 500000
+out = io.BytesIO()
+prs.save(out)
+data = out.getvalue()
+deck = m.Presentation.open(data)
+version = deck.version()
+
+
+def address_space():
+    for line in open("/proc/self/status"):
+        if line.startswith("VmSize:"):
+            return int(line.split()[1]) * 1024
+
+
+_, hard = resource.getrlimit(resource.RLIMIT_AS)
+options = json.dumps({"maxBytes": 67108864})
+calls = [lambda: m.export_pptx_structured_json(data, options), lambda: m.export_pptx_markdown_json(data, options),
+         lambda: deck.export_structured_json(options), lambda: deck.export_markdown_json(options)]
+outcomes = []
+for call in calls:
+    resource.setrlimit(resource.RLIMIT_AS, (address_space() + 48 * 1024 * 1024, hard))
+    try:
+        call()
+        outcomes.append("ok")
+    except MemoryError:
+        outcomes.append("MemoryError")
+    resource.setrlimit(resource.RLIMIT_AS, (hard, hard))
+    outcomes.append(json.loads(call())["ok"])
+print(json.dumps({"outcomes": outcomes, "same_version": deck.version() == version}))
+'''
+
+
+def test_allocation_failure_raises_memory_error_and_the_next_call_works():
+    """Under an address-space limit the exports fail with MemoryError, never an abort; without it, the same
+    calls on the same deck answer again."""
+    import subprocess
+    import sys
+
+    run = subprocess.run([sys.executable, "-c", ALLOCATION_FAILURE_SCRIPT], capture_output=True, text=True,
+                         timeout=600)
+    assert run.returncode == 0, run.stderr[-2000:]
+    answer = json.loads(run.stdout.strip().splitlines()[-1])
+    assert answer == {"outcomes": ["MemoryError", True] * 4, "same_version": True}

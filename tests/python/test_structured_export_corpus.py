@@ -5,6 +5,7 @@ import pytest
 
 import _velmarquinth_pptx as m
 from conftest import corpus_decks
+from peer_texts import markdown_as_text, peer_run_texts, shows
 
 ALL = {"includeHiddenSlides": True, "includeHiddenShapes": True, "includeNotes": True, "includeComments": True}
 LIMITS = [{}, {"maxBytes": 67108864, "maxBlocks": 1000000}, {"maxBytes": 1024}, {"maxBytes": 65536},
@@ -25,40 +26,6 @@ def test_corpus_export_stays_within_its_limits(path):
         content = json.dumps(answer["content"], separators=(",", ":"), ensure_ascii=False).encode()
         assert len(content) <= limits.get("maxBytes", 8388608)
         assert text == '{"content":' + content.decode() + ',"ok":true}'
-
-
-def peer_run_texts(data):
-    """Every non-empty run text python-pptx reads per slide: shapes, groups, tables and notes."""
-    import io
-    from pptx import Presentation
-
-    prs = Presentation(io.BytesIO(data))
-    per_slide = []
-
-    def frame(text_frame, out):
-        for paragraph in text_frame.paragraphs:
-            for run in paragraph.runs:
-                if run.text:
-                    out.append(run.text)
-
-    def shapes(collection, out):
-        for shape in collection:
-            if shape.shape_type == 6:
-                shapes(shape.shapes, out)
-            if getattr(shape, "has_text_frame", False) and shape.has_text_frame:
-                frame(shape.text_frame, out)
-            if getattr(shape, "has_table", False) and shape.has_table:
-                for row in shape.table.rows:
-                    for cell in row.cells:
-                        frame(cell.text_frame, out)
-
-    for slide in prs.slides:
-        out = []
-        shapes(slide.shapes, out)
-        if slide.has_notes_slide and slide.notes_slide.notes_text_frame is not None:
-            frame(slide.notes_slide.notes_text_frame, out)
-        per_slide.append(out)
-    return per_slide
 
 
 def exported_texts(slide):
@@ -103,7 +70,7 @@ def test_every_run_text_python_pptx_reads_is_exported(path):
     assert len(content["slides"]) == len(peer)
     for slide, texts in zip(content["slides"], peer):
         ours = exported_texts(slide)
-        missing = [t for t in texts if t not in ours]
+        missing = [t for t, _ in texts if t not in ours]
         assert not missing, (slide["id"], missing[:5])
 
 
@@ -123,3 +90,28 @@ def test_corpus_markdown_renders_its_own_export(path):
         content = json.loads(m.export_pptx_structured_json(data, options))["content"]
         rendered = m.render_pptx_markdown_json(json.dumps(content), json.dumps({"maxBytes": limits["maxBytes"]}))
         assert rendered == text
+
+
+@pytest.mark.parametrize("path", corpus_decks(), ids=lambda p: p.name)
+def test_every_run_text_python_pptx_reads_shows_in_the_markdown(path):
+    """Read as text through cmark-gfm, our Markdown shows every run text python-pptx reads, but for the text
+    of table cells a merge covers, which the Markdown leaves out with a warning."""
+    pytest.importorskip("cmarkgfm")
+    data = path.read_bytes()
+    try:
+        peer = [run for slide in peer_run_texts(data) for run in slide]
+    except Exception:
+        pytest.skip("python-pptx does not read this deck")
+    options = json.dumps({**ALL, "maxBytes": 67108864, "maxBlocks": 1000000})
+    try:
+        content = json.loads(m.export_pptx_markdown_json(data, options))["content"]
+    except m.ParseError:
+        pytest.skip("the loader refuses this deck")
+    assert not content["truncated"]
+    document = markdown_as_text(content["markdown"])
+    missing = [text for text, spanned in peer if not spanned and not shows(text, document)]
+    assert not missing, missing[:5]
+    left_out = [text for text, spanned in peer if spanned and not shows(text, document)]
+    if left_out:
+        codes = {d["code"] for d in content["diagnostics"]}
+        assert "merge-continuation-content-omitted" in codes, left_out[:5]

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "edit/session/open_from_bytes.h"
+#include "edit/snapshot/session_snapshot.h"
 #include "edit/structured/export_options.h"
 #include "edit/structured/walk/structured_walk.h"
 
@@ -13,8 +14,13 @@ BytesExportOutcome export_from_bytes(std::span<const uint8_t> bytes, const PptxE
   if (ExportFailure* refused = std::get_if<ExportFailure>(&checked)) return std::move(*refused);
   EditResult<SessionPtr> session = open_session_from_bytes(bytes, pptx::ParseLimits{}, 1);
   if (!session) return ExportEngineFailure{fmt_edit_error(session.error())};
+  // Opening worked out the deck's snapshot from its package; the walk reads
+  // that, and the session never builds its document.
+  const CheckedExportOptions& walk_options = std::get<CheckedExportOptions>(checked);
+  std::optional<DeckSnapshot> opening = take_opening_snapshot(**session);
   EditResult<PptxStructuredContent> content =
-      walk_structured_content(**session, std::get<CheckedExportOptions>(checked), AnchorScope::Snapshot);
+      opening ? walk_opening_snapshot(**session, std::move(*opening), walk_options, AnchorScope::Snapshot)
+              : walk_structured_content(**session, walk_options, AnchorScope::Snapshot);
   if (!content) return ExportEngineFailure{fmt_edit_error(content.error())};
   return std::move(*content);
 }

@@ -1,6 +1,7 @@
 // The structured walk over every shared corpus deck, every include on, at
-// the limits' extremes: never past maxBytes, the same on a second walk, and
-// readable back to the very text it wrote.
+// the limits' extremes: never past maxBytes, the same on a second walk,
+// readable back to the very text it wrote, and the same whether it reads
+// the deck document or the snapshot of the package it was opened from.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,6 +35,7 @@ TEST(StructuredWalkCorpus, EveryDeckStaysWithinItsLimits) {
     std::vector<uint8_t> bytes = testing::read_bytes(path);
     EditResult<SessionPtr> session = open_session_from_bytes(bytes, pptx::ParseLimits{}, 1);
     if (!session) continue;  // the loader's refusals are its own tests
+    std::vector<std::string> texts;
     for (const auto& [max_bytes, max_blocks] : limits) {
       CheckedExportOptions options = all_included(max_bytes, max_blocks);
       EditResult<PptxStructuredContent> content = walk_structured_content(**session, options, AnchorScope::Snapshot);
@@ -43,6 +45,7 @@ TEST(StructuredWalkCorpus, EveryDeckStaysWithinItsLimits) {
       // The export's own content always passes the Markdown checks.
       std::optional<ExportFailure> invalid = validate_markdown_content(*content);
       EXPECT_FALSE(invalid.has_value()) << path << ": " << (invalid ? invalid->message : "");
+      texts.push_back(text);
       if (max_bytes != kMaxMaxBytes) continue;
       EditResult<PptxStructuredContent> again = walk_structured_content(**session, options, AnchorScope::Snapshot);
       ASSERT_TRUE(again.ok());
@@ -50,6 +53,16 @@ TEST(StructuredWalkCorpus, EveryDeckStaysWithinItsLimits) {
       auto read = read_structured_content(text);
       ASSERT_TRUE(read.ok()) << path << ": " << read.error().text();
       EXPECT_EQ(content_json_text(*read), text) << path;
+    }
+    // Those walks read the package's snapshot; with the deck document built
+    // the walk reads its rows, and must find the very same content.
+    ASSERT_FALSE((*session)->has_document());
+    (*session)->doc();
+    for (size_t i = 0; i < std::size(limits); ++i) {
+      CheckedExportOptions options = all_included(limits[i].first, limits[i].second);
+      EditResult<PptxStructuredContent> content = walk_structured_content(**session, options, AnchorScope::Snapshot);
+      ASSERT_TRUE(content.ok()) << path << ": " << fmt_edit_error(content.error());
+      EXPECT_EQ(content_json_text(*content), texts[i]) << path << " at limit " << i;
     }
   }
 }

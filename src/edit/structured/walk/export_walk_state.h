@@ -1,8 +1,9 @@
 // The state of one structured export: the records' byte and block budget,
 // the step counter, the diagnostics admitted so far and what the walk reads
-// from. Every record passes `admit` (or `charge` for a record that fills a
-// counted null) before it is added; once a limit is reached `stopped` is
-// set and nothing more is admitted.
+// from (the deck through its reader, and the package model). Every record
+// passes `admit` (or `charge` for a record that fills a counted null) before
+// it is added; once a limit is reached `stopped` is set and nothing more is
+// admitted.
 #pragma once
 
 #include <array>
@@ -14,11 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "crdt/doc/doc.h"
-#include "crdt/types/types.h"
 #include "edit/structured/content/content_records.h"
 #include "edit/structured/content/json_size.h"
 #include "edit/structured/export_options.h"
+#include "edit/structured/walk/export_deck_reader.h"
 #include "edit/text_edits/story_offsets.h"
 #include "pptx/model/package/pptx_package.h"
 
@@ -29,14 +29,12 @@ inline constexpr size_t kMaxDiagnostics = 1'000;
 inline constexpr uint64_t kMaxDiagnosticsPerCode = 100;
 
 struct ExportWalkState {
-  ExportWalkState(crdt::Doc& document, const pptx::PptxPackage& deck_package, const CheckedExportOptions& checked)
-      : doc(document), package(deck_package), options(checked), max_blocks(checked.max_blocks) {}
+  ExportWalkState(ExportDeckReader& reader, const pptx::PptxPackage& deck_package, const CheckedExportOptions& checked)
+      : deck(reader), package(deck_package), options(checked), max_blocks(checked.max_blocks) {}
 
-  crdt::Doc& doc;
+  ExportDeckReader& deck;
   const pptx::PptxPackage& package;
   const CheckedExportOptions& options;
-  crdt::MapRef shapes_root;
-  crdt::MapRef comments_root;
 
   std::vector<ExportDiagnostic> diagnostics;
   uint64_t byte_budget = 0;

@@ -92,34 +92,39 @@ void export_picture_object(ExportWalkState& state, ExportShape& shape, const ppt
 }
 
 EditStatus export_frame_object(ExportWalkState& state, ExportShape& shape, const pptx::ShapeRecord&,
-                               const std::optional<std::string>& graphic_json, const pptx::ShapeSourceEntry* entry,
+                               const ExportFramePayload& payload, const pptx::ShapeSourceEntry* entry,
                                const SlideSourceContext& slide) {
   std::string element = entry ? entry->element : std::string("p:graphicFrame");
   std::optional<std::string> entry_uri = entry ? entry->uri : std::nullopt;
   std::vector<std::string> entry_ids = entry ? entry->relationship_ids : std::vector<std::string>{};
-  if (!graphic_json) {
+  if (!payload.data && !payload.json) {
     ExportObject object = build_export_object(state.package, shape.id, ExportObjectKind::Unknown, std::move(element),
                                               std::move(entry_uri), std::move(entry_ids), slide.source_part_path);
     attach_export_object(state, shape, std::move(object), DiagnosticCode::UnsupportedContent,
                          DiagnosticSeverity::Warning, kUnknownFrame);
     return std::nullopt;
   }
-  json::Result<pptx::GraphicFrameData> data = pptx::read_graphic_frame_data_json(*graphic_json);
-  if (!data) return json_error_text(data.error());
+  std::optional<pptx::GraphicFrameData> parsed;
+  if (!payload.data) {
+    json::Result<pptx::GraphicFrameData> read = pptx::read_graphic_frame_data_json(*payload.json);
+    if (!read) return json_error_text(read.error());
+    parsed = std::move(*read);
+  }
+  const pptx::GraphicFrameData* data = payload.data ? payload.data : &*parsed;
   ExportObjectKind kind = ExportObjectKind::Unknown;
   std::string message = kUnknownFrame;
   std::optional<std::string> uri = entry_uri;
   std::optional<std::string> extra_part;
-  if (const auto* chart = std::get_if<pptx::ChartReference>(&*data)) {
+  if (const auto* chart = std::get_if<pptx::ChartReference>(data)) {
     kind = ExportObjectKind::Chart;
     message = "Charts are exported as placeholders, without their data.";
     if (!entry) entry_ids = {chart->relationship_id};
     extra_part = chart->part_path;
-  } else if (const auto* diagram = std::get_if<pptx::DiagramReference>(&*data)) {
+  } else if (const auto* diagram = std::get_if<pptx::DiagramReference>(data)) {
     kind = ExportObjectKind::SmartArt;
     message = "SmartArt is exported as a placeholder, without its content.";
     if (!entry) entry_ids = diagram->relationship_ids;
-  } else if (const auto* unknown = std::get_if<pptx::UnknownGraphic>(&*data)) {
+  } else if (const auto* unknown = std::get_if<pptx::UnknownGraphic>(data)) {
     if (unknown->uri && *unknown->uri == kOleObjectUri) {
       kind = ExportObjectKind::EmbeddedObject;
       message = "Embedded objects are exported as placeholders, without their data.";

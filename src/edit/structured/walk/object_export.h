@@ -32,7 +32,7 @@ void export_picture_object(ExportWalkState& state, ExportShape& shape, const ppt
 
 // A frame whose stored data is not a table (or is missing).
 EditStatus export_frame_object(ExportWalkState& state, ExportShape& shape, const pptx::ShapeRecord& record,
-                               const std::optional<std::string>& graphic_json, const pptx::ShapeSourceEntry* entry,
+                               const ExportFramePayload& payload, const pptx::ShapeSourceEntry* entry,
                                const SlideSourceContext& slide);
 
 // An element of the source shape tree as an `unknown` shape; `number`

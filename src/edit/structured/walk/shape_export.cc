@@ -2,9 +2,6 @@
 
 #include <utility>
 
-#include "edit/rows/root_access.h"
-#include "edit/rows/row_values.h"
-#include "edit/shapes/shape_record.h"
 #include "edit/structured/walk/object_export.h"
 #include "edit/structured/walk/table_export.h"
 #include "edit/structured/walk/text_export.h"
@@ -75,9 +72,9 @@ EditStatus walk_shape(ExportWalkState& state, std::vector<ExportShape>& out, con
       if (state.stopped) return std::nullopt;
     }
     if (!state.step()) return std::nullopt;
-    EditResult<ShapeRowRead> row = read_shape_row(state.shapes_root, shape_id, slide.theme);
+    EditResult<ExportShapeRead> row = state.deck.shape(shape_id, *slide.shapes);
     if (!row) return row.error();
-    const ShapeRecord& record = row->record;
+    const ShapeRecord& record = row->record();
 
     const pptx::ShapeNode* node = nullptr;
     const pptx::ShapeSourceEntry* entry = nullptr;
@@ -129,7 +126,7 @@ EditStatus walk_shape(ExportWalkState& state, std::vector<ExportShape>& out, con
         if (node) {
           if (const pptx::Shape* plain = std::get_if<pptx::Shape>(node)) body = plain->text ? &*plain->text : nullptr;
         }
-        if (EditStatus failed = export_shape_stories(state, admitted, record, row->storyIds, slide, entry, body)) {
+        if (EditStatus failed = export_shape_stories(state, admitted, record, row->story_ids(), slide, entry, body)) {
           return failed;
         }
         break;
@@ -138,20 +135,23 @@ EditStatus walk_shape(ExportWalkState& state, std::vector<ExportShape>& out, con
         export_picture_object(state, admitted, record, node, entry, slide);
         break;
       case ShapeKind::graphicFrame: {
-        EditResult<crdt::MapRef> map = shape_row(state.doc, shape_id);
-        if (!map) return map.error();
-        std::optional<std::string> graphic = map_get_string(*map, "graphicJson");
-        if (graphic) {
-          json::Result<pptx::GraphicFrameTag> tag = pptx::probe_graphic_frame_type(*graphic);
+        EditResult<ExportFramePayload> payload = state.deck.frame_payload(shape_id);
+        if (!payload) return payload.error();
+        bool table = false;
+        if (payload->data) {
+          table = std::holds_alternative<pptx::Table>(*payload->data);
+        } else if (payload->json) {
+          json::Result<pptx::GraphicFrameTag> tag = pptx::probe_graphic_frame_type(*payload->json);
           if (!tag) return EditError::deck_state(tag.error().message);
-          if (tag->type == "table") {
-            if (EditStatus failed = export_table(state, admitted, *graphic, record, row->storyIds, entry, slide)) {
-              return failed;
-            }
-            break;
-          }
+          table = tag->type == "table";
         }
-        if (EditStatus failed = export_frame_object(state, admitted, record, graphic, entry, slide)) return failed;
+        if (table) {
+          if (EditStatus failed = export_table(state, admitted, *payload, record, row->story_ids(), entry, slide)) {
+            return failed;
+          }
+          break;
+        }
+        if (EditStatus failed = export_frame_object(state, admitted, record, *payload, entry, slide)) return failed;
         break;
       }
       case ShapeKind::group: {
@@ -166,7 +166,7 @@ EditStatus walk_shape(ExportWalkState& state, std::vector<ExportShape>& out, con
         const pptx::GroupShape* group = node ? std::get_if<pptx::GroupShape>(node) : nullptr;
         members.model_nodes = group ? &group->children : &kNoNodes;
         members.hidden = hidden;
-        if (EditStatus failed = walk_shape(state, admitted.children, row->childIds, slide, members, depth + 1)) {
+        if (EditStatus failed = walk_shape(state, admitted.children, row->child_ids(), slide, members, depth + 1)) {
           return failed;
         }
         break;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "crdt/types/types.h"
 #include "edit/error/edit_error.h"
 #include "edit/layout/layout_chain.h"
 #include "edit/structured/walk/export_walk_state.h"
@@ -28,7 +27,7 @@ struct SlideSourceContext {
   std::string slide_id;
   const pptx::SlideRecord* slide_record = nullptr;
   std::optional<std::string> source_part_path;  // the row's, hash or not
-  pptx::Theme theme;
+  const ExportSlideShapes* shapes = nullptr;    // what the shape rows are read against
   LayoutChain chain;
 };
 

@@ -4,10 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "edit/comments/comment_rows.h"
-#include "edit/rows/root_access.h"
-#include "edit/rows/row_values.h"
-#include "edit/snapshot/deck_snapshot.h"
+#include "edit/snapshot/package_snapshot.h"
 #include "edit/structured/walk/export_walk_state.h"
 #include "edit/structured/walk/shape_export.h"
 
@@ -48,9 +45,9 @@ bool has_notes_relationship(const pptx::PptxPackage& package, const std::string&
 }
 
 // Whether the slide has notes that leaving notes out hides.
-bool notes_left_out(const pptx::PptxPackage& package, const crdt::MapRef& row, const SlideEntry& entry) {
+bool notes_left_out(const pptx::PptxPackage& package, const ExportSlideRow& row, const SlideEntry& entry) {
   if (!entry.source_part_path) return false;
-  std::optional<std::string> notes = map_get_string(row, "notes");
+  const std::optional<std::string>& notes = row.stored_notes;
   if (notes && !notes->empty()) return true;
   if (!notes) {
     const pptx::Slide* slide = package_slide(package, *entry.source_part_path);
@@ -142,13 +139,11 @@ void report_inherited(ExportWalkState& state, const LayoutChain& chain) {
   }
 }
 
-void export_notes(ExportWalkState& state, ExportSlide& slide, const crdt::MapRef& slides_root,
-                  const SlideEntry& entry, std::optional<uint32_t> sld_id) {
-  EditResult<crdt::MapRef> row = get_slide_row(state.doc, entry.id);
-  if (!row) return;
-  std::optional<std::string> stored = map_get_string(*row, "notes");
-  std::string text = read_slide_notes(*row, state.package.slides);
-  (void)slides_root;
+void export_notes(ExportWalkState& state, ExportSlide& slide, const SlideEntry& entry,
+                  std::optional<uint32_t> sld_id) {
+  std::optional<std::string> notes = state.deck.slide_notes(entry.id);
+  if (!notes) return;
+  std::string text = std::move(*notes);
   if (state.bytes_used + text.size() > state.byte_budget) {
     state.stopped = true;
     return;
@@ -183,46 +178,31 @@ void export_notes(ExportWalkState& state, ExportSlide& slide, const crdt::MapRef
   }
 }
 
-}  // namespace
+EditResult<PptxStructuredContent> walk_deck_content(ExportDeckReader& reader, const pptx::PptxPackage& package,
+                                                    const CheckedExportOptions& options, AnchorScope scope) {
+  EditResult<std::vector<ExportSlideRow>> rows = reader.slide_rows();
+  if (!rows) return rows.error();
 
-EditResult<PptxStructuredContent> walk_structured_content(const EditSession& session,
-                                                          const CheckedExportOptions& options, AnchorScope scope) {
-  crdt::Doc& doc = session.doc();
-  const pptx::PptxPackage& package = session.package();
-  EditResult<crdt::ArrayRef> order = slide_order(doc);
-  if (!order) return order.error();
-  EditResult<crdt::MapRef> slides_root = root_map(doc, "pptx:slides");
-  if (!slides_root) return slides_root.error();
-  EditResult<crdt::MapRef> meta = root_map(doc, "pptx:meta");
-  if (!meta) return meta.error();
-
-  ExportWalkState state(doc, package, options);
+  ExportWalkState state(reader, package, options);
   std::vector<SlideEntry> entries;
   bool any_notes_left_out = false;
-  for (std::string& id : listed_slide_ids(*order, *slides_root)) {
-    EditResult<crdt::MapRef> row = get_slide_row(doc, id);
-    if (!row) continue;
-    SlideEntry entry{std::move(id), map_get_string(*row, "sourcePartPath"), false};
+  for (ExportSlideRow& row : *rows) {
+    SlideEntry entry{row.id, row.source_part_path, false};
     if (entry.source_part_path) {
       const pptx::Slide* slide = package_slide(package, *entry.source_part_path);
       entry.hidden = slide ? slide->hidden : std::nullopt;
     }
-    if (!options.include_notes && !any_notes_left_out) any_notes_left_out = notes_left_out(package, *row, entry);
+    if (!options.include_notes && !any_notes_left_out) any_notes_left_out = notes_left_out(package, row, entry);
     entries.push_back(std::move(entry));
   }
 
-  EditResult<std::vector<std::pair<std::string, std::string>>> comments = collect_slide_comments(doc);
+  EditResult<std::vector<std::pair<std::string, std::string>>> comments = reader.comment_listing();
   if (!comments) return comments.error();
 
   uint64_t stop_note_size = json_size(make_stop_note());
   state.byte_budget = options.max_bytes > stop_note_size + 1 ? options.max_bytes - (stop_note_size + 1) : 0;
 
-  EditResult<crdt::MapRef> shapes_root = root_map(doc, "pptx:shapes");
-  if (!shapes_root) return shapes_root.error();
-  EditResult<crdt::MapRef> comments_root = root_map(doc, "pptx:comments");
-  if (!comments_root) return comments_root.error();
-  state.shapes_root = *shapes_root;
-  state.comments_root = *comments_root;
+  if (EditStatus failed = reader.open_rows()) return *failed;
 
   PptxStructuredContent content;
   content.anchorScope = scope;
@@ -230,8 +210,7 @@ EditResult<PptxStructuredContent> walk_structured_content(const EditSession& ses
                                      options.include_notes, options.include_comments, options.include_formatting};
   state.bytes_used = json_size(content);
 
-  bool pending_source = map_get_bool(*meta, "commentsPendingSource").value_or(false);
-  option_diagnostics(state, entries, any_notes_left_out, !comments->empty(), pending_source);
+  option_diagnostics(state, entries, any_notes_left_out, !comments->empty(), reader.comments_pending_source());
 
   for (size_t position = 0; position < entries.size(); ++position) {
     if (state.stopped) break;
@@ -244,15 +223,15 @@ EditResult<PptxStructuredContent> walk_structured_content(const EditSession& ses
       }
     }
     if (!state.step()) break;
-    EditResult<SlideShapes> shapes = read_slide_shapes(*slides_root, *shapes_root, package, entry.id);
+    EditResult<ExportSlideShapes> shapes = reader.slide(entry.id);
     if (!shapes) return shapes.error();
-    const SlideRecord& record = shapes->slide;
+    const SlideRecord& record = shapes->record();
 
     SlideSourceContext source;
     source.slide_id = entry.id;
-    source.slide_record = &shapes->slide;
+    source.slide_record = &record;
     source.source_part_path = record.sourcePartPath;
-    source.theme = shapes->theme;
+    source.shapes = &*shapes;
     bool with_provenance = false;
     if (record.sourcePartPath) {
       source.sld_id = slide_list_id(package, *record.sourcePartPath);
@@ -301,16 +280,16 @@ EditResult<PptxStructuredContent> walk_structured_content(const EditSession& ses
     level.source_entries = index ? &index->shapes : &kNoEntries;
     level.model_nodes = source.chain.slide ? &source.chain.slide->shapes : &kNoNodes;
     state.hidden_shapes_skipped = 0;
-    if (EditStatus failed = walk_shape(state, admitted.shapes, shapes->shapeIds, source, level, 0)) return *failed;
+    if (EditStatus failed = walk_shape(state, admitted.shapes, shapes->shape_ids(), source, level, 0)) return *failed;
     if (state.hidden_shapes_skipped > 0) {
       push_diagnostic(state, DiagnosticCode::HiddenContentExcluded, DiagnosticSeverity::Info, SlideAnchor{entry.id},
                       std::to_string(state.hidden_shapes_skipped) +
                           " hidden shape(s) on this slide were not exported; set includeHiddenShapes to export them.");
     }
-    if (options.include_notes && !state.stopped) export_notes(state, admitted, *slides_root, entry, source.sld_id);
+    if (options.include_notes && !state.stopped) export_notes(state, admitted, entry, source.sld_id);
     for (const std::string& comment_id : comment_ids) {
       if (state.stopped) break;
-      EditResult<CommentRow> row = read_comment_row(*comments_root, comment_id);
+      EditResult<CommentRow> row = reader.comment(comment_id);
       if (!row) return row.error();
       if (!state.step()) break;
       TextSpan whole{0, utf16_units(row->text)};
@@ -331,6 +310,27 @@ EditResult<PptxStructuredContent> walk_structured_content(const EditSession& ses
   content.diagnostics = std::move(state.diagnostics);
   if (content.truncated) content.diagnostics.push_back(make_stop_note());
   return content;
+}
+
+}  // namespace
+
+EditResult<PptxStructuredContent> walk_structured_content(const EditSession& session,
+                                                          const CheckedExportOptions& options, AnchorScope scope) {
+  // Until its document is built the deck is the package as opened: reading
+  // the snapshot of the package spares building a document only to read it.
+  if (!session.has_document()) {
+    EditResult<DeckSnapshot> snapshot = snapshot_of_package(session.package());
+    if (!snapshot) return snapshot.error();
+    return walk_opening_snapshot(session, std::move(*snapshot), options, scope);
+  }
+  std::unique_ptr<ExportDeckReader> reader = document_export_reader(session.doc(), session.package());
+  return walk_deck_content(*reader, session.package(), options, scope);
+}
+
+EditResult<PptxStructuredContent> walk_opening_snapshot(const EditSession& session, DeckSnapshot snapshot,
+                                                        const CheckedExportOptions& options, AnchorScope scope) {
+  std::unique_ptr<ExportDeckReader> reader = snapshot_export_reader(std::move(snapshot));
+  return walk_deck_content(*reader, session.package(), options, scope);
 }
 
 }  // namespace vmq::edit

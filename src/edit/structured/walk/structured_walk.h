@@ -5,12 +5,20 @@
 
 #include "edit/error/edit_error.h"
 #include "edit/session/edit_session.h"
+#include "edit/snapshot/deck_snapshot.h"
 #include "edit/structured/content/content_records.h"
 #include "edit/structured/export_options.h"
 
 namespace vmq::edit {
 
+// Reads the session's document when it has one, else the snapshot of its
+// package (what the document would read back as), building no document.
 EditResult<PptxStructuredContent> walk_structured_content(const EditSession& session,
                                                           const CheckedExportOptions& options, AnchorScope scope);
+
+// The same over `snapshot`, the opening snapshot of a session that has no
+// document yet (take_opening_snapshot), so it need not be worked out again.
+EditResult<PptxStructuredContent> walk_opening_snapshot(const EditSession& session, DeckSnapshot snapshot,
+                                                        const CheckedExportOptions& options, AnchorScope scope);
 
 }  // namespace vmq::edit

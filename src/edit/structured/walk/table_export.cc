@@ -42,7 +42,7 @@ struct TableWalk {
   MergeTracker merges;
 
   // One stored row; false once the walk stopped.
-  std::variant<bool, EditError> row(const std::vector<int64_t>& grid, uint64_t r, pptx::TableRow&& stored) {
+  std::variant<bool, EditError> row(const std::vector<int64_t>& grid, uint64_t r, const pptx::TableRow& stored) {
     ExportTable& table = *shape.table;
     uint64_t wanted = std::max<uint64_t>({table.columns, grid.size(), stored.cells.size()});
     wanted = std::min<uint64_t>(wanted, UINT32_MAX);
@@ -110,16 +110,31 @@ struct TableWalk {
 
 }  // namespace
 
-EditStatus export_table(ExportWalkState& state, ExportShape& shape, std::string_view table_json,
+EditStatus export_table(ExportWalkState& state, ExportShape& shape, const ExportFramePayload& payload,
                         const pptx::ShapeRecord& record, const std::vector<std::string>& story_ids,
                         const pptx::ShapeSourceEntry* entry, const SlideSourceContext& slide) {
   if (!state.admit_in_place(shape.table, ExportTable{}, false)) return std::nullopt;
   TableWalk walk{state, shape, record, story_ids, entry, slide, {}};
   pptx::StoredTableContext<EditError> context;
   context.on_row = [&walk](const std::vector<int64_t>& grid, uint64_t index, pptx::TableRow&& row) {
-    return walk.row(grid, index, std::move(row));
+    return walk.row(grid, index, row);
   };
-  std::optional<json::Error> failed = pptx::read_stored_table(table_json, context);
+  std::optional<json::Error> failed;
+  if (payload.data) {
+    // A table already read hands its rows over as the stream would.
+    const pptx::Table& table = std::get<pptx::Table>(*payload.data);
+    for (size_t r = 0; r < table.rows.size() && !context.failure; ++r) {
+      ++context.rows_delivered;
+      std::variant<bool, EditError> answer = walk.row(table.grid, r, table.rows[r]);
+      if (EditError* error = std::get_if<EditError>(&answer)) {
+        context.failure = std::move(*error);
+      } else if (!std::get<bool>(answer)) {
+        break;
+      }
+    }
+  } else {
+    failed = pptx::read_stored_table(*payload.json, context);
+  }
   state.table_rows_read += context.rows_delivered;
   ExportTable& table = *shape.table;
   uint64_t rows = table.rows.size();

@@ -1,6 +1,7 @@
-// The table of a graphic frame, streamed row by row from its stored JSON:
-// grid and row spans, the origins of merged-away cells and the cells'
-// stories, each row and cell charged before it is added.
+// The table of a graphic frame, row by row: streamed from a document's
+// stored JSON, or read from a snapshot's table. Grid and row spans, the
+// origins of merged-away cells and the cells' stories, each row and cell
+// charged before it is added.
 #pragma once
 
 #include <string>
@@ -14,7 +15,8 @@ namespace vmq::edit {
 
 inline constexpr uint64_t kMaxMergeTests = 1'000'000;
 
-EditStatus export_table(ExportWalkState& state, ExportShape& shape, std::string_view table_json,
+// `payload` holds a table (its JSON, or its data).
+EditStatus export_table(ExportWalkState& state, ExportShape& shape, const ExportFramePayload& payload,
                         const pptx::ShapeRecord& record, const std::vector<std::string>& story_ids,
                         const pptx::ShapeSourceEntry* entry, const SlideSourceContext& slide);
 

@@ -14,7 +14,6 @@
 #include "edit/batch/utf_units.h"
 #include "edit/layout/placeholder_inheritance.h"
 #include "edit/numbering/auto_number.h"
-#include "edit/stories/story_reader.h"
 #include "pptx/model/text/bullet_json.h"
 
 namespace vmq::edit {
@@ -425,17 +424,17 @@ EditStatus export_shape_stories(ExportWalkState& state, ExportShape& shape, cons
   }
   for (size_t j = 0; j < story_ids.size(); ++j) {
     const std::string& story_id = story_ids[j];
-    EditResult<crdt::TextRef> text = story_text(state.doc, story_id);
-    if (!text) return text.error();
-    if (state.bytes_used + text->length() > state.byte_budget) {
+    EditResult<uint64_t> length = state.deck.story_length(story_id);
+    if (!length) return length.error();
+    if (state.bytes_used + *length > state.byte_budget) {
       state.stopped = true;
       return std::nullopt;
     }
-    EditResult<StoryView> view = read_story_runs(*text, story_id);
+    EditResult<std::shared_ptr<const StoryView>> view = state.deck.story(story_id);
     if (!view) return view.error();
     std::string id = shape.id + ".t" + std::to_string(j);
     if (state.stopped) return std::nullopt;
-    std::optional<StoryProjection> projection = project(state, slide, record, *view, shape.anchor);
+    std::optional<StoryProjection> projection = project(state, slide, record, **view, shape.anchor);
     if (!projection) {
       if (state.stopped) return std::nullopt;
       continue;
@@ -443,7 +442,7 @@ EditStatus export_shape_stories(ExportWalkState& state, ExportShape& shape, cons
     ExportStory story{id, make_range_anchor(slide.slide_id, record.id, story_id, 0, projection->length()), {}};
     if (!state.admit(shape.stories, std::move(story), false)) return std::nullopt;
     context.story_id = id;
-    walk_paragraphs(state, shape.stories.back(), *projection, *view, context, slide, record.id, story_id);
+    walk_paragraphs(state, shape.stories.back(), *projection, **view, context, slide, record.id, story_id);
   }
   return std::nullopt;
 }
@@ -453,13 +452,13 @@ EditResult<CellStory> prepare_cell_story(ExportWalkState& state, const std::stri
                                          const pptx::ShapeSourceEntry* entry, const SlideSourceContext& slide,
                                          uint64_t row, uint64_t column) {
   CellStory prepared;
-  EditResult<crdt::TextRef> text = story_text(state.doc, story_id);
-  if (!text) return text.error();
-  if (state.bytes_used + text->length() > state.byte_budget) {
+  EditResult<uint64_t> length = state.deck.story_length(story_id);
+  if (!length) return length.error();
+  if (state.bytes_used + *length > state.byte_budget) {
     state.stopped = true;
     return prepared;
   }
-  EditResult<StoryView> view = read_story_runs(*text, story_id);
+  EditResult<std::shared_ptr<const StoryView>> view = state.deck.story(story_id);
   if (!view) return view.error();
   prepared.story_id = story_id;
   if (entry) {
@@ -469,11 +468,12 @@ EditResult<CellStory> prepare_cell_story(ExportWalkState& state, const std::stri
       }
     }
   }
-  std::optional<StoryProjection> projection = project(state, slide, record, *view, PptxAnchor{ShapeAnchor{slide.slide_id, record.id}});
+  std::optional<StoryProjection> projection =
+      project(state, slide, record, **view, PptxAnchor{ShapeAnchor{slide.slide_id, record.id}});
   if (!projection) return prepared;
   prepared.story = ExportStory{cell_id + ".t0",
                                make_range_anchor(slide.slide_id, record.id, story_id, 0, projection->length()), {}};
-  prepared.view = std::make_shared<StoryView>(std::move(*view));
+  prepared.view = std::move(*view);
   prepared.projection = std::make_shared<StoryProjection>(std::move(*projection));
   return prepared;
 }
