@@ -149,8 +149,7 @@ std::vector<ChartPart> load_chart_parts(const opc::PartLookup& parts, const Pptx
         ParseLimits own = limits;
         own.max_xml_events = events_left;
         ParseBudget budget(own);
-        std::string_view bytes(reinterpret_cast<const char*>(part->bytes.data()), part->bytes.size());
-        auto result = parse_xml_tree(bytes, entry.chart_part, budget);
+        auto result = parse_shared_xml_tree(part->bytes, entry.chart_part, budget);
         events_left -= std::min(events_left, budget.xml_events);
         if (auto* ok = std::get_if<ParsedTree>(&result)) parsed.emplace(std::move(*ok));
       }

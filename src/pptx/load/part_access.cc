@@ -13,8 +13,7 @@ opc::PackageResult<ParsedTree> parse_part(const opc::PartLookup& lookup, std::st
                                           ParseBudget& budget) {
   const opc::PackagePart* part = lookup.find(name);
   if (!part) return opc::PackageError::missing_part(std::string(name));
-  std::string_view bytes(reinterpret_cast<const char*>(part->bytes.data()), part->bytes.size());
-  return parse_xml_tree(bytes, name, budget);
+  return parse_shared_xml_tree(part->bytes, name, budget);
 }
 
 std::vector<std::string> collect_part_paths(const std::vector<std::string>& listed,

@@ -92,8 +92,7 @@ namespace {
 // One relationships part into its list, charged to `budget`.
 opc::PackageResult<Relationships> read_relationship_part(const opc::PackagePart& entry, const std::string& source,
                                                         ParseBudget& budget) {
-  std::string_view bytes(reinterpret_cast<const char*>(entry.bytes.data()), entry.bytes.size());
-  opc::PackageResult<ParsedTree> parsed = parse_xml_tree(bytes, entry.path, budget);
+  opc::PackageResult<ParsedTree> parsed = parse_shared_xml_tree(entry.bytes, entry.path, budget);
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
   const XmlElement& root = std::get<ParsedTree>(parsed).root();
 

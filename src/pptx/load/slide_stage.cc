@@ -100,8 +100,7 @@ opc::PackageResult<SlideRead> read_slide(const SlideReference& reference, const 
     if (!relationship.resolved_target) break;
     const opc::PackagePart* notes_part = lookup.find(*relationship.resolved_target);
     if (!notes_part) break;
-    std::string_view bytes(reinterpret_cast<const char*>(notes_part->bytes.data()), notes_part->bytes.size());
-    opc::PackageResult<ParsedTree> notes = parse_xml_tree(bytes, notes_part->path, budget);
+    opc::PackageResult<ParsedTree> notes = parse_shared_xml_tree(notes_part->bytes, notes_part->path, budget);
     if (auto* error = std::get_if<opc::PackageError>(&notes)) return std::move(*error);
     const XmlElement& notes_root = std::get<ParsedTree>(notes).root();
     slide.notes = notes_text(notes_root);

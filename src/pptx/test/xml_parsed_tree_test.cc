@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "opc/package/package_entries.h"
+#include "opc/package/shared_bytes.h"
 #include "pptx/test/xml_test_support.h"
 #include "pptx/xml/parsed_tree.h"
 
@@ -78,6 +80,38 @@ TEST(XmlParsedTree, OutlivesTheBytesItWasParsedFrom) {
   const XmlElement& root = std::get<ParsedTree>(parsed).root();
   EXPECT_EQ(*root.attributes.find("v"), "a value long enough for the heap");
   EXPECT_EQ(*root.children[0].as_text(), "and a long text too");
+}
+
+// A part held in shared bytes is viewed where it lies, not copied, and the
+// tree keeps those bytes alive after every other holder lets go (ASan sees a
+// read of freed bytes otherwise). Decoded texts still live in the arena.
+TEST(XmlParsedTree, ViewsSharedBytesInPlaceAndHoldsThem) {
+  ParseLimits limits;
+  ParseBudget budget(limits);
+  auto bytes = std::make_unique<opc::SharedBytes>(
+      std::string("\xEF\xBB\xBF<r v=\"a value long enough for the heap\">a &amp; b, a long text too</r>"));
+  const std::string_view input = bytes->view();
+  auto parsed = parse_shared_xml_tree(*bytes, testing::kPart, budget);
+  bytes.reset();
+  ASSERT_TRUE(std::holds_alternative<ParsedTree>(parsed));
+  const XmlElement& root = std::get<ParsedTree>(parsed).root();
+  EXPECT_EQ(first_owner(root), "");
+  const XmlString& value = *root.attributes.find("v");
+  EXPECT_EQ(value, "a value long enough for the heap");
+  EXPECT_GE(value.view().data(), input.data());
+  EXPECT_LE(value.view().data() + value.view().size(), input.data() + input.size());
+  ASSERT_EQ(root.children.size(), 3u);
+  EXPECT_EQ(*root.children[0].as_text(), "a ");
+  EXPECT_EQ(*root.children[1].as_text(), "&");
+  EXPECT_EQ(*root.children[2].as_text(), " b, a long text too");
+  // Moved, the holder takes the bytes along.
+  std::optional<ParsedTree> moved;
+  {
+    auto again = parse_shared_xml_tree(opc::SharedBytes(std::string("<r v=\"another value long enough\"/>")),
+                                testing::kPart, budget);
+    moved.emplace(std::move(std::get<ParsedTree>(again)));
+  }
+  EXPECT_EQ(*moved->root().attributes.find("v"), "another value long enough");
 }
 
 TEST(XmlParsedTree, StringsTakenOutOfATreeOwnTheirBytes) {

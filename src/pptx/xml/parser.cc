@@ -48,7 +48,8 @@ std::optional<std::string_view> declared_encoding(std::string_view declaration) 
 // tree is built once the end of input shows the part is good.
 class PartParser {
  public:
-  PartParser(std::string_view part, ParseBudget& budget) : part_(part), budget_(budget) {}
+  PartParser(std::string_view part, ParseBudget& budget, bool copy_input)
+      : part_(part), budget_(budget), copy_input_(copy_input) {}
 
   opc::PackageResult<XmlElement> run(std::string_view bytes);
 
@@ -73,6 +74,7 @@ class PartParser {
   std::vector<size_t> open_;  // indices into tree_.nodes
   xml::StagedTree tree_;
   xml::AttributeScratch scratch_;
+  bool copy_input_ = true;
   bool have_root_ = false;
   bool done_ = false;
 };
@@ -91,8 +93,9 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
     return malformed(0, "UTF-16 encoded parts are not supported");
   }
 
-  // The tree's strings view its own copy of the bytes.
-  bytes = tree_.hold_input(bytes);
+  // The tree's strings view its own copy of the bytes, unless the caller
+  // keeps them alive as long as the tree.
+  if (copy_input_) bytes = tree_.hold_input(bytes);
   xml::Tokenizer tokenizer(bytes);
   tokenizer_ = &tokenizer;
   // Markup takes a few dozen bytes a node: room for most parts' records at
@@ -228,7 +231,13 @@ PackageStatus PartParser::add_text(std::string_view text) {
 }  // namespace
 
 opc::PackageResult<XmlElement> parse_xml_part(std::string_view bytes, std::string_view part, ParseBudget& budget) {
-  PartParser parser(part, budget);
+  PartParser parser(part, budget, true);
+  return parser.run(bytes);
+}
+
+opc::PackageResult<XmlElement> parse_xml_part_in_place(std::string_view bytes, std::string_view part,
+                                                       ParseBudget& budget) {
+  PartParser parser(part, budget, false);
   return parser.run(bytes);
 }
 

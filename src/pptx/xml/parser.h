@@ -19,6 +19,12 @@ namespace vmq::pptx {
 opc::PackageResult<XmlElement> parse_xml_part(std::string_view bytes, std::string_view part,
                                               ParseBudget& budget);
 
+// The same, except that the tree's strings view `bytes` themselves rather
+// than the arena's copy of them: the caller keeps `bytes` alive and unchanged
+// for as long as the tree (ParsedTree does, for parts held in shared bytes).
+opc::PackageResult<XmlElement> parse_xml_part_in_place(std::string_view bytes, std::string_view part,
+                                                       ParseBudget& budget);
+
 // Builds the element (name and attributes, no children) of one start or
 // empty-element tag. `position` is the tokenizer offset after the tag.
 opc::PackageResult<XmlElement> read_start_tag(const xml::Event& tag, const xml::TextDecoder& decoder,

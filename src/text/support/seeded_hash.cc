@@ -1,7 +1,8 @@
 #include "text/support/seeded_hash.h"
 
+#include <sys/random.h>
+
 #include <cstring>
-#include <random>
 
 namespace vmq::text {
 
@@ -26,15 +27,15 @@ uint64_t load64(const char* p) {
 
 }  // namespace
 
+// One system call: every opened deck's font store seeds three caches, and
+// setting up a std::random_device probes the processor each time, which
+// costs more than opening a small deck.
 uint64_t random_hash_seed() {
-  try {
-    std::random_device device;
-    return (static_cast<uint64_t>(device()) << 32) ^ device();
-  } catch (...) {
-    // No random source: the address of a local still differs between runs.
-    int local = 0;
-    return mix(reinterpret_cast<uintptr_t>(&local));
-  }
+  uint64_t seed = 0;
+  if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof seed)) return seed;
+  // No random source: the address of a local still differs between runs.
+  int local = 0;
+  return mix(reinterpret_cast<uintptr_t>(&local) ^ seed);
 }
 
 uint64_t seeded_hash(std::string_view bytes, uint64_t seed) {
