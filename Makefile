@@ -9,6 +9,8 @@ DRIVER_DIR := build/drivers
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 # Paths inside the checkout hash as relative ones, so worktrees and clones share hits.
 export CCACHE_BASEDIR ?= $(CURDIR)
+# Debug builds would hash the build folder too; its path differs per checkout.
+export CCACHE_NOHASHDIR ?= 1
 
 .PHONY: test deps cpp-test py-test module drivers bench fuzz clean
 

@@ -11,6 +11,12 @@
 
 set(VMQ_SRC_ROOT ${CMAKE_SOURCE_DIR}/src)
 
+# Tests, replays and fuzzers find the checkout's files through VMQ_REPO_ROOT.
+# It is "." and ctest runs them from the checkout (scripts/run-fuzzers too),
+# so their objects compile alike in every checkout and share ccache hits; an
+# absolute path here would make every test object of a new worktree a miss.
+set(VMQ_REPO_ROOT_DEFINE ".")
+
 function(vmq_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
@@ -38,8 +44,8 @@ function(vmq_tests name)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE vmq_${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(test_${name} PRIVATE VMQ_REPO_ROOT="${CMAKE_SOURCE_DIR}")
-  add_test(NAME test_${name} COMMAND test_${name})
+  target_compile_definitions(test_${name} PRIVATE VMQ_REPO_ROOT="${VMQ_REPO_ROOT_DEFINE}")
+  add_test(NAME test_${name} COMMAND test_${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endfunction()
 
 function(vmq_fuzzer name target source)
@@ -47,13 +53,13 @@ function(vmq_fuzzer name target source)
   if(VMQ_FUZZ)
     add_executable(fuzz_${target} ${source})
     target_link_libraries(fuzz_${target} PRIVATE vmq_${name})
-    target_compile_definitions(fuzz_${target} PRIVATE VMQ_REPO_ROOT="${CMAKE_SOURCE_DIR}")
+    target_compile_definitions(fuzz_${target} PRIVATE VMQ_REPO_ROOT="${VMQ_REPO_ROOT_DEFINE}")
     target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
   elseif(VMQ_TESTS)
     add_executable(replay_${target} ${source} ${VMQ_SRC_ROOT}/../cmake/fuzz_replay_main.cc)
     target_link_libraries(replay_${target} PRIVATE vmq_${name})
-    target_compile_definitions(replay_${target} PRIVATE VMQ_REPO_ROOT="${CMAKE_SOURCE_DIR}")
-    add_test(NAME replay_${target} COMMAND replay_${target} ${input_dir})
+    target_compile_definitions(replay_${target} PRIVATE VMQ_REPO_ROOT="${VMQ_REPO_ROOT_DEFINE}")
+    add_test(NAME replay_${target} COMMAND replay_${target} ${input_dir} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   endif()
 endfunction()
 
