@@ -68,18 +68,29 @@ int64_t StructStore::find_index(const Blocks& blocks, uint64_t clock) {
   const Item* last = blocks[hi];
   if (clock >= last->id.clock + last->len) return -1;
   if (clock >= last->id.clock) return hi;  // appending at the end is the common case
-  // Interpolation guess first: clocks are dense.
-  int64_t mid = static_cast<int64_t>((clock * static_cast<unsigned __int128>(hi)) / (last->id.clock + last->len - 1 + 1));
-  if (mid > hi) mid = hi;
-  while (lo <= hi) {
+  // Clocks are dense, so each guess interpolates between the clocks the
+  // bounds are known to hold: a block lies at or past lo_clock, and every
+  // block up to hi ends by hi_clock. Each probe is a cache miss on a large
+  // store, and a few guesses beat a bisection's dozens. Every other step
+  // bisects, which keeps a skewed store within twice a bisection's probes.
+  uint64_t lo_clock = 0, hi_clock = last->id.clock;
+  --hi;
+  for (bool bisect = false; lo <= hi; bisect = !bisect) {
+    int64_t mid = (lo + hi) / 2;
+    if (!bisect && hi_clock > lo_clock) {
+      const auto span = static_cast<unsigned __int128>(hi - lo + 1);
+      mid = lo + static_cast<int64_t>((clock - lo_clock) * span / (hi_clock - lo_clock));
+      if (mid > hi) mid = hi;
+    }
     const Item* b = blocks[mid];
     if (b->id.clock <= clock) {
       if (clock < b->id.clock + b->len) return mid;
       lo = mid + 1;
+      lo_clock = b->id.clock + b->len;
     } else {
       hi = mid - 1;
+      hi_clock = b->id.clock;
     }
-    mid = (lo + hi) / 2;
   }
   return -1;
 }

@@ -3,11 +3,12 @@
 // (its document and scratch replica brought up by one empty update first)
 // takes the updates one by one with apply_remote_update, noting its state
 // vector after each; then the final deck answers a diff against every one
-// of those state vectors. Best of ROUNDS fresh replicas; one JSON line.
+// of those state vectors. Best of ROUNDS fresh replicas, in CPU time; one
+// JSON line.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -37,8 +38,12 @@ std::vector<std::string> framed(const std::string& bytes) {
   return out;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The calling thread's CPU time: everything runs on it, and CPU time stays
+// comparable while other work shares the machine.
+double thread_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 }  // namespace
@@ -65,19 +70,19 @@ int main(int argc, char** argv) {
     vectors.reserve(updates.size());
     double applying = 0;
     for (const std::string& update : updates) {
-      const auto start = std::chrono::steady_clock::now();
+      const double start = thread_seconds();
       auto merged = edit::apply_remote_update(**replica, update);
-      applying += seconds_since(start);
+      applying += thread_seconds() - start;
       if (!merged) {
         std::printf("{\"ok\": false, \"error\": \"%s\"}\n", edit::fmt_edit_error(merged.error()).c_str());
         return 0;
       }
       vectors.push_back(edit::session_state_vector(**replica));
     }
-    const auto start = std::chrono::steady_clock::now();
+    const double start = thread_seconds();
     size_t bytes = 0;
     for (const std::string& vector : vectors) bytes += edit::session_diff(**replica, vector)->size();
-    const double diffing = seconds_since(start);
+    const double diffing = thread_seconds() - start;
     if (bytes == 0 && !vectors.empty()) return 1;
     best_apply = best_apply < 0 ? applying : std::min(best_apply, applying);
     best_diff = best_diff < 0 ? diffing : std::min(best_diff, diffing);

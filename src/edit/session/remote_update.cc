@@ -56,6 +56,12 @@ EditStatus apply_decoded(crdt::Doc& doc, crdt::DecodedUpdate update, std::string
 
 }  // namespace
 
+MergedSlideStamps merged_slide_stamps(EditSession& session) {
+  const std::shared_ptr<ScratchReplica>& scratch = session.scratch_replica();
+  if (!scratch) return {};
+  return MergedSlideStamps{scratch, scratch->gate().slide_stamps()};
+}
+
 EditResult<std::shared_ptr<const DeckSnapshot>> apply_remote_update(EditSession& session, std::string_view bytes) {
   auto decoded = decode_update(bytes);
   if (auto* text = std::get_if<std::string>(&decoded)) return update_error(std::move(*text));

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "edit/error/edit_error.h"
 #include "edit/session/edit_session.h"
@@ -22,5 +23,16 @@ namespace vmq::edit {
 // text, the peer guard's refusals, the library's "block parent ..."
 // refusal) and the deck-state errors of the merged deck's gate.
 EditResult<std::shared_ptr<const DeckSnapshot>> apply_remote_update(EditSession& session, std::string_view bytes);
+
+// After a successful apply_remote_update: the scratch replica whose gate
+// checked the merge, and one number per slide of the deck it returned. Two
+// merges checked by the same replica (owner-equal `checker`) with equal
+// numbers for a slide hold the same record of it (MergeGate::slide_stamps).
+// A replica dropped after a refusal is never the checker again.
+struct MergedSlideStamps {
+  std::weak_ptr<const void> checker;
+  std::vector<uint64_t> stamps;
+};
+MergedSlideStamps merged_slide_stamps(EditSession& session);
 
 }  // namespace vmq::edit

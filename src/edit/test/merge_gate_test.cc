@@ -137,6 +137,63 @@ TEST(MergeGate, ARowArrivingForAnIdTheSlideAlreadyListsIsRead) {
   EXPECT_EQ(fmt_edit_error(incremental.error()), fmt_edit_error(whole.error()));
 }
 
+// One gate through a run of changes, each read from what the last left: the
+// slides a change reaches are found from what each slide read before, so a
+// slide must still be found after its shapes were read again, moved or
+// removed. A slide that keeps its number is the record it was.
+TEST(MergeGate, FollowsARunOfChangesAndNumbersTheSlidesItReadAgain) {
+  Gated g;
+  const Case run[] = {
+      {"a shape renamed", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTitle).set(t, "name", Any::string("One")); }},
+      {"a group member renamed",
+       [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, "slide:0:256:shape:3.1.0").set(t, "name", Any::string("deep")); }},
+      {"a story of a group member typed in",
+       [](crdt::Doc& d, crdt::Transaction& t) { crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get(kInnerStory)->branch).insert(t, 0, "x"); }},
+      {"a shape removed",
+       [](crdt::Doc& d, crdt::Transaction& t) { d.get_or_create_map(kShapesRoot).remove(t, "slide:0:256:shape:1"); }},
+      {"a shape listed before its row arrives",
+       [](crdt::Doc& d, crdt::Transaction& t) { slide_shape_order(row_in(d, kSlidesRoot, "slide:1:300"))->push(t, {Any::string("later")}); }},
+      {"the shape renamed again", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTitle).set(t, "name", Any::string("Two")); }},
+      {"the member's story typed in again",
+       [](crdt::Doc& d, crdt::Transaction& t) { crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get(kInnerStory)->branch).insert(t, 0, "y"); }},
+      {"slides reordered",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         auto order = d.get_or_create_array(kSlideOrderRoot);
+         order.remove_range(t, 0, 1);
+         order.push(t, {Any::string("slide:0:256")});
+       }},
+      {"the shape renamed after the move",
+       [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTitle).set(t, "name", Any::string("Three")); }},
+  };
+  std::vector<uint64_t> stamps = g.gate.slide_stamps();
+  DeckSnapshot before = package_from_meta(*g.doc, &g.package)->snapshot;
+  ASSERT_EQ(stamps.size(), before.slides.size());
+  size_t numbers_kept = 0;
+  for (const auto& c : run) {
+    SCOPED_TRACE(c.name);
+    g.change([&](crdt::Transaction& txn) { c.change(*g.doc, txn); });
+    auto incremental = g.gate.read_touched(*g.doc, g.package, g.touched);
+    g.touched.clear();
+    auto whole = package_from_meta(*g.doc, &g.package);
+    ASSERT_TRUE(whole.ok());
+    ASSERT_TRUE(incremental.ok()) << fmt_edit_error(incremental.error());
+    EXPECT_TRUE(**incremental == whole->snapshot);
+    // A slide that kept its number is the record it was.
+    const std::vector<uint64_t> now = g.gate.slide_stamps();
+    ASSERT_EQ(now.size(), whole->snapshot.slides.size());
+    for (size_t i = 0; i < now.size(); ++i) {
+      for (size_t j = 0; j < before.slides.size(); ++j) {
+        if (before.slides[j].id != whole->snapshot.slides[i].id || stamps[j] != now[i]) continue;
+        EXPECT_TRUE(before.slides[j] == whole->snapshot.slides[i]) << before.slides[j].id;
+        ++numbers_kept;
+      }
+    }
+    stamps = now;
+    before = std::move(whole->snapshot);
+  }
+  EXPECT_GT(numbers_kept, 0u);
+}
+
 TEST(MergeGate, KeepsTheSlidesAChangeDidNotReachAndLeavesAHeldSnapshotAlone) {
   Gated g;
   auto first = g.gate.read_all(*g.doc, g.package);  // held by the caller from here on

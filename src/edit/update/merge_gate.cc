@@ -55,6 +55,28 @@ bool same_tree_ids(const ShapeRecord& a, const ShapeRecord& b) {
   return true;
 }
 
+template <typename Readers>
+void add_reader(Readers& readers, const std::string& key, const std::string& slide_id) {
+  auto found = readers.find(key);
+  if (found == readers.end()) found = readers.emplace(key, typename Readers::mapped_type()).first;
+  found->second.insert(slide_id);
+}
+
+template <typename Readers>
+void drop_reader(Readers& readers, std::string_view key, std::string_view slide_id) {
+  auto found = readers.find(key);
+  if (found == readers.end()) return;
+  if (auto slide = found->second.find(slide_id); slide != found->second.end()) found->second.erase(slide);
+  if (found->second.empty()) readers.erase(found);
+}
+
+template <typename Readers, typename Reached>
+void add_readers_of(const Readers& readers, const std::set<std::string, std::less<>>& keys, Reached& reached) {
+  for (const auto& key : keys) {
+    if (auto found = readers.find(key); found != readers.end()) reached.insert(found->second.begin(), found->second.end());
+  }
+}
+
 template <typename T>
 T take(T& value, bool in_place) {
   return in_place ? std::move(value) : value;
@@ -88,6 +110,29 @@ bool MergeGate::meets(const ShapeReads& reads, const TouchedRows& touched) {
   return share_a_key(reads.shapes, touched.shapes) || share_a_key(reads.stories, touched.stories);
 }
 
+void MergeGate::index_reads(const std::string& slide_id, const ShapeReads& reads) {
+  for (const auto& id : reads.shapes) add_reader(shape_readers_, id, slide_id);
+  for (const auto& id : reads.stories) add_reader(story_readers_, id, slide_id);
+}
+
+void MergeGate::index_reads(const std::string& slide_id, const SlideReads& reads) {
+  for (const auto& id : reads.order) add_reader(shape_readers_, id, slide_id);
+  for (const auto& top : reads.tops) index_reads(slide_id, top);
+}
+
+void MergeGate::unindex_reads(const std::string& slide_id, const SlideReads& reads) {
+  for (const auto& id : reads.order) drop_reader(shape_readers_, id, slide_id);
+  for (const auto& top : reads.tops) {
+    for (const auto& id : top.shapes) drop_reader(shape_readers_, id, slide_id);
+    for (const auto& id : top.stories) drop_reader(story_readers_, id, slide_id);
+  }
+}
+
+void MergeGate::reached_slides(const TouchedRows& touched, Keys& reached) const {
+  add_readers_of(shape_readers_, touched.shapes, reached);
+  add_readers_of(story_readers_, touched.stories, reached);
+}
+
 void MergeGate::count_shape_rows(const crdt::MapRef& shapes, const TouchedRows& touched) {
   for (const auto& key : touched.shapes) {
     if (shapes.contains(key)) shape_rows_.insert(key);
@@ -98,14 +143,22 @@ void MergeGate::count_shape_rows(const crdt::MapRef& shapes, const TouchedRows& 
 EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_all(crdt::Doc& doc, const pptx::PptxPackage& package) {
   snapshot_.reset();
   reads_.clear();
+  stamps_.clear();
   shape_rows_.clear();
+  shape_readers_.clear();
+  story_readers_.clear();
   auto checked = package_from_meta(doc, &package);
   if (!checked) return checked.error();
   auto roots = snapshot_roots(doc);
   if (!roots) return roots.error();
   auto snapshot = std::make_shared<DeckSnapshot>(std::move(checked->snapshot));
   reads_.reserve(snapshot->slides.size());
-  for (const auto& slide : snapshot->slides) reads_.push_back(reads_of(roots->slides, slide));
+  stamps_.reserve(snapshot->slides.size());
+  for (const auto& slide : snapshot->slides) {
+    reads_.push_back(reads_of(roots->slides, slide));
+    index_reads(slide.id, reads_.back());
+    stamps_.push_back(next_stamp_++);
+  }
   for (const auto& [key, value] : roots->shapes.entries()) shape_rows_.insert(key);
   snapshot_ = std::move(snapshot);
   return std::shared_ptr<const DeckSnapshot>(snapshot_);
@@ -204,7 +257,10 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
                                        &same_ids)) {
           return *failed;
         }
-        if (!same_ids) before = reads_of(record);
+        if (!same_ids) {
+          before = reads_of(record);
+          index_reads(slide.id, before);
+        }
       }
       out.shapes.push_back(std::move(record));
       tops.push_back(std::move(before));
@@ -221,6 +277,7 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
   apply_inherited_frames(fresh, package, slide.sourcePartPath, slide.layoutPartPath);
   for (size_t f = 0; f < fresh.size(); ++f) {
     tops[fresh_at[f]] = reads_of(fresh[f]);
+    index_reads(slide.id, tops[fresh_at[f]]);
     out.shapes[fresh_at[f]] = std::move(fresh[f]);
   }
   reads.tops = std::move(tops);
@@ -236,6 +293,7 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
   // gate then reads the next deck whole.
   std::shared_ptr<DeckSnapshot> old = std::move(snapshot_);
   std::vector<SlideReads> old_reads = std::move(reads_);
+  std::vector<uint64_t> old_stamps = std::move(stamps_);
   const bool in_place = old.use_count() == 1;
 
   auto roots = snapshot_roots(doc);
@@ -252,15 +310,23 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
   enum class Plan : uint8_t { Read, Keep, Shapes };
   std::vector<Plan> plans(ids.size(), Plan::Read);
   std::vector<size_t> was(ids.size(), 0);
+  Keys reached;
+  reached_slides(touched, reached);
+  std::vector<bool> carried(old->slides.size(), false);  // kept, whole or in part
   for (size_t i = 0; i < ids.size(); ++i) {
     auto found = before.find(ids[i]);
     if (found == before.end() || touched.slides.contains(ids[i])) continue;
     was[i] = found->second;
-    const SlideReads& reads = old_reads[found->second];
-    bool reached = false;
-    for (const auto& id : reads.order) reached = reached || touched.shapes.contains(id);
-    for (const auto& top : reads.tops) reached = reached || meets(top, touched);
-    plans[i] = reached ? Plan::Shapes : Plan::Keep;
+    plans[i] = reached.contains(ids[i]) ? Plan::Shapes : Plan::Keep;
+    carried[found->second] = true;
+  }
+  // What the slides read whole again or gone read is forgotten before they
+  // are read, and what replaces it noted once all passed. A slide read
+  // again only in part notes the reads of its shapes read again; what they
+  // no longer read stays noted, which only ever makes a later change look
+  // at the slide for nothing.
+  for (size_t k = 0; k < old->slides.size(); ++k) {
+    if (!carried[k]) unindex_reads(old->slides[k].id, old_reads[k]);
   }
   // The records the whole deck holds may not pass the budget a read of the
   // whole deck has; what is read again here stays within it too.
@@ -272,12 +338,16 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
   std::vector<SlideReads> reads;
   reads.reserve(ids.size());
   CheckedStories checked;
+  std::vector<uint64_t> stamps;
+  stamps.reserve(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
     if (plans[i] == Plan::Keep) {
       next->slides.push_back(take(old->slides[was[i]], in_place));
       reads.push_back(std::move(old_reads[was[i]]));
+      stamps.push_back(old_stamps[was[i]]);
       continue;
     }
+    stamps.push_back(next_stamp_++);
     if (plans[i] == Plan::Shapes) {
       SlideReads slide_reads = std::move(old_reads[was[i]]);
       auto slide = read_shapes_again(old->slides[was[i]], slide_reads, *roots, package, touched, in_place,
@@ -313,8 +383,12 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
   if (records > limit) return EditError::deck_state("shape reads exceed " + std::to_string(limit) + " records");
   if (next->widthEmu <= 0 || next->heightEmu <= 0) return EditError::deck_state("slide dimensions must be positive");
   if (auto failed = check_story_rows(doc, roots->stories, touched.stories, checked)) return *failed;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (plans[i] == Plan::Read) index_reads(next->slides[i].id, reads[i]);
+  }
   snapshot_ = std::move(next);
   reads_ = std::move(reads);
+  stamps_ = std::move(stamps);
   return std::shared_ptr<const DeckSnapshot>(snapshot_);
 }
 

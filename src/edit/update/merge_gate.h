@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -31,6 +32,10 @@ class MergeGate {
   EditResult<std::shared_ptr<const DeckSnapshot>> read_touched(crdt::Doc& doc, const pptx::PptxPackage& package,
                                                                const TouchedRows& touched);
   bool ready() const { return snapshot_ != nullptr; }
+  // One number per slide of the last snapshot that passed: a slide record
+  // kept from the pass before keeps its number, one read again gets a new
+  // one, never used before by this gate.
+  const std::vector<uint64_t>& slide_stamps() const { return stamps_; }
 
  private:
   using Keys = std::set<std::string, std::less<>>;
@@ -67,10 +72,21 @@ class MergeGate {
   // Rows of "pptx:shapes": the read budget's size, kept up to date from
   // the touched keys instead of counted again.
   void count_shape_rows(const crdt::MapRef& shapes, const TouchedRows& touched);
+  // Which slides read each shape row and story (and perhaps a few more),
+  // so that a change finds the slides it reaches without walking every
+  // slide's reads.
+  void index_reads(const std::string& slide_id, const SlideReads& reads);
+  void index_reads(const std::string& slide_id, const ShapeReads& reads);
+  void unindex_reads(const std::string& slide_id, const SlideReads& reads);
+  void reached_slides(const TouchedRows& touched, Keys& reached) const;
 
   std::shared_ptr<DeckSnapshot> snapshot_;
   std::vector<SlideReads> reads_;  // one per slide of the snapshot
+  std::vector<uint64_t> stamps_;   // one per slide of the snapshot
   Keys shape_rows_;
+  std::map<std::string, Keys, std::less<>> shape_readers_;  // shape id -> ids of the slides reading it
+  std::map<std::string, Keys, std::less<>> story_readers_;  // story id -> ids of the slides reading it
+  uint64_t next_stamp_ = 1;
 };
 
 }  // namespace vmq::edit

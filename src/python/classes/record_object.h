@@ -253,6 +253,21 @@ PyObject* member_to_python(const std::shared_ptr<const Owner>& owner,
   return list.release();
 }
 
+// Records held each on its own: the objects share each item's own handle.
+template <class Owner, Record T>
+PyObject* member_to_python(const std::shared_ptr<const Owner>&, const std::vector<std::shared_ptr<const T>>& items) {
+  RecordAllocator<T> allocator;
+  if (!allocator.ready()) return nullptr;
+  PyRef list(PyList_New(static_cast<Py_ssize_t>(items.size())));
+  if (!list) return nullptr;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    PyObject* item = allocator.make(items[i]);
+    if (item == nullptr) return nullptr;  // the list releases what it holds
+    PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item);
+  }
+  return list.release();
+}
+
 template <class T, auto Member>
 PyObject* member_getter(PyObject* self, void*) {
   return guarded(

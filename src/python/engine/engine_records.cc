@@ -85,6 +85,19 @@ ShapeRecord shape_record_of(edit::ShapeRecord& source) {
   return record;
 }
 
+SlideRecord taken_slide_record(edit::SlideRecord source, std::uint64_t index) {
+  SlideRecord slide;
+  slide.id = std::move(source.id);
+  slide.index = index;
+  slide.name = std::move(source.name);
+  slide.layout = std::move(source.layoutPartPath);
+  slide.part_path = std::move(source.sourcePartPath);
+  slide.shapes.reserve(source.shapes.size());
+  for (edit::ShapeRecord& shape : source.shapes) slide.shapes.push_back(shape_record_of(shape));
+  compose_texts(slide);
+  return slide;
+}
+
 }  // namespace
 
 DeckRecord deck_record_of(edit::DeckSnapshot snapshot) {
@@ -92,21 +105,16 @@ DeckRecord deck_record_of(edit::DeckSnapshot snapshot) {
   deck.width_emu = snapshot.widthEmu;
   deck.height_emu = snapshot.heightEmu;
   const std::size_t count = snapshot.slides.size();
-  deck.slides.resize(count);
+  deck.slides.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     // Each engine slide is freed as soon as it is converted.
-    edit::SlideRecord source = std::move(snapshot.slides[i]);
-    SlideRecord& slide = deck.slides[i];
-    slide.id = std::move(source.id);
-    slide.index = i;
-    slide.name = std::move(source.name);
-    slide.layout = std::move(source.layoutPartPath);
-    slide.part_path = std::move(source.sourcePartPath);
-    slide.shapes.reserve(source.shapes.size());
-    for (edit::ShapeRecord& shape : source.shapes) slide.shapes.push_back(shape_record_of(shape));
-    compose_texts(slide);
+    deck.slides.push_back(std::make_shared<const SlideRecord>(taken_slide_record(std::move(snapshot.slides[i]), i)));
   }
   return deck;
+}
+
+SlideRecord slide_record_of(const edit::SlideRecord& slide, std::uint64_t index) {
+  return taken_slide_record(slide, index);
 }
 
 StoryRecord story_record_of(const edit::StoryView& story) {

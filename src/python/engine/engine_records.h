@@ -11,6 +11,8 @@ namespace vmq::python {
 
 // Texts composed; slides indexed by position.
 DeckRecord deck_record_of(edit::DeckSnapshot snapshot);
+// One slide at `index`, the engine's record left as it is.
+SlideRecord slide_record_of(const edit::SlideRecord& slide, std::uint64_t index);
 StoryRecord story_record_of(const edit::StoryView& story);
 
 }  // namespace vmq::python

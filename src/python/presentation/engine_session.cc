@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "edit/comments/comment_rows.h"
@@ -177,7 +178,7 @@ class EngineSession final : public DeckSession {
   Result<std::shared_ptr<const DeckRecord>> apply_update(std::string_view update) override {
     auto merged = edit::apply_remote_update(*session_, update);
     if (!merged) return binding_error_of(merged.error());
-    auto deck = std::make_shared<const DeckRecord>(deck_record_of(**merged));
+    auto deck = std::make_shared<const DeckRecord>(merged_deck_record(**merged));
     // The merged deck is the deck at the new version: the next snapshot is it.
     snapshot_ = deck;
     snapshot_version_ = session_->version();
@@ -208,6 +209,32 @@ class EngineSession final : public DeckSession {
     return *changed;
   }
 
+  // The merged deck as records, sharing with the last merge's the records
+  // of the slides its check kept as they were (at the same position).
+  DeckRecord merged_deck_record(const edit::DeckSnapshot& merged) {
+    edit::MergedSlideStamps stamps = edit::merged_slide_stamps(*session_);
+    const bool follows = stamps.stamps.size() == merged.slides.size() &&
+                         !stamps.checker.owner_before(merged_checker_) && !merged_checker_.owner_before(stamps.checker);
+    DeckRecord deck;
+    deck.width_emu = merged.widthEmu;
+    deck.height_emu = merged.heightEmu;
+    deck.slides.reserve(merged.slides.size());
+    std::unordered_map<std::uint64_t, std::shared_ptr<const SlideRecord>> kept;
+    for (std::size_t i = 0; i < merged.slides.size(); ++i) {
+      std::shared_ptr<const SlideRecord> slide;
+      if (follows) {
+        auto found = merged_slides_.find(stamps.stamps[i]);
+        if (found != merged_slides_.end() && found->second->index == i) slide = found->second;
+      }
+      if (!slide) slide = std::make_shared<const SlideRecord>(slide_record_of(merged.slides[i], i));
+      if (i < stamps.stamps.size()) kept.emplace(stamps.stamps[i], slide);
+      deck.slides.push_back(std::move(slide));
+    }
+    merged_slides_ = std::move(kept);
+    merged_checker_ = std::move(stamps.checker);
+    return deck;
+  }
+
   std::pair<std::size_t, std::size_t> stack_lengths() {
     auto undo = session_->borrow_undo();
     if (!undo) undo_history_fault(edit::EditError::deck_state("the undo history is in use"));
@@ -218,6 +245,10 @@ class EngineSession final : public DeckSession {
   // What the deck read as at a version; read again once the version moves.
   mutable std::shared_ptr<const DeckRecord> snapshot_;
   mutable std::uint64_t snapshot_version_ = 0;
+  // The slide records of the last merge by their gate's numbers, and the
+  // replica whose gate numbered them.
+  std::unordered_map<std::uint64_t, std::shared_ptr<const SlideRecord>> merged_slides_;
+  std::weak_ptr<const void> merged_checker_;
   mutable std::optional<std::vector<std::string>> slide_ids_;
   mutable std::uint64_t slide_ids_version_ = 0;
 };

@@ -159,16 +159,15 @@ PyObject* read_slide(PresentationState& s, PyObject* argument) {
   if (!index) return nullptr;
   auto deck = s.session->snapshot();
   if (!deck.ok()) return raise(std::move(deck.error()));
-  const std::shared_ptr<const DeckRecord>& shared = deck.value();
-  const std::vector<SlideRecord>& slides = shared->slides;
+  const auto& slides = deck.value()->slides;
   if (*index >= slides.size()) {
     // Only when the slide list and the snapshot disagree.
     PyErr_Format(PyExc_IndexError, "slide index %zu out of range", *index);
     return nullptr;
   }
-  const SlideRecord& slide = slides[*index];
-  if (slide.index == *index) return new_record_object(shared, slide);
-  SlideRecord renumbered = slide;
+  const std::shared_ptr<const SlideRecord>& slide = slides[*index];
+  if (slide->index == *index) return new_record_object<SlideRecord>(slide);
+  SlideRecord renumbered = *slide;
   renumbered.index = *index;
   return new_record_object(std::move(renumbered));
 }

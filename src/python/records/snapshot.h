@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -73,10 +74,12 @@ struct SlideRecord {
   std::string text;  // filled by compose_texts
 };
 
+// Slides are held each on its own, so decks made one after the other (the
+// merges of peer updates) share the records of the slides that stayed.
 struct DeckRecord {
   std::int64_t width_emu = 0;
   std::int64_t height_emu = 0;
-  std::vector<SlideRecord> slides;
+  std::vector<std::shared_ptr<const SlideRecord>> slides;  // never null
 };
 
 struct RectValue {

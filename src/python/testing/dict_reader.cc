@@ -260,8 +260,11 @@ DeckRecord read_deck(PyObject* dict) {
   DeckRecord deck;
   r.read("width_emu", deck.width_emu);
   r.read("height_emu", deck.height_emu);
-  deck.slides = read_list<SlideRecord>(r.list("slides"), read_slide);
-  for (std::size_t i = 0; i < deck.slides.size(); ++i) deck.slides[i].index = i;
+  std::vector<SlideRecord> slides = read_list<SlideRecord>(r.list("slides"), read_slide);
+  for (std::size_t i = 0; i < slides.size(); ++i) {
+    slides[i].index = i;
+    deck.slides.push_back(std::make_shared<const SlideRecord>(std::move(slides[i])));
+  }
   return deck;
 }
 

@@ -191,7 +191,7 @@ PyObject* make_presentation(PyObject*, PyObject* args, PyObject* kwargs) {
 
     auto session = std::make_unique<FakeSession>();
     session->deck = read_deck(bound[0]);
-    for (const SlideRecord& slide : session->deck.slides) session->ids.push_back(slide.id);
+    for (const auto& slide : session->deck.slides) session->ids.push_back(slide->id);
     const bool collaborative = bound[1] != nullptr && PyObject_IsTrue(bound[1]) == 1;
     if (bound[2] != nullptr && !convert_u64(bound[2], "client_id", session->client)) {
       return nullptr;
