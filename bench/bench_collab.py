@@ -11,7 +11,8 @@ touched rows read again, then taken) and answers each diff. The peer: a
 pycrdt document hydrated from the same full-state update applies the same
 updates and answers the same diffs. Rows: the whole corpus and its largest
 deck, for each of the two; and the corpus through the Python method, which
-also builds the returned Deck record of the whole deck every time."""
+also builds the returned Deck record, sharing the records of the slides the
+merge kept. Times are CPU time of the process on both sides."""
 import json
 import struct
 import subprocess
@@ -62,14 +63,14 @@ def ours_run(data, updates):
     replica.apply_update(b"\x00\x00")  # the document and the scratch replica, as the engine run has them
     vectors, applying = [], 0.0
     for update in updates:
-        start = time.perf_counter()
+        start = time.process_time()
         replica.apply_update(update)
-        applying += time.perf_counter() - start
+        applying += time.process_time() - start
         vectors.append(replica.state_vector())
-    start = time.perf_counter()
+    start = time.process_time()
     for vector in vectors:
         replica.diff(vector)
-    return applying, time.perf_counter() - start
+    return applying, time.process_time() - start
 
 
 def engine_run(ctx, deck, updates):
@@ -90,14 +91,14 @@ def peer_run(full, updates):
     doc.apply_update(full)
     vectors, applying = [], 0.0
     for update in updates:
-        start = time.perf_counter()
+        start = time.process_time()
         doc.apply_update(update)
-        applying += time.perf_counter() - start
+        applying += time.process_time() - start
         vectors.append(doc.get_state())
-    start = time.perf_counter()
+    start = time.process_time()
     for vector in vectors:
         doc.get_update(vector)
-    return applying, time.perf_counter() - start
+    return applying, time.process_time() - start
 
 
 def rows(ctx):

@@ -7,7 +7,8 @@ Our deck document is built when first needed, so the first edit of each deck
 carries that build; it is reported as a kind of its own, beside python-pptx's
 first edit. Reading the targets (our snapshot, python-pptx walking its shapes)
 is reported as "read". Each side: best of ROUNDS per deck and kind. Rows: the
-whole mix (open + read + edits) and each kind.
+whole mix (open + read + edits) and each kind. Times are CPU time of the
+process.
 """
 import io
 import time
@@ -25,9 +26,9 @@ class Clock:
         self.count = dict.fromkeys(KINDS, 0)
 
     def run(self, kind, call, *args, **kwargs):
-        start = time.perf_counter()
+        start = time.process_time()
         result = call(*args, **kwargs)
-        self.spent[kind] += time.perf_counter() - start
+        self.spent[kind] += time.process_time() - start
         self.count[kind] += 1
         return result
 

@@ -62,25 +62,23 @@ const StructStore::Blocks* StructStore::blocks(uint64_t client) const {
   return it == clients_.end() ? nullptr : &it->second;
 }
 
-int64_t StructStore::find_index(const Blocks& blocks, uint64_t clock) {
-  if (blocks.empty()) return -1;
-  int64_t lo = 0, hi = static_cast<int64_t>(blocks.size()) - 1;
-  const Item* last = blocks[hi];
-  if (clock >= last->id.clock + last->len) return -1;
-  if (clock >= last->id.clock) return hi;  // appending at the end is the common case
-  // Clocks are dense, so each guess interpolates between the clocks the
-  // bounds are known to hold: a block lies at or past lo_clock, and every
-  // block up to hi ends by hi_clock. Each probe is a cache miss on a large
-  // store, and a few guesses beat a bisection's dozens. Every other step
-  // bisects, which keeps a skewed store within twice a bisection's probes.
-  uint64_t lo_clock = 0, hi_clock = last->id.clock;
-  --hi;
+namespace {
+
+// The index in [lo, hi] of the block holding `clock`, or -1. Blocks there
+// start at or past lo_clock and end by hi_clock, where lo_clock <= clock <
+// hi_clock. Clocks are dense, so each guess interpolates between those
+// clocks: each probe is a cache miss on a large store, and a few guesses
+// beat a bisection's dozens. Every other step bisects, which keeps a skewed
+// store within twice a bisection's probes.
+int64_t search_blocks(const StructStore::Blocks& blocks, uint64_t clock, int64_t lo, int64_t hi, uint64_t lo_clock,
+                      uint64_t hi_clock) {
   for (bool bisect = false; lo <= hi; bisect = !bisect) {
     int64_t mid = (lo + hi) / 2;
     if (!bisect && hi_clock > lo_clock) {
-      const auto span = static_cast<unsigned __int128>(hi - lo + 1);
-      mid = lo + static_cast<int64_t>((clock - lo_clock) * span / (hi_clock - lo_clock));
+      const double share = static_cast<double>(clock - lo_clock) / static_cast<double>(hi_clock - lo_clock);
+      mid = lo + static_cast<int64_t>(share * static_cast<double>(hi - lo + 1));
       if (mid > hi) mid = hi;
+      if (mid < lo) mid = lo;
     }
     const Item* b = blocks[mid];
     if (b->id.clock <= clock) {
@@ -95,18 +93,42 @@ int64_t StructStore::find_index(const Blocks& blocks, uint64_t clock) {
   return -1;
 }
 
+}  // namespace
+
+int64_t StructStore::find_index(const Blocks& blocks, uint64_t clock) {
+  if (blocks.empty()) return -1;
+  const int64_t hi = static_cast<int64_t>(blocks.size()) - 1;
+  const Item* last = blocks[hi];
+  if (clock >= last->id.clock + last->len) return -1;
+  if (clock >= last->id.clock) return hi;  // appending at the end is the common case
+  return search_blocks(blocks, clock, 0, hi - 1, 0, last->id.clock);
+}
+
 int64_t StructStore::find_index_near(const Blocks& blocks, uint64_t clock, int64_t hint) {
   const int64_t n = static_cast<int64_t>(blocks.size());
-  if (hint >= 0 && hint < n) {
-    int64_t i = hint;
-    for (int step = 0; step < 8 && i >= 0 && i < n; ++step) {
-      const Item* b = blocks[i];
-      if (clock < b->id.clock) --i;
-      else if (clock >= b->id.clock + b->len) ++i;
-      else return i;
+  if (hint < 0 || hint >= n) return find_index(blocks, clock);
+  // A few steps from the hint, then a search of what lies on the far side
+  // of the last block stepped over (sorted ranges come in clock order).
+  const Item* last = blocks[n - 1];
+  int64_t lo = 0, hi = n - 1;
+  uint64_t lo_clock = 0, hi_clock = last->id.clock + last->len;
+  if (clock >= hi_clock) return -1;
+  int64_t i = hint;
+  for (int step = 0; step < 8 && lo <= i && i <= hi; ++step) {
+    const Item* b = blocks[i];
+    if (clock < b->id.clock) {
+      hi = i - 1;
+      hi_clock = b->id.clock;
+      --i;
+    } else if (clock >= b->id.clock + b->len) {
+      lo = i + 1;
+      lo_clock = b->id.clock + b->len;
+      ++i;
+    } else {
+      return i;
     }
   }
-  return find_index(blocks, clock);
+  return search_blocks(blocks, clock, lo, hi, lo_clock, hi_clock);
 }
 
 Item* StructStore::find(ID id) const {

@@ -1,7 +1,7 @@
-// Finding the block that holds a clock agrees with a walk of the blocks,
-// whatever the spread of block lengths: dense runs of single characters,
-// one long block among short ones, clocks past the end and gaps between
-// blocks (which only a forged store has).
+// Finding the block that holds a clock, from nothing or from a hint,
+// agrees with a walk of the blocks whatever the spread of block lengths:
+// dense runs of single characters, one long block among short ones, clocks
+// past the end and gaps between blocks (which only a forged store has).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,7 +52,12 @@ TEST(StoreFind, AgreesWithAWalkOfTheBlocks) {
       if (layout.gap_every != 0 && (i + 1) % layout.gap_every == 0) clock += 3;
     }
     for (uint64_t probe = 0; probe < clock + 4; probe += (probe < 2000 || probe + 2000 > clock) ? 1 : 997) {
-      ASSERT_EQ(StructStore::find_index(blocks, probe), walk(blocks, probe)) << "clock " << probe;
+      const int64_t expected = walk(blocks, probe);
+      ASSERT_EQ(StructStore::find_index(blocks, probe), expected) << "clock " << probe;
+      const auto n = static_cast<int64_t>(blocks.size());
+      for (int64_t hint : {int64_t{-1}, int64_t{0}, n / 2, n - 1, expected - 9, expected + 3, n}) {
+        ASSERT_EQ(StructStore::find_index_near(blocks, probe, hint), expected) << "clock " << probe << " hint " << hint;
+      }
     }
   }
 }
