@@ -92,13 +92,14 @@ TEST(NewPicture, AKeptPictureGivenNewBytesPointsAtANewMediaPart) {
   const std::string extension =
       "<a:extLst><a:ext uri=\"{96DAC541-7B7A-43D3-8B79-37D633B846F1}\"><asvg:svgBlip xmlns:asvg=\"http://schemas."
       "microsoft.com/office/drawing/2016/SVG/main\" r:embed=\"rIdS\"/></a:ext></a:extLst>";
-  svg_picture.replace(svg_picture.find("\"/><a:stretch>"), 3, "\">" + extension + "</a:blip><a:stretch>");
+  svg_picture.replace(svg_picture.find("\"/><a:stretch>"), 3, "\">" + extension + "</a:blip>");
   deck.slide(1, 256, testing::picture_shape(2, "Photo", "rIdA") + svg_picture,
              {{"rIdA", "image", "../media/image1.png"}, {"rIdB", "image", "../media/image1.png"},
               {"rIdS", "image", "../media/drawn.svg"}});
   deck.part("ppt/media/image1.png", "old");
   deck.part("ppt/media/drawn.svg", "<svg/>", "image/svg+xml");
   auto loaded = load::parse_package(deck.build(), ParseLimits{});
+  ASSERT_TRUE(std::holds_alternative<PptxPackage>(loaded)) << std::get<opc::PackageError>(loaded).display();
   const PptxPackage package = std::get<PptxPackage>(std::move(loaded));
   auto save_with = [&](std::string content_type) -> Saved {
     ShapeUpdate update;
