@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 
+#include "pptx/model/chart/chart_json.h"
 #include "render/chart/families.h"
 #include "render/chart/legend.h"
 #include "render/chart/render_chart.h"
@@ -37,8 +41,8 @@ pptx::ChartSpace chart_of(std::string type, std::vector<pptx::ChartSeries> serie
 
 // Lays a chart out with the test face; the sink keeps what was drawn.
 struct Drawn {
-  ChartLabelContext labels;
   display::SubstitutionLog log;
+  ChartLabelContext labels;
   ChartOpSink sink;
 
   explicit Drawn(uint64_t budget = 100000)
@@ -118,7 +122,7 @@ TEST(ChartSink, BudgetsAndLines) {
   emit_line(context, 10, 20, 10, 40, "666666", 1);
   emit_line(context, 0, 0, 5, 5, "#666666", 1);
   ASSERT_EQ(drawn.sink.primitives.size(), 1u);
-  EXPECT_EQ(context.ops_left, 0u);
+  EXPECT_FALSE(context.can_draw());
   const display::Primitive& line = drawn.sink.primitives[0];
   EXPECT_EQ(line.w, 0);
   EXPECT_EQ(line.h, 20);
@@ -263,6 +267,22 @@ TEST(ChartFrame, KindLabels) {
   for (const auto& [type, kind] : {std::pair{"barChart", "column chart"}, {"ofPie", "pie chart"}, {"Line", "column chart"}}) {
     EXPECT_EQ(chart_kind_label(chart_of(type, {})), kind);
   }
+}
+
+// The fuzz target's seeds are chart records that read and draw.
+TEST(ChartFuzzSeeds, ReadAndDraw) {
+  size_t seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("src/render/fuzz/corpus/chart_records")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto chart = pptx::read_chart_space_json_bytes(bytes);
+    ASSERT_TRUE(chart.ok()) << entry.path();
+    Drawn drawn;
+    drawn.draw(*chart);
+    EXPECT_FALSE(drawn.sink.primitives.empty()) << entry.path();
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 10u);
 }
 
 }  // namespace
