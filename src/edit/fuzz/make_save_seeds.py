@@ -53,7 +53,7 @@ SEEDS = {
     "single_edits_hostile": single_edits(0xFF),
     "comment_writes": comment(0, 2, 10, 20, comment_body("Looks good")) + comment(1, comment_body("Agreed"))
     + comment(2, 0) + comment(0, 0, 1, 1, comment_body("Second")) + comment(3),
-    "comment_modern": comment(4, 1) + comment(0, 1, 5, 5, comment_body("Threaded")) + comment(1, comment_body("Reply"))
+    "comment_modern": comment(3) + comment(4, 1) + comment(0, 1, 5, 5, comment_body("Threaded")) + comment(1, comment_body("Reply"))
     + comment(2, 0),
     "comment_and_slide_edits": comment(0, 0, 0, 0, comment_body("On one")) + bytes([0, 0, 2])
     + bytes([9, 13, 0, 0, 0, 0, 0, 0]) + bytes([1, 1, 1]),
