@@ -73,6 +73,10 @@ struct LayoutContext {
   // null. The index is built at the first lookup of a render.
   const pptx::MediaPart* find_media(std::string_view part_path);
 
+  // The chart part with this part path and theme part path (the first of
+  // equal keys in package order), or null. Indexed at the first lookup.
+  const pptx::ChartPart* find_chart(std::string_view part_path, const std::optional<std::string>& theme_part_path);
+
   // The diagram drawings being walked, outermost first.
   std::vector<const pptx::DiagramDrawing*> open_drawings;
 
@@ -82,6 +86,7 @@ struct LayoutContext {
 
  private:
   std::optional<std::unordered_map<std::string_view, const pptx::MediaPart*>> media_index_;
+  std::optional<std::unordered_map<std::string, const pptx::ChartPart*>> chart_index_;
 };
 
 }  // namespace vmq::display

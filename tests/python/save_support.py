@@ -1,9 +1,12 @@
 """Helpers for the saving tests: the raw entries of a package, and decks
 written by python-pptx (an independent .pptx library) for fixtures."""
 import io
+import json
 import re
 import struct
 import zipfile
+
+from _velmarquinth_pptx import PptxError
 
 
 def raw_entries(data):
@@ -188,3 +191,40 @@ def linked_deck():
     out = io.BytesIO()
     prs.save(out)
     return out.getvalue()
+
+
+EDIT_MIX_NOTES = "Speaker notes\nsecond line"
+
+
+def edit_mix(deck):
+    """Moves, resizes, fills and strokes the first shapes, types into the
+    first story, adds a shape, a text box, a comment and speaker notes and
+    removes a shape; edits the deck refuses for a shape are left out."""
+    slide = deck.snapshot().slides[0]
+    shapes = [s for s in slide.shapes if s.kind == "shape"]
+    attempts = []
+    if slide.shapes:
+        first = slide.shapes[0]
+        attempts.append(lambda: deck.move_shape(0, first.id, first.x + 12700, first.y + 12700))
+    if len(slide.shapes) > 1:
+        second = slide.shapes[1]
+        attempts.append(lambda: deck.resize_shape(0, second.id, max(second.width, 1) + 12700, max(second.height, 1)))
+    if shapes:
+        attempts.append(lambda: deck.set_shape_fill(0, shapes[0].id, "3366cc"))
+        attempts.append(lambda: deck.set_shape_stroke(0, shapes[-1].id, width_pt=1.5))
+    stories = [story for s in slide.shapes for story in s.stories]
+    if stories:
+        attempts.append(lambda: deck.insert_text(stories[0].id, 0, "Typed "))
+    attempts.append(lambda: deck.add_shape(0, "roundRect", x=0, y=0, width=914400, height=457200, name="Added"))
+    attempts.append(lambda: deck.add_text_box(0, x=0, y=914400, width=914400, height=457200, text="Box", bold=True))
+    attempts.append(lambda: deck.add_comment(0, "Looks good", author="Ana", initials="AB", created="2024-05-01T10:00:00"))
+    attempts.append(lambda: deck.apply_edits_json(json.dumps({
+        "expectVersion": deck.version(), "history": "separate",
+        "steps": [{"op": "setSlideNotes", "target": {"slideId": slide.id}, "text": EDIT_MIX_NOTES}]})))
+    if len(slide.shapes) > 2:
+        attempts.append(lambda: deck.remove_shape(0, slide.shapes[-1].id))
+    for attempt in attempts:
+        try:
+            attempt()
+        except (PptxError, ValueError, KeyError):
+            pass

@@ -1,5 +1,7 @@
 """An office suite opens what we save: LibreOffice converts edited decks to
-PDF with one page per slide. One LibreOffice run converts them all."""
+PDF with one page per slide: slide operations on corpus decks and fixtures,
+and the shape, text, comment and notes edit mix on the bundled sample and a
+fixture. One LibreOffice run converts them all."""
 import re
 import shutil
 import subprocess
@@ -7,8 +9,8 @@ import subprocess
 import pytest
 
 import _velmarquinth_pptx as m
-from conftest import corpus_decks
-from save_support import ids_256_257_300, linked_deck, python_pptx_deck, rich_deck
+from conftest import REPO_ROOT, corpus_decks
+from save_support import edit_mix, ids_256_257_300, linked_deck, python_pptx_deck, rich_deck
 
 P = m.Presentation
 DECKS = 10
@@ -47,8 +49,13 @@ def fixtures():
     numbered.insert_slide(2)
     moved = P.open(python_pptx_deck(3, notes=(0, 2)))
     moved.move_slide(2, 0)
+    sample = P.open((REPO_ROOT / "samples" / "sample.pptx").read_bytes())
+    edit_mix(sample)
+    mixed = P.open(rich_deck())
+    edit_mix(mixed)
     return {name: (deck.save(), deck.slide_count) for name, deck in
-            {"rich": rich, "linked": linked, "numbered": numbered, "moved": moved}.items()}
+            {"rich": rich, "linked": linked, "numbered": numbered, "moved": moved, "sample": sample,
+             "mixed": mixed}.items()}
 
 
 def pages(pdf):

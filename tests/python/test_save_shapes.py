@@ -7,7 +7,7 @@ import pytest
 
 import _velmarquinth_pptx as m
 from conftest import corpus_decks
-from save_support import read_entry
+from save_support import EDIT_MIX_NOTES, edit_mix, read_entry
 
 pptx = pytest.importorskip("pptx")
 from pptx.dml.color import RGBColor  # noqa: E402
@@ -195,37 +195,6 @@ def shape_view(snapshot):
     ]
 
 
-def edit_mix(deck):
-    """Moves, resizes, fills and strokes the first shapes, types into the
-    first story, adds a shape, a text box and a comment and removes a shape;
-    edits the deck refuses for a shape are left out."""
-    slide = deck.snapshot().slides[0]
-    shapes = [s for s in slide.shapes if s.kind == "shape"]
-    attempts = []
-    if slide.shapes:
-        first = slide.shapes[0]
-        attempts.append(lambda: deck.move_shape(0, first.id, first.x + 12700, first.y + 12700))
-    if len(slide.shapes) > 1:
-        second = slide.shapes[1]
-        attempts.append(lambda: deck.resize_shape(0, second.id, max(second.width, 1) + 12700, max(second.height, 1)))
-    if shapes:
-        attempts.append(lambda: deck.set_shape_fill(0, shapes[0].id, "3366cc"))
-        attempts.append(lambda: deck.set_shape_stroke(0, shapes[-1].id, width_pt=1.5))
-    stories = [story for s in slide.shapes for story in s.stories]
-    if stories:
-        attempts.append(lambda: deck.insert_text(stories[0].id, 0, "Typed "))
-    attempts.append(lambda: deck.add_shape(0, "roundRect", x=0, y=0, width=914400, height=457200, name="Added"))
-    attempts.append(lambda: deck.add_text_box(0, x=0, y=914400, width=914400, height=457200, text="Box", bold=True))
-    attempts.append(lambda: deck.add_comment(0, "Looks good", author="Ana", initials="AB", created="2024-05-01T10:00:00"))
-    if len(slide.shapes) > 2:
-        attempts.append(lambda: deck.remove_shape(0, slide.shapes[-1].id))
-    for attempt in attempts:
-        try:
-            attempt()
-        except (m.PptxError, ValueError, KeyError):
-            pass
-
-
 @pytest.mark.parametrize("deck_path", corpus_decks(), ids=lambda path: path.name)
 def test_corpus_decks_save_an_edit_mix(deck_path):
     data = deck_path.read_bytes()
@@ -251,3 +220,4 @@ def test_corpus_decks_save_an_edit_mix(deck_path):
     assert [shape.name for shape in prs.slides[0].shapes] == [shape.name for shape in first.shapes]
     texts = [s.text_frame.text for s in prs.slides[0].shapes if s.has_text_frame]
     assert "Box" in texts
+    assert prs.slides[0].notes_slide.notes_text_frame.text == EDIT_MIX_NOTES

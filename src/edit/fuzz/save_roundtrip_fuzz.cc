@@ -1,7 +1,8 @@
 // Fuzzes saving: a small built-in deck, edited by the input (slide moves,
 // deletions and insertions, row writes of the kinds peers can make, pending
-// formatting keys, typing), then saved. A failed save must be an error value;
-// a package that saves must open again.
+// formatting keys, typing, the engine's single edits and comment writes),
+// then saved. A failed save must be an error value; a package that saves
+// must open again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,11 +11,14 @@
 #include <variant>
 
 #include "crdt/crdt.h"
+#include "edit/comments/comment_rows.h"
+#include "edit/comments/comment_writes.h"
 #include "edit/rows/root_access.h"
 #include "edit/save/save_deck.h"
 #include "edit/schema/deck_schema.h"
 #include "edit/session/open_session.h"
 #include "edit/stories/story_reader.h"
+#include "edit/test/edit_mix.h"
 #include "pptx/load/package_loader.h"
 #include "pptx/testing/deck_builder.h"
 
@@ -73,14 +77,68 @@ const char* const kShapeKeys[] = {"x", "y", "width", "height", "rotationDeg", "n
 const char* const kSlideKeys[] = {"notes", "name", "sourcePartPath", "layoutPartPath", "id"};
 const char* const kMetaKeys[] = {"baselinesPendingSource", "spacingPendingSource", "commentFlavor"};
 
+// One of the engine's single edits, aimed by the input; refusals are fine.
+void single_edit(Input& input, edit::EditSession& session) {
+  auto snapshot = edit::snapshot_deck(session);
+  if (!snapshot.ok()) return;
+  const auto op = static_cast<edit::testing::EditOp>(input.byte() % edit::testing::kEditOps);
+  const edit::testing::EditAim aim{input.byte(), input.byte(), input.byte(), input.byte(), input.byte(), input.byte()};
+  (void)edit::testing::run_edit_op(session, *snapshot, op, aim);
+}
+
+edit::CommentText comment_text(Input& input) {
+  edit::CommentText text;
+  text.text = input.text();
+  text.author = input.text();
+  text.initials = input.text();
+  if (input.byte() % 2) text.created = input.text();
+  return text;
+}
+
+// A comment added, answered, resolved or removed, or the flavour chosen.
+void comment_write(Input& input, edit::EditSession& session, const std::vector<std::string>& slides) {
+  const auto origin = edit::OriginKind::Local;
+  auto comments = edit::list_comments(session.doc());
+  const uint8_t pick = input.byte();
+  std::string comment = "comment:none";
+  if (comments.ok() && !comments->empty()) comment = (*comments)[pick % comments->size()].id;
+  switch (input.byte() % 5) {
+    case 0: {
+      const std::string slide = slides.empty() ? "slide:none" : slides[input.byte() % slides.size()];
+      const int64_t x = static_cast<int8_t>(input.byte()) * 12700;
+      const int64_t y = static_cast<int8_t>(input.byte()) * 12700;
+      (void)edit::add_comment(session, origin, slide, comment_text(input), x, y);
+      break;
+    }
+    case 1:
+      (void)edit::reply_to_comment(session, origin, comment, comment_text(input));
+      break;
+    case 2:
+      (void)edit::set_comment_status(session, origin, comment, input.byte() % 2 == 0);
+      break;
+    case 3:
+      (void)edit::remove_comment(session, origin, comment);
+      break;
+    default: {
+      static const char* const kFlavours[] = {"legacy", "modern", "threaded"};
+      (void)edit::set_comment_flavor(session, origin, kFlavours[input.byte() % 3]);
+      break;
+    }
+  }
+}
+
 void apply(Input& input, edit::EditSession& session, uint64_t& counter) {
   vmq::crdt::Doc& doc = session.doc();
   auto order = edit::slide_order(doc);
   if (!order.ok() || !order->valid()) return;
   const std::vector<std::string> ids = edit::array_strings(*order);
   const uint64_t n = ids.size();
+  const uint8_t kind = input.byte() % 11;
+  // The engine's own writes open their transactions themselves.
+  if (kind == 9) return single_edit(input, session);
+  if (kind == 10) return comment_write(input, session, ids);
   auto txn = doc.transact();
-  switch (input.byte() % 9) {
+  switch (kind) {
     case 0:
       if (n > 1) {
         const uint64_t from = input.byte() % n;

@@ -18,7 +18,22 @@ bool story_paragraph_eq(const StoryParagraph& a, const StoryParagraph& b) { retu
 
 namespace {
 
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool all_hex(std::string_view upper) {
+  for (const char c : upper) {
+    if (hex_digit(c) < 0) return false;
+  }
+  return true;
+}
+
 // A run colour as RGB text: one leading "#" dropped, letters upper-cased.
+// Eight digits (a peer's RRGGBBAA) split into the colour and its alpha, since
+// "srgbClr" takes six; an opaque alpha is no alpha at all.
 drawingml::ColorValue rgb_color(std::string_view text) {
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   std::string hex(text);
@@ -26,6 +41,11 @@ drawingml::ColorValue rgb_color(std::string_view text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   drawingml::ColorValue color;
+  if (hex.size() == 8 && all_hex(hex)) {
+    const int alpha = hex_digit(hex[6]) * 16 + hex_digit(hex[7]);
+    if (alpha != 0xFF) color.alpha = alpha / 255.0;
+    hex.resize(6);
+  }
   color.rgb = std::move(hex);
   return color;
 }

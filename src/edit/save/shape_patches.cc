@@ -90,6 +90,13 @@ EditStatus add_text_bodies(const ShapeRecord& c, const ShapeRecord& b, w::ShapeU
   return std::nullopt;
 }
 
+EditResult<opc::SharedBytes> decoded_media(const PendingMedia& media) {
+  std::string bytes;
+  std::string error;
+  if (!pptx::base64_decode(media.base64, bytes, error)) return write_error("invalid pending image data: " + error);
+  return opc::SharedBytes(std::move(bytes));
+}
+
 bool same_members(const std::vector<ShapeRecord>& a, const std::vector<ShapeRecord>& b) { return a == b; }
 
 }  // namespace
@@ -142,6 +149,12 @@ EditResult<w::ShapeUpdate> shape_update(const ShapeRecord& c, const ShapeRecord&
   if (c.rotationDeg != b.rotationDeg) update.rotation_deg = c.rotationDeg;
   if (c.flipH != b.flipH) update.flip_h = c.flipH;
   if (c.flipV != b.flipV) update.flip_v = c.flipV;
+  // A picture given new image bytes gets a media part of its own.
+  if (c.kind == pptx::ShapeKind::picture && c.pendingMedia && c.pendingMedia != b.pendingMedia) {
+    auto bytes = decoded_media(*c.pendingMedia);
+    if (!bytes) return bytes.error();
+    update.media = w::PictureMedia{c.pendingMedia->contentType, std::move(*bytes)};
+  }
   // A turned or flipped shape that had no box of its own needs a whole
   // transform to carry the change.
   const bool turned = update.rotation_deg || update.flip_h || update.flip_v;
@@ -204,14 +217,11 @@ EditResult<w::NewShapeSpec> new_shape_spec(const ShapeRecord& record) {
     }
     case pptx::ShapeKind::picture: {
       if (!record.pendingMedia) return write_error("shape " + record.id + " is a picture but carries no pending image data");
-      std::string bytes;
-      std::string error;
-      if (!pptx::base64_decode(record.pendingMedia->base64, bytes, error)) {
-        return write_error("invalid pending image data: " + error);
-      }
+      auto bytes = decoded_media(*record.pendingMedia);
+      if (!bytes) return bytes.error();
       spec.geometry = "rect";
       spec.content_type = record.pendingMedia->contentType;
-      spec.picture_bytes = opc::SharedBytes(std::move(bytes));
+      spec.picture_bytes = std::move(*bytes);
       return spec;
     }
     case pptx::ShapeKind::group:

@@ -107,6 +107,33 @@ TEST(ParagraphsForSave, RunsBecomeRunPropertiesWithPlainRgbColours) {
   EXPECT_EQ(out[0].bullet, pptx::Bullet(pptx::BulletCharacter{"-"}));
 }
 
+// "srgbClr" takes six digits: a peer's RRGGBBAA becomes the colour and an
+// alpha (a fraction of 255), an opaque one no alpha.
+TEST(ParagraphsForSave, EightDigitRunColoursSplitOffTheirAlpha) {
+  struct Case {
+    const char* color;
+    const char* rgb;
+    std::optional<double> alpha;
+  };
+  const Case cases[] = {
+      {"#FF000080", "FF0000", 128 / 255.0},
+      {"00ff00ff", "00FF00", std::nullopt},
+      {"#12345600", "123456", 0.0},
+      {"#1234567G", "1234567G", std::nullopt},  // not hexadecimal: left as the text says
+      {"#1234567", "1234567", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    StoryParagraph p = paragraph(pid(0), {"x"});
+    p.runs[0].style.color = c.color;
+    const auto out = updates(story({p}), nullptr);
+    ASSERT_EQ(out.size(), 1u);
+    const auto& color = out[0].runs[0].properties.color;
+    ASSERT_TRUE(color) << c.color;
+    EXPECT_EQ(color->rgb, c.rgb) << c.color;
+    EXPECT_EQ(color->alpha, c.alpha) << c.color;
+  }
+}
+
 TEST(ParagraphsForSave, AMalformedBulletIsAJsonBoundaryError) {
   StoryParagraph p = paragraph(pid(0), {"x"});
   p.bullet_json = "{\"type\":\"stars\"}";

@@ -245,6 +245,29 @@ TEST(ShapePatches, ShapesThatLostTheirSourceFail) {
   EXPECT_NE(failure({record("0", 2)}, {record("0", 2)}, {node(9)}).find("no longer addresses source shape 2"), std::string::npos);
 }
 
+// A kept picture given image bytes by a peer carries them to the writer;
+// the same bytes on a plain shape mean nothing to the package.
+TEST(ShapePatches, NewImageBytesOfAKeptPictureReachTheUpdate) {
+  const ShapeRecord b = record("0", 2, pptx::ShapeKind::picture);
+  ShapeRecord c = b;
+  c.pendingMedia = PendingMedia{"image/png", "aGVsbG8="};
+  const w::ShapeUpdate update = update_of(c, b);
+  ASSERT_TRUE(update.media);
+  EXPECT_EQ(update.media->content_type, "image/png");
+  EXPECT_EQ(update.media->bytes, "hello");
+  w::ShapeUpdate only_media;
+  only_media.media = update.media;
+  EXPECT_EQ(update, only_media);
+
+  ShapeRecord shape = record("0", 2);
+  const ShapeRecord plain = shape;
+  shape.pendingMedia = c.pendingMedia;
+  EXPECT_EQ(update_of(shape, plain), w::ShapeUpdate{});
+
+  c.pendingMedia->base64 = "not base64";
+  EXPECT_EQ(failure({c}, {b}, {node(2)}).rfind("could not write PPTX: invalid pending image data: ", 0), 0u);
+}
+
 TEST(ShapePatches, NewShapesBecomeSpecs) {
   ShapeRecord text = record("5", 0);
   text.placeholder = pptx::Placeholder{};

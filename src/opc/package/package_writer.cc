@@ -103,6 +103,13 @@ AssemblyResult write_package(const std::vector<PackagePart>& parts, std::span<co
   const auto& source = std::get<zip::ZipArchive>(opened);
 
   zip::ZipWriter writer;
+  // Copied entries take what they took in the source; new ones at most
+  // their size and a little framing.
+  uint64_t expected = source_bytes.size();
+  for (const auto& part : parts) {
+    if (!source.find(part.path)) expected += part.bytes.size() + part.path.size() + 128;
+  }
+  writer.reserve(expected, parts.size());
   std::vector<uint8_t> buffer(kCompareChunk);
   std::optional<PartLookup> read_parts;
   if (as_read != nullptr) read_parts.emplace(*as_read);
@@ -122,6 +129,9 @@ AssemblyResult write_package(const std::vector<PackagePart>& parts, std::span<co
 AssemblyResult write_package_plain(const std::vector<PackagePart>& parts) {
   if (auto error = check_package_entries(parts)) return *error;
   zip::ZipWriter writer;
+  uint64_t expected = 0;
+  for (const auto& part : parts) expected += part.bytes.size() / 2 + part.path.size() + 128;
+  writer.reserve(expected, parts.size());
   for (const auto& part : parts) {
     if (auto error = write_new(writer, part)) return *error;
   }

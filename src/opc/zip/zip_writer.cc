@@ -19,6 +19,8 @@ constexpr uint32_t kRegularFileMode = 0100644u << 16;
 // compressed size might not fit 32 bits, so the local header goes ZIP64.
 constexpr uint64_t kLocalZip64Threshold = 0xFF000000;
 constexpr uint64_t kMaxSlice = 1u << 30;
+// A reservation is a guess; it never asks for more than this at once.
+constexpr uint64_t kMaxReserve = uint64_t{1} << 31;
 
 bool has_non_ascii(std::string_view name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<uint8_t>(c) > 0x7F; });
@@ -67,6 +69,14 @@ struct ZipWriter::CentralRecord {
 
 ZipWriter::ZipWriter(Zip64Mode mode) : mode_(mode) {}
 ZipWriter::~ZipWriter() = default;
+
+void ZipWriter::reserve(uint64_t entry_bytes, uint64_t entries) {
+  // A central record is 46 bytes plus a name; 64 covers most names.
+  constexpr uint64_t kRecordGuess = 46 + 64;
+  const uint64_t directory = entries * kRecordGuess;
+  out_.reserve(std::min<uint64_t>(entry_bytes + directory + 22, kMaxReserve));
+  central_.reserve(std::min<uint64_t>(directory, kMaxReserve));
+}
 
 std::optional<AddFailure> ZipWriter::add_deflated(std::string_view name, std::span<const uint8_t> content) {
   if (finished_) return start_failure("archive already finished");

@@ -44,6 +44,10 @@ class ZipWriter {
   // descriptor unchanged; its central record keeps every field but the offset.
   std::optional<ZipError> copy_raw(const ZipArchive& source, size_t index);
 
+  // Room for about this many bytes of entries, so that writing them does not
+  // move the archive buffer again and again.
+  void reserve(uint64_t entry_bytes, uint64_t entries);
+
   // Appends the central directory and end records and hands over the bytes.
   ZipResult<std::vector<uint8_t>> finish();
 

@@ -68,6 +68,8 @@ TEST(ColorWriter, WritesRgbOrSchemeWithTransformsInOrder) {
   ColorValue huge = rgb("000000");
   huge.luminance_modulation = 1e300;
   huge.saturation_modulation = std::nan("");
+  ColorValue translucent_red = rgb("FF000080");
+  translucent_red.alpha = 0.25;
   struct Case {
     ColorValue color;
     std::string expected;
@@ -81,6 +83,9 @@ TEST(ColorWriter, WritesRgbOrSchemeWithTransformsInOrder) {
        "<a:shade val=\"100000\"/></a:schemeClr>"},
       {huge, "<a:srgbClr val=\"000000\"><a:lumMod val=\"9223372036854775807\"/><a:satMod val=\"0\"/></a:srgbClr>"},
       {ColorValue{}, "<none>"},
+      {rgb("FF000080"), "<a:srgbClr val=\"FF0000\"><a:alpha val=\"50196\"/></a:srgbClr>"},
+      {rgb("00ff00FF"), "<a:srgbClr val=\"00ff00\"/>"},
+      {translucent_red, "<a:srgbClr val=\"FF0000\"><a:alpha val=\"25000\"/></a:srgbClr>"},
   };
   for (const Case& c : cases) EXPECT_EQ(color_text(c.color), c.expected);
   EXPECT_EQ(color_text(rgb("FF0000"), ""), "<srgbClr val=\"FF0000\"/>");

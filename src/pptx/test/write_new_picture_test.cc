@@ -84,5 +84,48 @@ TEST(NewPicture, ADefaultOfAnotherTypeGetsAnOverrideAndUnknownTypesFail) {
   EXPECT_EQ(out.error, "could not write media: unsupported image type image/x-icon");
 }
 
+// New bytes for a kept picture: a media part of its own, the blip pointed
+// at it; the old image, which another picture still shows, stays.
+TEST(NewPicture, AKeptPictureGivenNewBytesPointsAtANewMediaPart) {
+  DeckBuilder deck;
+  std::string svg_picture = testing::picture_shape(3, "Drawn", "rIdB");
+  const std::string extension =
+      "<a:extLst><a:ext uri=\"{96DAC541-7B7A-43D3-8B79-37D633B846F1}\"><asvg:svgBlip xmlns:asvg=\"http://schemas."
+      "microsoft.com/office/drawing/2016/SVG/main\" r:embed=\"rIdS\"/></a:ext></a:extLst>";
+  svg_picture.replace(svg_picture.find("\"/><a:stretch>"), 3, "\">" + extension + "</a:blip>");
+  deck.slide(1, 256, testing::picture_shape(2, "Photo", "rIdA") + svg_picture,
+             {{"rIdA", "image", "../media/image1.png"}, {"rIdB", "image", "../media/image1.png"},
+              {"rIdS", "image", "../media/drawn.svg"}});
+  deck.part("ppt/media/image1.png", "old");
+  deck.part("ppt/media/drawn.svg", "<svg/>", "image/svg+xml");
+  auto loaded = load::parse_package(deck.build(), ParseLimits{});
+  ASSERT_TRUE(std::holds_alternative<PptxPackage>(loaded)) << std::get<opc::PackageError>(loaded).display();
+  const PptxPackage package = std::get<PptxPackage>(std::move(loaded));
+  auto save_with = [&](std::string content_type) -> Saved {
+    ShapeUpdate update;
+    update.media = PictureMedia{std::move(content_type), opc::SharedBytes(std::string("new bytes"))};
+    SavePlan plan;
+    std::vector<ShapePatch> patches;
+    patches.emplace_back(KeepShape{0});
+    patches.emplace_back(UpdateShape{1, update});
+    plan.slides.emplace_back(UpdateSlide{"ppt/slides/slide1.xml", std::move(patches)});
+    auto written = save_package(package, plan);
+    if (auto* error = std::get_if<opc::PackageError>(&written)) return {{}, error->display()};
+    return {std::get<std::vector<uint8_t>>(std::move(written)), ""};
+  };
+  const Saved out = save_with("image/png");
+  ASSERT_EQ(out.error, "");
+  EXPECT_EQ(out.entry("ppt/media/image1.png"), "old");
+  EXPECT_EQ(out.entry("ppt/media/image2.png"), "new bytes");
+  EXPECT_NE(out.entry("ppt/slides/_rels/slide1.xml.rels").find("Id=\"rId1\" Target=\"../slideLayouts"),
+            std::string::npos);
+  EXPECT_NE(out.entry("ppt/slides/_rels/slide1.xml.rels").find("Id=\"rId2\" Target=\"../media/image2.png\""),
+            std::string::npos);
+  const std::string slide = out.entry("ppt/slides/slide1.xml");
+  EXPECT_NE(slide.find(testing::picture_shape(2, "Photo", "rIdA")), std::string::npos);
+  EXPECT_NE(slide.find(testing::picture_shape(3, "Drawn", "rId2")), std::string::npos) << slide;
+  EXPECT_EQ(save_with("image/x-icon").error, "could not write media: unsupported image type image/x-icon");
+}
+
 }  // namespace
 }  // namespace vmq::pptx::write

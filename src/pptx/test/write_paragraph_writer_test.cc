@@ -134,6 +134,34 @@ TEST(ParagraphWriter, TypingKeepsTheOldColourAndTypefaceWhenTheySayTheSame) {
             "<a:t>Hi!</a:t></a:r></a:p>");
 }
 
+// A model colour with an alpha (from eight hex digits) is written with it,
+// and compares with the old colour alpha included; one without keeps
+// whatever alpha the source run had.
+TEST(ParagraphWriter, RunColourAlphaIsWrittenAndCompared) {
+  RunProperties translucent;
+  translucent.color = drawingml::ColorValue{};
+  translucent.color->rgb = "FF0000";
+  translucent.color->alpha = 128 / 255.0;
+  RunProperties opaque;
+  opaque.color = drawingml::ColorValue{};
+  opaque.color->rgb = "FF0000";
+  const std::string red = "<a:p><a:r><a:rPr><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></a:rPr><a:t>Hi</a:t></a:r></a:p>";
+  const std::string half_red =
+      "<a:p><a:r><a:rPr><a:solidFill><a:srgbClr val=\"FF0000\"><a:alpha val=\"50196\"/></a:srgbClr></a:solidFill>"
+      "</a:rPr><a:t>Hi</a:t></a:r></a:p>";
+  const std::string typed_half_red =
+      "<a:p><a:r><a:rPr><a:solidFill><a:srgbClr val=\"FF0000\"><a:alpha val=\"50196\"/></a:srgbClr></a:solidFill>"
+      "</a:rPr><a:t>Hi!</a:t></a:r></a:p>";
+  EXPECT_EQ(rewrite(changed({run("Hi!", translucent)}), red), typed_half_red);
+  EXPECT_EQ(rewrite(changed({run("Hi!", translucent)}), half_red), typed_half_red);
+  EXPECT_EQ(rewrite(changed({run("Hi!", opaque)}), half_red), typed_half_red);
+  ParagraphUpdate fresh = changed({run("x", translucent)});
+  fresh.source_index.reset();
+  EXPECT_EQ(rewrite(fresh, ""),
+            "<a:p><a:r><a:rPr><a:solidFill><a:srgbClr val=\"FF0000\"><a:alpha val=\"50196\"/></a:srgbClr>"
+            "</a:solidFill></a:rPr><a:t>x</a:t></a:r></a:p>");
+}
+
 TEST(ParagraphWriter, NewRunPropertiesComeFromTheModel) {
   RunProperties p;
   p.font_size_pt = 10.5;

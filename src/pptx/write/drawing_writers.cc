@@ -74,14 +74,24 @@ bool is_join_name(std::string_view join) { return join == "round" || join == "be
 
 std::optional<XmlElement> write_color(const drawingml::ColorValue& color, std::string_view prefix) {
   std::optional<XmlElement> out;
+  std::optional<double> alpha = color.alpha;
   if (color.rgb) {
-    out = valued(prefix, "srgbClr", *color.rgb);
+    std::string_view rgb = *color.rgb;
+    // "srgbClr" takes six digits: eight (RRGGBBAA, as resolved colours are
+    // written) carry an alpha, which an alpha of the colour itself overrides.
+    if (rgb.size() == 8) {
+      if (const auto high = hex_byte(rgb.substr(6, 1)), low = hex_byte(rgb.substr(7, 1)); high && low) {
+        if (!alpha && *high * 16 + *low != 0xFF) alpha = (*high * 16 + *low) / 255.0;
+        rgb = rgb.substr(0, 6);
+      }
+    }
+    out = valued(prefix, "srgbClr", std::string(rgb));
   } else if (color.theme_color) {
     out = valued(prefix, "schemeClr", std::string(scheme_alias(*color.theme_color)));
   } else {
     return std::nullopt;
   }
-  append_fraction(*out, prefix, "alpha", color.alpha);
+  append_fraction(*out, prefix, "alpha", alpha);
   append_fraction(*out, prefix, "lumMod", color.luminance_modulation);
   append_fraction(*out, prefix, "lumOff", color.luminance_offset);
   append_fraction(*out, prefix, "satMod", color.saturation_modulation);

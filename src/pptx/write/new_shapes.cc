@@ -176,17 +176,7 @@ opc::PackageResult<std::string> relate_image(SlideWriteContext& slide, std::stri
 }
 
 opc::PackageResult<XmlElement> build_picture(const NewShapeSpec& spec, SlideWriteContext& slide) {
-  const std::optional<std::string_view> extension = image_extension(spec.content_type);
-  if (!extension) return opc::PackageError::write("media", "unsupported image type " + spec.content_type);
-  PartOverlay& overlay = slide.state.overlay;
-  std::string media_path;
-  for (uint64_t n = 1;; ++n) {
-    media_path = "ppt/media/image" + std::to_string(n) + "." + std::string(*extension);
-    if (!overlay.get_part_bytes(media_path)) break;
-  }
-  overlay.put_part(media_path, *spec.picture_bytes);
-  if (auto failed = register_media_type(slide, media_path, *extension, spec.content_type)) return std::move(*failed);
-  auto relationship = relate_image(slide, media_path);
+  auto relationship = store_picture_media(spec.content_type, *spec.picture_bytes, slide);
   if (auto* error = std::get_if<opc::PackageError>(&relationship)) return std::move(*error);
   auto id = take_shape_id(slide);
   if (auto* error = std::get_if<opc::PackageError>(&id)) return std::move(*error);
@@ -216,6 +206,21 @@ opc::PackageResult<XmlElement> build_picture(const NewShapeSpec& spec, SlideWrit
 }
 
 }  // namespace
+
+opc::PackageResult<std::string> store_picture_media(const std::string& content_type, const opc::SharedBytes& bytes,
+                                                    SlideWriteContext& slide) {
+  const std::optional<std::string_view> extension = image_extension(content_type);
+  if (!extension) return opc::PackageError::write("media", "unsupported image type " + content_type);
+  PartOverlay& overlay = slide.state.overlay;
+  std::string media_path;
+  for (uint64_t n = 1;; ++n) {
+    media_path = "ppt/media/image" + std::to_string(n) + "." + std::string(*extension);
+    if (!overlay.get_part_bytes(media_path)) break;
+  }
+  overlay.put_part(media_path, bytes);
+  if (auto failed = register_media_type(slide, media_path, *extension, content_type)) return std::move(*failed);
+  return relate_image(slide, media_path);
+}
 
 opc::PackageResult<XmlElement> build_shape_element(const NewShapeSpec& spec, SlideWriteContext& slide) {
   if (spec.picture_bytes) return build_picture(spec, slide);

@@ -59,8 +59,15 @@ std::vector<RunAttribute> run_attributes(const RunProperties& p) {
   return out;
 }
 
-bool same_resolved(const ColorValue* a, const ColorValue* b, const ThemeColorsView* theme) {
-  return drawingml::resolve_color_hex(a, theme) == drawingml::resolve_color_hex(b, theme);
+// The deck's run colours carry no alpha of the source, so an alpha counts
+// only when the model colour names one (a peer's eight hex digits).
+std::optional<std::string> compared_hex(const ColorValue* color, const ColorValue* model, const ThemeColorsView* theme) {
+  if (model != nullptr && model->alpha) return drawingml::resolve_color_hex_alpha(color, theme);
+  return drawingml::resolve_color_hex(color, theme);
+}
+
+bool same_resolved(const ColorValue* old_color, const ColorValue* model, const ThemeColorsView* theme) {
+  return compared_hex(old_color, model, theme) == compared_hex(model, model, theme);
 }
 
 // The old colour says what the model colour says: equal field by field, or
@@ -68,8 +75,8 @@ bool same_resolved(const ColorValue* a, const ColorValue* b, const ThemeColorsVi
 bool same_color(const std::optional<ColorValue>& old_color, const ColorValue& model, const ThemeColorsView* theme) {
   if (!old_color) return false;
   if (*old_color == model) return true;
-  const auto old_hex = drawingml::resolve_color_hex(&*old_color, theme);
-  return old_hex && old_hex == drawingml::resolve_color_hex(&model, theme);
+  const auto old_hex = compared_hex(&*old_color, &model, theme);
+  return old_hex && old_hex == compared_hex(&model, &model, theme);
 }
 
 // Whether the copy's fill already shows the model colour: its gradient's

@@ -88,6 +88,14 @@ struct NewShapeSpec {
   bool operator==(const NewShapeSpec&) const = default;
 };
 
+// New image bytes for a picture: a new media part the picture's blip
+// points at.
+struct PictureMedia {
+  std::string content_type;
+  opc::SharedBytes bytes;
+  bool operator==(const PictureMedia&) const = default;
+};
+
 struct ShapePatch;
 
 // What to write onto a kept shape element; an absent part leaves the source
@@ -114,6 +122,7 @@ struct ShapeUpdate {
   std::optional<double> rotation_deg;
   std::optional<bool> flip_h;
   std::optional<bool> flip_v;
+  std::optional<PictureMedia> media;  // a picture given new image bytes
 
   bool operator==(const ShapeUpdate& other) const;  // field by field (save_plan.cc)
 };

@@ -85,6 +85,9 @@ class ShapePatcher {
     for (const TextBodyUpdate& body : update_.text_bodies) {
       if (auto failed = write_text_body(body)) return failed;
     }
+    if (update_.media) {
+      if (auto failed = write_media(*update_.media)) return failed;
+    }
     if (!update_.children.empty()) return patch_shape_element(shape_, update_.children, slide_);
     return std::nullopt;
   }
@@ -256,6 +259,43 @@ class ShapePatcher {
       return guide_name == nullptr || !update_.adjust_values.contains(std::string(guide_name->view()));
     });
     return std::nullopt;
+  }
+
+  // The picture's blip is pointed at a new media part holding the bytes. A
+  // link and an SVG extension of the old image would still show that one,
+  // so they go.
+  PackageStatus write_media(const PictureMedia& media) {
+    if (local_ != "pic") return std::nullopt;
+    auto relationship = store_picture_media(media.content_type, media.bytes, slide_);
+    if (auto* error = std::get_if<opc::PackageError>(&relationship)) return std::move(*error);
+    XmlElement* fill = find_child_mut(shape_, "blipFill");
+    if (fill == nullptr) {
+      XmlElement created = element(slide_.prefixes.presentation, "blipFill");
+      created.children.emplace_back(with_child_named(element(drawing(), "stretch"), element(drawing(), "fillRect")));
+      fill = &insert_before(shape_, std::move(created), {"spPr", "style", "extLst"});
+    }
+    XmlElement* blip = find_child_mut(*fill, "blip");
+    if (blip == nullptr) {
+      blip = fill->children.emplace(fill->children.begin(), XmlNode(element(drawing(), "blip")))->as_element();
+    }
+    const std::string_view r = slide_.prefixes.relationships;
+    remove_attribute(*blip, qualified(r, "link"));
+    set_attribute_owned(*blip, qualified(r, "embed"), std::move(std::get<std::string>(relationship)));
+    if (XmlElement* extensions = find_child_mut(*blip, "extLst")) {
+      extensions->children.erase_if([](const XmlNode& node) {
+        const XmlElement* ext = node.as_element();
+        return ext != nullptr && !find_descendants(*ext, "svgBlip").empty();
+      });
+      if (first_named(extensions->children, {"ext"}) == extensions->children.size()) {
+        blip->children.erase_if([](const XmlNode& node) { return named_one_of(node, {"extLst"}); });
+      }
+    }
+    return std::nullopt;
+  }
+
+  static XmlElement with_child_named(XmlElement parent, XmlElement child) {
+    parent.children.emplace_back(std::move(child));
+    return parent;
   }
 
   XmlElement* find_indexed(XmlElement& parent, std::string_view local, uint64_t index) {

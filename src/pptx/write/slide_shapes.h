@@ -45,4 +45,9 @@ PackageStatus patch_shape_element(XmlElement& container, const std::vector<Shape
 // (media, content-type defaults, the slide's relationships) in the overlay.
 opc::PackageResult<XmlElement> build_shape_element(const NewShapeSpec& spec, SlideWriteContext& slide);
 
+// Stores image bytes as a new media part of the slide (its content type
+// registered) and returns the id of the slide's new relationship to it.
+opc::PackageResult<std::string> store_picture_media(const std::string& content_type, const opc::SharedBytes& bytes,
+                                                    SlideWriteContext& slide);
+
 }  // namespace vmq::pptx::write

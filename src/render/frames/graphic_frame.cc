@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/paint/stroke_and_shadow.h"
+#include "render/frames/chart_frame.h"
 #include "render/frames/table_layout.h"
 #include "render/pictures/picture_primitives.h"
 #include "render/walk/inherited_walk.h"
@@ -78,9 +79,7 @@ display::LayoutStatus layout_graphic_frame(display::LayoutContext& context, cons
         } else if constexpr (std::is_same_v<P, pptx::DiagramReference>) {
           return layout_diagram_frame(context, frame, payload);
         } else if constexpr (std::is_same_v<P, pptx::ChartReference>) {
-          // Charts are drawn as their placeholder until chart drawing exists.
-          append_placeholder(context, frame, "Chart");
-          return std::nullopt;
+          return layout_chart_frame(context, frame, payload);
         } else {
           if (payload.picture) {
             layout_fallback_picture(context, frame, *payload.picture);
