@@ -243,3 +243,48 @@ def test_every_format_draws_and_damaged_files_print_nothing(fmt, capfd):
     deck.render_png(0, scale=0.25)
     captured = capfd.readouterr()
     assert captured.out == "" and captured.err == "", fmt
+
+
+def busy_picture(width, height):
+    """Noise with coloured bands: every scaling of it shows."""
+    image = Image.merge("RGB", [Image.effect_noise((width, height), 80) for _ in range(3)])
+    for i in range(0, width, 37):
+        image.paste((255, 40 * (i % 7), 0), (i, 0, i + 5, height))
+    return encoded(image, "PNG")
+
+
+def scaled_pictures_deck():
+    media = {"big.png": busy_picture(900, 600), "small.png": busy_picture(30, 20)}
+    line = '<a:ln w="19050"><a:solidFill><a:srgbClr val="000000"/></a:solidFill></a:ln>'
+    shadow = ('<a:effectLst><a:outerShdw blurRad="50800" dist="38100" dir="2700000" algn="tl">'
+              '<a:srgbClr val="000000"><a:alpha val="50000"/></a:srgbClr></a:outerShdw></a:effectLst>')
+    rels = [("rId100", "image", "../media/big.png"), ("rId101", "image", "../media/small.png")]
+
+    def picture(shape_id, rid, x, y, w, h, rot=None, extra=""):
+        xml = d.pic(shape_id, f"P{shape_id}", rid, round(x * EMU), round(y * EMU), round(w * EMU), round(h * EMU),
+                    sppr=line + extra)
+        return xml.replace("<a:xfrm>", f'<a:xfrm rot="{rot}">') if rot else xml
+
+    first = (picture(2, "rId100", 10, 10, 151, 101) + picture(3, "rId100", 200, 30, 433, 289, extra=shadow)
+             + picture(4, "rId101", 700, 40, 333, 222) + picture(5, "rId100", 300, 400, 250, 166, rot=1800000)
+             + picture(6, "rId101", 900, 400, 250, 166, rot=5400000, extra=shadow))
+    second = picture(2, "rId100", 40.5, 20.25, 611, 407) + picture(3, "rId101", 700, 300, 61, 41)
+    return d.build_deck([{"shapes": first, "rels": rels}, {"shapes": second, "rels": rels}], media=media)
+
+
+def test_scaled_pictures_give_the_same_bytes_warm_or_cold():
+    # Pictures drawn smaller and larger than their pixels, turned and not,
+    # with shadows: the scaled copies a deck keeps between renders never
+    # change what a render shows.
+    data = scaled_pictures_deck()
+    warm = opened(data)
+    first = [warm.render_png(i, scale=0.75).bytes for i in (0, 1)]
+    assert [warm.render_png(i, scale=0.75).bytes for i in (1, 0)] == first[::-1]
+    assert opened(data).render_png(1, scale=0.75).bytes == first[1]
+    assert opened(data).render_png(0, scale=0.75).bytes == first[0]
+    warm.render_png(0, scale=1.5)
+    assert warm.render_png(0, scale=0.75).bytes == first[0]
+    # The shrunken picture is drawn: its box is no flat colour.
+    box = pixels(first[0]).convert("L").crop((15, 15, 105, 70))
+    low, high = box.getextrema()
+    assert high - low > 60

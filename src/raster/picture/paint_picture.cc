@@ -9,6 +9,7 @@
 #include "raster/path/raster_path.h"
 #include "raster/path/shadow.h"
 #include "raster/picture/decode_picture.h"
+#include "raster/picture/picture_scaling.h"
 
 namespace vmq::raster {
 
@@ -19,13 +20,15 @@ bool any_crop(const display::PictureCropFractions& c) { return !c.is_zero(); }
 // Where the picture's pixels go: P maps picture pixels to canvas pixels.
 struct Placement {
   cairo_surface_t* pixels = nullptr;
+  std::shared_ptr<const StoredPicture> stored;  // the stored picture, when not tiled
   SurfacePtr tile;  // owns the tile raster when tiled
   int width = 0, height = 0;
   Transform local;  // T(o) · S(s) (or the tile's), before M
 };
 
-Placement place_picture(PaintContext& ctx, const StoredPicture& picture, const display::ImageContent& image, float x,
-                        float y, float w, float h) {
+Placement place_picture(PaintContext& ctx, const std::shared_ptr<const StoredPicture>& picture_ptr,
+                        const display::ImageContent& image, float x, float y, float w, float h) {
+  const StoredPicture& picture = *picture_ptr;
   Placement out;
   if (image.tile) {
     out.tile = build_picture_tile(picture, image.crop, w, h, ctx.scale, image.tile->scaleX, image.tile->scaleY);
@@ -40,6 +43,7 @@ Placement place_picture(PaintContext& ctx, const StoredPicture& picture, const d
   const auto& c = image.crop;
   const float vw = 1 - c.left - c.right, vh = 1 - c.top - c.bottom;
   out.pixels = picture.pixels.get();
+  out.stored = picture_ptr;
   out.width = int(picture.width);
   out.height = int(picture.height);
   const float sx = w / (float(picture.width) * vw), sy = h / (float(picture.height) * vh);
@@ -49,15 +53,27 @@ Placement place_picture(PaintContext& ctx, const StoredPicture& picture, const d
 }
 
 // Draws the placement's pixels under `p` (pixels to canvas) through the mask.
-RasterStatus draw_pixels(cairo_surface_t* target, const Placement& placement, const Transform& p, const ClipMask& mask) {
-  auto inverse = p.inverse();
+// A stored picture is drawn from its reduction or its resampling onto the
+// target's grid; the area filled is the picture's own rectangle either way.
+RasterStatus draw_pixels(PaintContext& ctx, cairo_surface_t* target, const Placement& placement, const Transform& p,
+                         const ClipMask& mask) {
+  if (!p.inverse()) return std::nullopt;
+  PictureSource source{SurfacePtr(cairo_surface_reference(placement.pixels)), p, CAIRO_FILTER_BEST};
+  if (placement.stored) {
+    auto scaled = picture_source(ctx.picture_store->scaled, placement.stored, p, cairo_image_surface_get_width(target),
+                                 cairo_image_surface_get_height(target));
+    if (!scaled) return scaled.error();
+    if (!*scaled) return std::nullopt;
+    source = std::move(**scaled);
+  }
+  auto inverse = source.to_device.inverse();
   if (!inverse) return std::nullopt;
   ContextPtr cr = make_context(target);
   if (!cr) return RasterError::out_of_memory();
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(placement.pixels);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source.surface.get());
   cairo_matrix_t cm = to_cairo_matrix(*inverse);
   cairo_pattern_set_matrix(pattern, &cm);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_BEST);
+  cairo_pattern_set_filter(pattern, source.filter);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
   cairo_set_source(cr.get(), pattern);
   cairo_pattern_destroy(pattern);
@@ -192,7 +208,7 @@ RasterStatus paint_picture_primitive(PaintContext& ctx, float x, float y, float 
   }
 
   Placement placement;
-  if (picture) placement = place_picture(ctx, *picture, image, x, y, w, h);
+  if (picture) placement = place_picture(ctx, picture, image, x, y, w, h);
 
   const display::PrimitiveStroke* stroke = image.stroke ? &*image.stroke : nullptr;
   if (image.shadow) {
@@ -214,13 +230,13 @@ RasterStatus paint_picture_primitive(PaintContext& ctx, float x, float y, float 
           if (auto status = finish_drawing(cr.get())) return status;
           shape_mask = std::move(mask);
         }
-        return draw_pixels(canvas, placement, ds * placement.local, shape_mask);
+        return draw_pixels(ctx, canvas, placement, ds * placement.local, shape_mask);
       };
     }
     if (auto status = paint_shadow(ctx, *image.shadow, shapes, drawer, x, y, w, h, m, incoming)) return status;
   }
   if (picture) {
-    if (auto status = draw_pixels(ctx.target->surface(), placement, m * placement.local, own_mask ? own_mask : incoming)) {
+    if (auto status = draw_pixels(ctx, ctx.target->surface(), placement, m * placement.local, own_mask ? own_mask : incoming)) {
       return status;
     }
   }

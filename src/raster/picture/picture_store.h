@@ -17,6 +17,7 @@
 #include "display/records/primitive.h"
 #include "opc/package/shared_bytes.h"
 #include "raster/core/canvas.h"
+#include "raster/scale/scaled_picture_cache.h"
 
 namespace vmq::raster {
 
@@ -62,6 +63,8 @@ class PictureStore {
   size_t size() const { return entries_.size(); }
   // Pictures decoded into this store's passes (tests of reuse).
   uint64_t decodes = 0;
+  // Reductions and grid resamplings of the pictures drawn from this store.
+  ScaledPictureCache scaled;
 
  private:
   struct KeyHash {

@@ -8,6 +8,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vmq::raster {
 
 namespace {
@@ -58,39 +62,55 @@ void put_chunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* dat
   put_u32(out, static_cast<uint32_t>(crc));
 }
 
-// Straight RGBA bytes of one source row.
-void straight_row(const PixelSource& source, uint32_t y, uint8_t* out) {
-  const auto& table = unpremultiply_table().values;
-  const uint8_t* row = source.data + static_cast<size_t>(y) * source.stride;
-  for (uint32_t x = 0; x < source.width; ++x) {
-    uint8_t r, g, b, a;
-    if (source.layout == PixelLayout::Rgba) {
-      r = row[4 * x];
-      g = row[4 * x + 1];
-      b = row[4 * x + 2];
-      a = row[4 * x + 3];
-    } else {
-      uint32_t word;
-      std::memcpy(&word, row + 4 * x, 4);
-      a = static_cast<uint8_t>(word >> 24);
-      r = static_cast<uint8_t>(word >> 16);
-      g = static_cast<uint8_t>(word >> 8);
-      b = static_cast<uint8_t>(word);
-    }
-    const uint8_t* t = table.data() + static_cast<size_t>(a) * 256;
-    out[4 * x] = t[r];
-    out[4 * x + 1] = t[g];
-    out[4 * x + 2] = t[b];
-    out[4 * x + 3] = a;
+// Straight RGBA bytes of the pixel at `in`.
+inline void straight_pixel(PixelLayout layout, const uint8_t* in, uint8_t* out) {
+  uint8_t r, g, b, a;
+  if (layout == PixelLayout::Rgba) {
+    r = in[0];
+    g = in[1];
+    b = in[2];
+    a = in[3];
+  } else {
+    uint32_t word;
+    std::memcpy(&word, in, 4);
+    a = static_cast<uint8_t>(word >> 24);
+    r = static_cast<uint8_t>(word >> 16);
+    g = static_cast<uint8_t>(word >> 8);
+    b = static_cast<uint8_t>(word);
   }
+  const uint8_t* t = unpremultiply_table().values.data() + static_cast<size_t>(a) * 256;
+  out[0] = t[r];
+  out[1] = t[g];
+  out[2] = t[b];
+  out[3] = a;
 }
 
-uint8_t paeth(int a, int b, int c) {
-  int p = a + b - c;
-  int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-  if (pb <= pc) return static_cast<uint8_t>(b);
-  return static_cast<uint8_t>(c);
+// Straight RGBA bytes of one source row. Opaque Cairo words need only
+// their bytes reordered, four at a time where SSE2 is there.
+void straight_row(const PixelSource& source, uint32_t y, uint8_t* out) {
+  const uint8_t* row = source.data + static_cast<size_t>(y) * source.stride;
+  uint32_t x = 0;
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (source.layout == PixelLayout::CairoArgb32) {
+    const __m128i opaque = _mm_set1_epi32(int32_t(0xff000000u));
+    const __m128i keep = _mm_set1_epi32(int32_t(0xff00ff00u));
+    const __m128i low = _mm_set1_epi32(0xff);
+    for (; x + 4 <= source.width; x += 4) {
+      const uint8_t* in = row + 4 * size_t(x);
+      const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(words, opaque), opaque)) != 0xffff) {
+        for (int k = 0; k < 4; ++k) straight_pixel(source.layout, in + 4 * k, out + 4 * (size_t(x) + k));
+        continue;
+      }
+      // A R G B words to R G B A bytes: swap the R and B bytes in place.
+      const __m128i swapped = _mm_or_si128(
+          _mm_and_si128(words, keep),
+          _mm_or_si128(_mm_and_si128(_mm_srli_epi32(words, 16), low), _mm_slli_epi32(_mm_and_si128(words, low), 16)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * size_t(x)), swapped);
+    }
+  }
+#endif
+  for (; x < source.width; ++x) straight_pixel(source.layout, row + 4 * size_t(x), out + 4 * size_t(x));
 }
 
 class Deflater {
@@ -131,43 +151,6 @@ class Deflater {
 
 uint8_t unpremultiply_channel(uint8_t c, uint8_t a) {
   return unpremultiply_table().values[static_cast<size_t>(a) * 256 + c];
-}
-
-PngFilter choose_png_filter(const uint8_t* row, const uint8_t* previous, size_t length, uint8_t* out,
-                            uint8_t* scratch) {
-  // All four candidates in one pass: Up into `out`, Sub, Average and Paeth
-  // into the three thirds of `scratch` (3 × length bytes).
-  uint8_t* sub = scratch;
-  uint8_t* avg = scratch + length;
-  uint8_t* pae = scratch + 2 * length;
-  uint64_t sums[4] = {0, 0, 0, 0};
-  auto weight = [](uint8_t v) { return uint64_t(v < 128 ? v : 256 - v); };
-  for (size_t i = 0; i < length; ++i) {
-    const int a = i >= 4 ? row[i - 4] : 0;
-    const int b = previous[i];
-    const int c = i >= 4 ? previous[i - 4] : 0;
-    const uint8_t x = row[i];
-    const uint8_t up = uint8_t(x - b), sb = uint8_t(x - a), av = uint8_t(x - ((a + b) >> 1)), pa = uint8_t(x - paeth(a, b, c));
-    out[i] = up;
-    sub[i] = sb;
-    avg[i] = av;
-    pae[i] = pa;
-    sums[0] += weight(up);
-    sums[1] += weight(sb);
-    sums[2] += weight(av);
-    sums[3] += weight(pa);
-  }
-  constexpr PngFilter order[] = {PngFilter::Up, PngFilter::Sub, PngFilter::Average, PngFilter::Paeth};
-  int best = 0;
-  for (int k = 0; k < 4; ++k) {
-    if (sums[k] == 0) {
-      best = k;
-      break;
-    }
-    if (sums[k] <= sums[best]) best = k;
-  }
-  if (best != 0) std::memcpy(out, scratch + size_t(best - 1) * length, length);
-  return order[best];
 }
 
 RasterResult<std::vector<uint8_t>> encode_png(const PixelSource& source) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "raster/core/raster_error.h"
+#include "raster/png/png_filter.h"
 
 namespace vmq::raster {
 
@@ -33,16 +34,5 @@ RasterResult<std::vector<uint8_t>> encode_png(const PixelSource& source);
 // One premultiplied pixel as straight alpha: c / (a / 255) + 0.5, clamped
 // and truncated; a = 0 gives 0.
 uint8_t unpremultiply_channel(uint8_t c, uint8_t a);
-
-// PNG filter types, as written before each row.
-enum class PngFilter : uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
-
-// The filter for a row of straight RGBA bytes: Up, Sub, Average, Paeth
-// tried in that order, sum of absolute signed bytes, a zero sum taken at
-// once, ties to the later candidate. `previous` is all zeros for row 0.
-// Writes the filtered bytes to `out` (same length as `row`); `scratch`
-// holds 3 × length bytes.
-PngFilter choose_png_filter(const uint8_t* row, const uint8_t* previous, size_t length, uint8_t* out,
-                            uint8_t* scratch);
 
 }  // namespace vmq::raster

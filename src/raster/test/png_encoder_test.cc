@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -144,6 +145,66 @@ TEST(PngEncoder, FilterTiesGoToTheLaterCandidate) {
   // Row 0 of a uniform row: Sub and Paeth both leave one pixel; Paeth wins the tie.
   std::vector<uint8_t> row = {9, 9, 9, 9, 9, 9, 9, 9};
   EXPECT_EQ(choose_png_filter(row.data(), zero.data(), 8, out.data(), scratch.data()), PngFilter::Paeth);
+}
+
+// The filter choice written the plain way, byte by byte, as the reference
+// for the encoder's vector code.
+PngFilter reference_filter(const std::vector<uint8_t>& row, const std::vector<uint8_t>& prev,
+                           std::vector<uint8_t>& out) {
+  const size_t n = row.size();
+  std::vector<uint8_t> cand[4];
+  uint64_t sums[4] = {0, 0, 0, 0};
+  for (auto& c : cand) c.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const int a = i >= 4 ? row[i - 4] : 0, b = prev[i], c = i >= 4 ? prev[i - 4] : 0;
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    const int predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+    cand[0][i] = uint8_t(row[i] - b);
+    cand[1][i] = uint8_t(row[i] - a);
+    cand[2][i] = uint8_t(row[i] - ((a + b) / 2));
+    cand[3][i] = uint8_t(row[i] - predictor);
+    for (int k = 0; k < 4; ++k) sums[k] += uint64_t(std::abs(int(int8_t(cand[k][i]))));
+  }
+  const PngFilter order[] = {PngFilter::Up, PngFilter::Sub, PngFilter::Average, PngFilter::Paeth};
+  int best = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (sums[k] == 0) {
+      best = k;
+      break;
+    }
+    if (sums[k] <= sums[best]) best = k;
+  }
+  out = cand[best];
+  return order[best];
+}
+
+TEST(PngEncoder, FilterChoiceMatchesThePlainReference) {
+  // Rows of many lengths (around the 16-byte steps) and kinds: noise, flat
+  // runs, ramps, and values at the signed-byte edges (0x7f, 0x80, 0x81).
+  uint32_t seed = 99;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return uint8_t(seed >> 23);
+  };
+  for (size_t pixels : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 33u, 64u, 257u}) {
+    const size_t n = pixels * 4;
+    for (int kind = 0; kind < 5; ++kind) {
+      std::vector<uint8_t> row(n), prev(n);
+      for (size_t i = 0; i < n; ++i) {
+        switch (kind) {
+          case 0: row[i] = next(), prev[i] = next(); break;
+          case 1: row[i] = 200, prev[i] = 200; break;
+          case 2: row[i] = uint8_t(i * 3), prev[i] = uint8_t(i * 5 + 1); break;
+          case 3: row[i] = uint8_t(0x80 + (i % 3)), prev[i] = uint8_t(i % 2 ? 0xff : 0x01); break;
+          default: row[i] = i % 16 < 8 ? next() : 7, prev[i] = i % 12 < 4 ? 250 : next(); break;
+        }
+      }
+      std::vector<uint8_t> expected, out(n), scratch(3 * n);
+      const PngFilter want = reference_filter(row, prev, expected);
+      EXPECT_EQ(choose_png_filter(row.data(), prev.data(), n, out.data(), scratch.data()), want) << n << " " << kind;
+      EXPECT_EQ(out, expected) << n << " " << kind;
+    }
+  }
 }
 
 TEST(PngEncoder, SameCanvasSameBytesAndOddSizesRoundTrip) {
