@@ -170,11 +170,92 @@ def our_text(text):
     return "" if text is None else text
 
 
+def cache_points(ref):
+    """The points of a cache below `ref` as python-pptx reads them: ptCount
+    entries, None where no point stands, idx past ptCount dropped."""
+    if ref is None:
+        return None
+    cache = next((e for e in ref.iter() if e.tag in (cd.q("c:numCache"), cd.q("c:strCache"), cd.q("c:numLit"),
+                                                     cd.q("c:strLit"), cd.q("c:lvl"))), None)
+    if cache is None:
+        return []
+    count = cache.find(cd.q("c:ptCount"))
+    points = [None] * (int(count.get("val")) if count is not None else 0)
+    for pt in cache.findall(cd.q("c:pt")):
+        idx, v = int(pt.get("idx")), pt.find(cd.q("c:v"))
+        if idx < len(points) and v is not None:
+            points[idx] = v.text or ""
+    return points
+
+
+def lxml_plots(blob):
+    """Plot groups of a chart part read with lxml, for the 3-D kinds python-pptx
+    refuses: per group, the first series' categories and each series' name and values."""
+    from lxml import etree
+
+    area = etree.fromstring(blob).find(cd.q("c:chart") + "/" + cd.q("c:plotArea"))
+    plots = []
+    for group in area:
+        if not isinstance(group.tag, str) or not group.tag.endswith("Chart"):
+            continue
+        series = []
+        for ser in group.findall(cd.q("c:ser")):
+            names = ser.xpath("./c:tx//c:pt/c:v/text()", namespaces={"c": cd.C})
+            values = []
+            for v in cache_points(ser.find(cd.q("c:val"))) or []:
+                try:
+                    values.append(None if v is None else float(v))
+                except ValueError:
+                    values.append(None)
+            series.append((names[0] if names else "", values))
+        first = group.find(cd.q("c:ser"))
+        cat = first.find(cd.q("c:cat")) if first is not None else None
+        categories = None if cat is None else [("" if c is None else c).strip() for c in cache_points(cat)]
+        plots.append((categories, series))
+    return plots
+
+
+def compare_lists(theirs, mine, same):
+    """Equal under the comparison's rule: our lists end at the last point,
+    where the peer pads to ptCount."""
+    theirs = list(theirs)
+    while theirs and theirs[-1] in (None, "") and len(theirs) > len(mine):
+        theirs.pop()
+    return len(theirs) == len(mine) and all(same(a, b) for a, b in zip(theirs, mine))
+
+
+def same_value(a, b):
+    return (a is None) == (b is None) and (a is None or math.isclose(a, b))
+
+
+def lxml_differences(deck, part, blob, chart):
+    """What a small lxml reading of the caches finds different from ours."""
+    groups = chart["plotGroups"]
+    plots = lxml_plots(blob)
+    if len(plots) != len(groups):
+        return [(deck, part, "3-D plot count", len(plots), len(groups))]
+    found = []
+    for (categories, series), group in zip(plots, groups):
+        if group["series"] and categories is not None and not compare_lists(
+                categories, group["series"][0]["categories"], lambda a, b: a == b):
+            found.append((deck, part, "3-D categories", categories[:5], group["series"][0]["categories"][:5]))
+        if len(series) != len(group["series"]):
+            found.append((deck, part, "3-D series count", len(series), len(group["series"])))
+            continue
+        for (name, values), s in zip(series, group["series"]):
+            if name.strip() != our_text(s.get("name")):
+                found.append((deck, part, "3-D name", name, s.get("name")))
+            if not compare_lists(values, s["values"], same_value):
+                found.append((deck, part, "3-D values", values[:5], s["values"][:5]))
+    return found
+
+
 @pytest.mark.skipif(not DECKS, reason="shared corpus not found")
 def test_corpus_charts_match_python_pptx(drv):
     from pptx import Presentation
 
     compared = 0
+    compared_3d = 0
     differences = []
     for deck in DECKS:
         data = deck.read_bytes()
@@ -197,18 +278,21 @@ def test_corpus_charts_match_python_pptx(drv):
                     continue
                 try:
                     plots = list(shape.chart.plots)
+                    for plot in plots:
+                        list(plot.series)
                 except Exception:
-                    continue  # 3-D plot kinds python-pptx does not know
+                    # 3-D plot kinds python-pptx does not read: their caches are
+                    # read with lxml instead.
+                    differences += lxml_differences(deck.name, part, shape.chart.part.blob, ours[part])
+                    compared_3d += 1
+                    continue
                 groups = ours[part]["plotGroups"]
                 compared += 1
                 if len(plots) != len(groups):
                     differences.append((deck.name, part, "plot count", len(plots), len(groups)))
                     continue
                 for plot, group in zip(plots, groups):
-                    try:
-                        peer = list(plot.series)
-                    except NotImplementedError:
-                        continue  # 3-D plot kinds python-pptx does not read
+                    peer = list(plot.series)
                     first_ser = plot._element.find(".//" + cd.q("c:ser"))
                     if group["series"] and first_ser is not None and first_ser.find(cd.q("c:cat")) is not None:
                         theirs = [str(c).strip() for c in plot.categories]
@@ -233,5 +317,5 @@ def test_corpus_charts_match_python_pptx(drv):
                             for a, b in zip(theirs, mine)
                         ):
                             differences.append((deck.name, part, "values", theirs[:5], mine[:5]))
-    assert compared > 0
+    assert compared > 0 and compared_3d > 0
     assert not differences, differences[:10]

@@ -1,7 +1,8 @@
 // The structured walk over every shared corpus deck, every include on, at
 // the limits' extremes: never past maxBytes, the same on a second walk,
 // readable back to the very text it wrote, and the same whether it reads
-// the deck document or the snapshot of the package it was opened from.
+// the deck document or the snapshot of the package it was opened from; its
+// Markdown keeps to the Markdown byte limits the same way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "edit/structured/content/content_json.h"
 #include "edit/structured/export_options.h"
 #include "edit/structured/markdown/content_validation.h"
+#include "edit/structured/markdown/markdown_render.h"
 #include "edit/structured/walk/structured_walk.h"
 #include "edit/test/corpus_decks.h"
 
@@ -23,6 +25,22 @@ CheckedExportOptions all_included(uint64_t max_bytes, uint64_t max_blocks) {
   options.include_hidden_slides = options.include_hidden_shapes = true;
   options.include_notes = options.include_comments = true;
   return options;
+}
+
+// The deck's Markdown at the top limit and two small ones: it fits, repeats,
+// and equals the Markdown of the exported content read back from its text.
+void expect_markdown_within_limits(const std::string& path, const PptxStructuredContent& content,
+                                   const std::string& content_text) {
+  auto read = read_structured_content(content_text);
+  ASSERT_TRUE(read.ok()) << path << ": " << read.error().text();
+  for (uint32_t max_bytes : {static_cast<uint32_t>(kMaxMaxBytes), 1024u, 65536u}) {
+    auto markdown = render_markdown(content, max_bytes);
+    const auto* result = std::get_if<MarkdownExport>(&markdown);
+    ASSERT_NE(result, nullptr) << path << ": " << std::get<ExportFailure>(markdown).message;
+    EXPECT_LE(result->markdown.size(), max_bytes) << path;
+    EXPECT_EQ(render_markdown(content, max_bytes), markdown) << path << " repeated at " << max_bytes;
+    EXPECT_EQ(render_markdown(*read, max_bytes), markdown) << path << " from its text at " << max_bytes;
+  }
 }
 
 TEST(StructuredWalkCorpus, EveryDeckStaysWithinItsLimits) {
@@ -53,6 +71,7 @@ TEST(StructuredWalkCorpus, EveryDeckStaysWithinItsLimits) {
       auto read = read_structured_content(text);
       ASSERT_TRUE(read.ok()) << path << ": " << read.error().text();
       EXPECT_EQ(content_json_text(*read), text) << path;
+      expect_markdown_within_limits(path, *content, text);
     }
     // Those walks read the package's snapshot; with the deck document built
     // the walk reads its rows, and must find the very same content.
