@@ -319,3 +319,26 @@ def test_corpus_charts_match_python_pptx(drv):
                             differences.append((deck.name, part, "values", theirs[:5], mine[:5]))
     assert compared > 0 and compared_3d > 0
     assert not differences, differences[:10]
+
+
+@pytest.mark.skipif(not DECKS, reason="shared corpus not found")
+def test_every_corpus_chart_part_loads_once(drv):
+    """Each chart part of a corpus deck's package is one chart of its package text."""
+    import re
+    import zipfile
+
+    parts = decks = 0
+    for deck in DECKS:
+        try:
+            charts = charts_of(drv, deck.read_bytes())
+        except Exception:  # decks that do not open here
+            continue
+        paths = [c["partPath"] for c in charts]
+        with zipfile.ZipFile(deck) as z:
+            entries = sorted(n for n in z.namelist() if re.fullmatch(r"ppt/charts/chart\d+\.xml", n))
+        assert sorted(paths) == entries, deck.name
+        parts += len(paths)
+        decks += bool(paths)
+    assert parts > 0
+    if len(DECKS) == 106:  # the shared corpus as its README describes it
+        assert (parts, decks) == (105, 23)
