@@ -1,7 +1,11 @@
 """Markdown export of every corpus deck, all includes, against markitdown.
 
-Ours: `export_pptx_markdown_json` on the deck's bytes, the least process CPU
-time of a few rounds taken in turns with the peer's.
+Ours: `export_pptx_markdown_json` on the deck's bytes, the least CPU time of
+the calling thread over a few rounds taken in turns with the peer's. Our
+module runs on that thread alone; the peer's converter starts worker threads
+of its own that stay busy after a conversion, so the process CPU clock would
+charge their work to whatever runs next. The peer's rounds take process CPU
+time: all of its threads' work is its own cost.
 The peer: markitdown converting the same bytes from memory, its converter
 built once outside the timing. Rows: the whole corpus and its largest deck.
 """
@@ -16,14 +20,16 @@ OPTIONS = json.dumps({"includeHiddenSlides": True, "includeHiddenShapes": True, 
 
 
 def best_of_interleaved(ours, peer):
-    """The least process CPU time of each over a few rounds, the two taking turns so that a change in the
-    machine's load meets both."""
+    """The least CPU time of each over a few rounds (ours on the calling thread, the peer's over the
+    process), the two taking turns so that a change in the machine's load meets both."""
     best = [None, None]
+    clocks = (time.thread_time, time.process_time)
     for _ in range(ROUNDS):
         for side, work in enumerate((ours, peer)):
-            start = time.process_time()
+            clock = clocks[side]
+            start = clock()
             work()
-            elapsed = time.process_time() - start
+            elapsed = clock() - start
             best[side] = elapsed if best[side] is None else min(best[side], elapsed)
     return best
 
@@ -52,6 +58,6 @@ def rows(ctx):
         return
     largest = max(ours, key=lambda d: d.stat().st_size)
     yield {"benchmark": f"Markdown export, corpus ({len(ours)} decks)", "ours": sum(ours.values()),
-           "peer": "markitdown", "peer_value": sum(peer.values()), "unit": "s", "note": "CPU time; goal >= 20x"}
+           "peer": "markitdown", "peer_value": sum(peer.values()), "unit": "s", "note": "CPU time (ours: the calling thread); goal >= 20x"}
     yield {"benchmark": f"Markdown export, largest deck ({largest.name})", "ours": ours[largest],
-           "peer": "markitdown", "peer_value": peer[largest], "unit": "s", "note": "CPU time; goal >= 20x"}
+           "peer": "markitdown", "peer_value": peer[largest], "unit": "s", "note": "CPU time (ours: the calling thread); goal >= 20x"}
