@@ -107,3 +107,15 @@ def series_groups(*counts):
             for i in range(n):
                 g.insert(at + i, copy.deepcopy(template))
     return edit
+
+
+def theme_accents(deck):
+    """Accents 1 to 6 of a deck's first theme, as upper-case hex digits."""
+    import io
+    import re
+    import zipfile
+
+    with zipfile.ZipFile(io.BytesIO(deck)) as z:
+        theme = z.read("ppt/theme/theme1.xml").decode()
+    return {n: re.search(r"<a:accent%d>\s*<a:srgbClr val=\"([0-9A-Fa-f]{6})\"" % n, theme).group(1).upper()
+            for n in range(1, 7)}

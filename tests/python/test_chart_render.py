@@ -120,7 +120,7 @@ def test_clustered_columns_in_paint_order():
     for i, tick in enumerate(ticks):
         at = next(n for n, k in enumerate(kids) if k["kind"] == "textBox" and texts([k]) == [tick])
         assert is_gridline(kids[at - 1]) and stroke(kids[at - 1])["width"] == 0.5
-    accents = cd_accents(data)
+    accents = cd.theme_accents(data)
     bars = [k for k in kids if k["kind"] == "shape" and k["geometry"] == "rect"]
     assert [fill(b) for b in bars] == ["#" + accents[1], "#" + accents[2]] * 3
     order = [texts([k])[0] if k["kind"] == "textBox" else fill(k) for k in kids
@@ -131,16 +131,6 @@ def test_clustered_columns_in_paint_order():
     # Bars stand on the bottom axis line; the taller series reaches further.
     heights = [b["h"] for b in bars]
     assert heights[4] > heights[2] > heights[0]
-
-
-def cd_accents(data):
-    import io
-    import re
-    import zipfile
-    with zipfile.ZipFile(io.BytesIO(data)) as z:
-        theme = z.read("ppt/theme/theme1.xml").decode()
-    return {n: re.search(r"<a:accent%d>\s*<a:srgbClr val=\"([0-9A-Fa-f]{6})\"" % n, theme).group(1).upper()
-            for n in range(1, 7)}
 
 
 def show_percent(space):

@@ -35,17 +35,6 @@ def charts_of(drv, data):
     return json.loads(package_text(drv, data))["charts"]
 
 
-def theme_accents(deck):
-    import io
-    import re
-    import zipfile
-
-    with zipfile.ZipFile(io.BytesIO(deck)) as z:
-        theme = z.read("ppt/theme/theme1.xml").decode()
-    return {n: re.search(r"<a:accent%d>\s*<a:srgbClr val=\"([0-9A-Fa-f]{6})\"" % n, theme).group(1).upper()
-            for n in range(1, 7)}
-
-
 def test_charts_in_the_package_text(drv):
     data = cd.deck_with_charts(
         (XL_CHART_TYPE.COLUMN_CLUSTERED, cd.category_data(["a", "b"], ("S1", (1, 2)), ("S2", (None, 3))), None))
@@ -119,7 +108,7 @@ def test_chart_fixture_table(drv):
         layout.append(manual)
 
     # The accents of python-pptx's default template theme, which the decks use.
-    accent = theme_accents(cd.deck_with_charts())
+    accent = cd.theme_accents(cd.deck_with_charts())
     cat = cd.category_data
     xy = XyChartData()
     xy.add_series("XY").add_data_point(1, 2)

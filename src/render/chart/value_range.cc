@@ -18,6 +18,18 @@ double positive_finite(std::optional<double> v) { return v && *v > 0 && std::isf
 // -0 never leaves the rounding.
 double no_negative_zero(double v) { return v == 0 ? 0.0 : v; }
 
+// Widens an automatic end of a linear range out to the next whole step.
+void snap_to_step(double& min, double& max, double step, bool fixed_min, bool fixed_max) {
+  if (!fixed_min && std::isfinite(min / step)) {
+    const double c = std::floor(min / step + 1e-9) * step;
+    if (std::isfinite(c)) min = no_negative_zero(c);
+  }
+  if (!fixed_max && std::isfinite(max / step)) {
+    const double c = std::ceil(max / step - 1e-9) * step;
+    if (std::isfinite(c)) max = no_negative_zero(c);
+  }
+}
+
 // An exponent within 1e-9 of a whole number counts as that number, so the
 // tick at the top of 1 ... 1000 is not lost to ln(1000) / ln(10) < 3.
 double snapped(double exponent) {
@@ -105,16 +117,7 @@ ValueAxisRange plot_group_value_range(const ChartPlotInput& plot) {
       step = s / m >= 20 ? 5 * m : s / m >= 10 ? 2 * m : m;
     }
   }
-  if (!log) {
-    if (!fixed_min && std::isfinite(min / step)) {
-      const double c = std::floor(min / step + 1e-9) * step;
-      if (std::isfinite(c)) min = no_negative_zero(c);
-    }
-    if (!fixed_max && std::isfinite(max / step)) {
-      const double c = std::ceil(max / step - 1e-9) * step;
-      if (std::isfinite(c)) max = no_negative_zero(c);
-    }
-  }
+  if (!log) snap_to_step(min, max, step, fixed_min.has_value(), fixed_max.has_value());
   range.min = min;
   range.max = max;
   range.step = step;
@@ -169,14 +172,7 @@ ValueAxisRange scatter_x_range(const ChartPlotInput& plot, double plot_width) {
     range.log = true;
     range.log_base = *axis->logarithmic_base;
   } else {
-    if (!has_min && std::isfinite(xmin / step)) {
-      const double c = std::floor(xmin / step + 1e-9) * step;
-      if (std::isfinite(c)) xmin = no_negative_zero(c);
-    }
-    if (!has_max && std::isfinite(xmax / step)) {
-      const double c = std::ceil(xmax / step - 1e-9) * step;
-      if (std::isfinite(c)) xmax = no_negative_zero(c);
-    }
+    snap_to_step(xmin, xmax, step, has_min, has_max);
   }
   range.min = xmin;
   range.max = xmax;
