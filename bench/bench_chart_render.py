@@ -14,7 +14,6 @@ the frame's box, written to build/bench/chart_ssim.tsv (lowest first).
 """
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -61,6 +60,7 @@ def ours(decks):
 
 
 def peer(path, visible_count, slides, work, startup):
+    from bench_raster import pdf_page_png
     from bench_render import soffice_run
 
     out = work / path.stem
@@ -71,13 +71,8 @@ def peer(path, visible_count, slides, work, startup):
     if not pdf.exists():
         return pages, seconds
     for i, page, _, png, _ in slides:
-        prefix = out / f"page{page}"
-        start = time.perf_counter()
-        subprocess.run(["pdftoppm", "-png", "-f", str(page), "-l", str(page), "-scale-to-x", str(png.width),
-                        "-scale-to-y", str(png.height), "-singlefile", str(pdf), str(prefix)],
-                       check=False, capture_output=True, timeout=600)
-        seconds += time.perf_counter() - start
-        pages[i] = prefix.with_suffix(".png")
+        pages[i], page_seconds = pdf_page_png(pdf, page, png.width, png.height, out)
+        seconds += page_seconds
     return pages, seconds
 
 

@@ -74,14 +74,20 @@ def peer_pages(path, work, sizes):
         return [], seconds
     pages = []
     for page, (w, h) in enumerate(sizes, start=1):
-        prefix = out / f"page{page}"
-        start = time.perf_counter()
-        subprocess.run(["pdftoppm", "-png", "-f", str(page), "-l", str(page), "-scale-to-x", str(w),
-                        "-scale-to-y", str(h), "-singlefile", str(pdf), str(prefix)],
-                       check=False, capture_output=True, timeout=600)
-        seconds += time.perf_counter() - start
-        pages.append(prefix.with_suffix(".png"))
+        png, page_seconds = pdf_page_png(pdf, page, w, h, out)
+        seconds += page_seconds
+        pages.append(png)
     return pages, seconds
+
+
+def pdf_page_png(pdf, page, width, height, out):
+    """One PDF page drawn by pdftoppm at width x height into `out`: its path and the seconds spent."""
+    prefix = out / f"page{page}"
+    start = time.perf_counter()
+    subprocess.run(["pdftoppm", "-png", "-f", str(page), "-l", str(page), "-scale-to-x", str(width),
+                    "-scale-to-y", str(height), "-singlefile", str(pdf), str(prefix)],
+                   check=False, capture_output=True, timeout=600)
+    return prefix.with_suffix(".png"), time.perf_counter() - start
 
 
 def ssim(ours_png, peer_path):
