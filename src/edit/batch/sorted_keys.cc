@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace vmq::edit {
@@ -26,11 +28,20 @@ struct Node {
   bool reordered = false;  // some object at or below this one changes order
 };
 
-// The end of the string starting at `at` (its opening quote).
+// The end of the string starting at `at` (its opening quote): the first
+// quote after it not escaped by an odd run of backslashes.
 size_t string_end(std::string_view text, size_t at) {
   size_t i = at + 1;
-  while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
-  return std::min(i + 1, text.size());
+  while (i < text.size()) {
+    const void* quote = std::memchr(text.data() + i, '"', text.size() - i);
+    if (quote == nullptr) break;
+    const auto j = static_cast<size_t>(static_cast<const char*>(quote) - text.data());
+    size_t backslashes = 0;
+    while (j - 1 - backslashes > at && text[j - 1 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) return j + 1;
+    i = j + 1;
+  }
+  return text.size();
 }
 
 size_t scalar_end(std::string_view text, size_t at) {
@@ -121,20 +132,30 @@ class SortedWriter {
   }
 
   // Relinks each object's members in ascending key order (stable: equal keys
-  // keep their order), leaving objects already in order as they are.
+  // keep their order), leaving objects already in order as they are. Records
+  // of one kind repeat one key sequence, so each sequence is ordered once and
+  // its order reused.
   void sort_objects() {
     std::vector<uint32_t> members;
+    std::vector<uint32_t> sorted;
     for (Node& node : nodes_) {
       if (node.kind != '{' || node.count < 2) continue;
       members.clear();
-      for (uint32_t m = node.first; m != kNone; m = nodes_[m].next) members.push_back(m);
-      const auto less = [&](uint32_t a, uint32_t b) { return key_of(nodes_[a]) < key_of(nodes_[b]); };
-      if (std::is_sorted(members.begin(), members.end(), less)) continue;
+      uint64_t hash = 1469598103934665603ULL ^ node.count;
+      for (uint32_t m = node.first; m != kNone; m = nodes_[m].next) {
+        members.push_back(m);
+        for (char c : key_of(nodes_[m])) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        hash = (hash ^ 0xFF) * 1099511628211ULL;  // the key's end
+      }
+      const KeyOrder* order = known_order(hash, members);
+      if (order == nullptr) order = learn_order(hash, members);
+      if (order->in_order) continue;
       node.reordered = true;
-      std::stable_sort(members.begin(), members.end(), less);
-      node.first = members.front();
-      for (size_t k = 0; k + 1 < members.size(); ++k) nodes_[members[k]].next = members[k + 1];
-      nodes_[members.back()].next = kNone;
+      sorted.clear();
+      for (uint32_t k : order->permutation) sorted.push_back(members[k]);
+      node.first = sorted.front();
+      for (size_t k = 0; k + 1 < sorted.size(); ++k) nodes_[sorted[k]].next = sorted[k + 1];
+      nodes_[sorted.back()].next = kNone;
     }
     // Members come after their container in the table, so one backward pass
     // carries the mark up to every enclosing container.
@@ -184,8 +205,44 @@ class SortedWriter {
     }
   }
 
+  // A key sequence met before and the order that sorts it.
+  struct KeyOrder {
+    std::vector<std::string_view> keys;
+    std::vector<uint32_t> permutation;  // sorted position -> member index
+    bool in_order = false;
+  };
+
+  const KeyOrder* known_order(uint64_t hash, const std::vector<uint32_t>& members) const {
+    const auto found = orders_.find(hash);
+    if (found == orders_.end()) return nullptr;
+    const KeyOrder& order = found->second;
+    if (order.keys.size() != members.size()) return nullptr;
+    for (size_t k = 0; k < members.size(); ++k) {
+      if (order.keys[k] != key_of(nodes_[members[k]])) return nullptr;
+    }
+    return &order;
+  }
+
+  // Orders a key sequence; kept for reuse unless another sequence already
+  // holds its hash (then it is ordered again each time it comes).
+  const KeyOrder* learn_order(uint64_t hash, const std::vector<uint32_t>& members) {
+    KeyOrder order;
+    for (uint32_t m : members) order.keys.push_back(key_of(nodes_[m]));
+    order.permutation.resize(members.size());
+    for (uint32_t k = 0; k < order.permutation.size(); ++k) order.permutation[k] = k;
+    const auto less = [&](uint32_t a, uint32_t b) { return order.keys[a] < order.keys[b]; };
+    order.in_order = std::is_sorted(order.permutation.begin(), order.permutation.end(), less);
+    if (!order.in_order) std::stable_sort(order.permutation.begin(), order.permutation.end(), less);
+    auto [at, inserted] = orders_.try_emplace(hash, std::move(order));
+    if (inserted) return &at->second;
+    spare_ = std::move(order);
+    return &spare_;
+  }
+
   std::string_view text_;
   std::vector<Node> nodes_;
+  std::unordered_map<uint64_t, KeyOrder> orders_;
+  KeyOrder spare_;
 };
 
 }  // namespace
