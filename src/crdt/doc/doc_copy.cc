@@ -12,22 +12,13 @@ namespace vmq::crdt {
 
 namespace {
 
-// Old blocks to new ones through the stores: every block is the block of
-// its own starting clock in its client's list, at the same index in both.
+// Old blocks to new ones through the stores, for blocks outside the pool
+// image: every block is the block of its own starting clock in its client's
+// list, at the same index in both.
 class BlockMap {
  public:
   BlockMap(const StructStore& from, const std::unordered_map<uint64_t, StructStore::Blocks>& to)
       : from_(from), to_(to) {}
-
-  // Neighbours are most often the blocks beside `at` in the same list, so
-  // those are tried before a search.
-  Item* near(const Item* old, const StructStore::Blocks& old_blocks, const StructStore::Blocks& new_blocks,
-             size_t at) {
-    if (old == nullptr) return nullptr;
-    if (at > 0 && old_blocks[at - 1] == old) return new_blocks[at - 1];
-    if (at + 1 < old_blocks.size() && old_blocks[at + 1] == old) return new_blocks[at + 1];
-    return (*this)(old);
-  }
 
   Item* operator()(const Item* old) {
     if (old == nullptr) return nullptr;
@@ -85,25 +76,35 @@ std::unique_ptr<Doc> Doc::copy_as(uint64_t client_id, std::string guid) const {
   for (const std::string& key : keys_) keys.emplace(&key, &*copy->keys_.find(key));
   const auto key_of = [&](const std::string* old) { return old == nullptr ? nullptr : keys.at(old); };
 
-  // The blocks, content and all; their pointers still name the old ones.
+  // The blocks, content and all, each at its original's place in a
+  // slot-for-slot image of the pool; their pointers still name the old ones.
+  // A block outside the pool (none today) is copied apart and found by clock.
+  ItemPool::Image image(pool_, copy->pool_);
   auto& clients = copy->store_.clients_;
   clients.reserve(store_.clients().size());
   for (const auto& [client, blocks] : store_.clients()) {
     StructStore::Blocks& into = clients[client];
     into.reserve(blocks.size());
     for (const Item* block : blocks) {
-      Item* item = copy->pool_.make();
-      *item = *block;
+      Item* item = image.copy(block);
+      if (item == nullptr) {
+        item = copy->pool_.make();
+        *item = *block;
+      }
       into.push_back(item);
     }
   }
-  BlockMap block_of(store_, clients);
+  image.finish();
+  BlockMap by_clock(store_, clients);
+  const auto block_of = [&](const Item* old) -> Item* {
+    if (old == nullptr) return nullptr;
+    if (Item* found = image(old)) return found;
+    return by_clock(old);
+  };
   for (auto& [client, blocks] : clients) {
-    const StructStore::Blocks& old_blocks = *store_.blocks(client);
-    for (size_t at = 0; at < blocks.size(); ++at) {
-      Item* item = blocks[at];
-      item->left = block_of.near(item->left, old_blocks, blocks, at);
-      item->right = block_of.near(item->right, old_blocks, blocks, at);
+    for (Item* item : blocks) {
+      item->left = block_of(item->left);
+      item->right = block_of(item->right);
       item->parent = branch_of(item->parent);
       item->parent_sub = key_of(item->parent_sub);
       if (auto* type = std::get_if<Branch*>(&item->content.data)) *type = branch_of(*type);

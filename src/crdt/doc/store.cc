@@ -1,19 +1,73 @@
 #include "crdt/doc/store.h"
 
+#include <algorithm>
 #include <new>
+#include <unordered_set>
 
 namespace vmq::crdt {
 
 ItemPool::~ItemPool() {
   // Destroy live items: every slot not on the free list of every chunk.
-  std::unordered_map<Item*, bool> freed;
-  freed.reserve(free_.size());
-  for (Item* f : free_) freed[f] = true;
+  std::unordered_set<const Item*> freed(free_.begin(), free_.end());
   for (size_t c = 0; c < chunks_.size(); ++c) {
     const size_t used = c + 1 == chunks_.size() ? used_in_last_ : kChunk;
     for (size_t i = 0; i < used; ++i) {
       Item* item = reinterpret_cast<Item*>(chunks_[c][i].bytes);
-      if (!freed.count(item)) item->~Item();
+      if (freed.empty() || !freed.count(item)) item->~Item();
+    }
+  }
+}
+
+ItemPool::Image::Image(const ItemPool& from, ItemPool& into) : from_(from), into_(into) {
+  into_.chunks_.clear();
+  into_.free_.clear();
+  into_.live_ = 0;
+  into_.chunks_.reserve(from.chunks_.size());
+  bases_.reserve(from.chunks_.size());
+  for (size_t c = 0; c < from.chunks_.size(); ++c) {
+    into_.chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+    bases_.emplace_back(reinterpret_cast<uintptr_t>(from.chunks_[c].get()), c);
+  }
+  into_.used_in_last_ = from.chunks_.empty() ? kChunk : from.used_in_last_;
+  std::sort(bases_.begin(), bases_.end());
+  copied_.assign(from.chunks_.size() * kChunk, false);
+}
+
+size_t ItemPool::Image::slot_of(const Item* item) const {
+  const auto address = reinterpret_cast<uintptr_t>(item);
+  auto after = std::upper_bound(bases_.begin(), bases_.end(), std::make_pair(address, SIZE_MAX));
+  if (after == bases_.begin()) return SIZE_MAX;
+  const auto& [base, chunk] = *std::prev(after);
+  const uintptr_t offset = address - base;
+  if (offset >= kChunk * sizeof(Slot) || offset % sizeof(Slot) != 0) return SIZE_MAX;
+  const size_t index = offset / sizeof(Slot);
+  const size_t used = chunk + 1 == from_.chunks_.size() ? from_.used_in_last_ : kChunk;
+  if (index >= used) return SIZE_MAX;
+  return chunk * kChunk + index;
+}
+
+Item* ItemPool::Image::copy(const Item* item) {
+  const size_t slot = slot_of(item);
+  if (slot == SIZE_MAX || copied_[slot]) return nullptr;
+  copied_[slot] = true;
+  ++into_.live_;
+  return new (into_.chunks_[slot / kChunk][slot % kChunk].bytes) Item(*item);
+}
+
+Item* ItemPool::Image::operator()(const Item* item) const {
+  if (item == nullptr) return nullptr;
+  const size_t slot = slot_of(item);
+  if (slot == SIZE_MAX || !copied_[slot]) return nullptr;
+  return reinterpret_cast<Item*>(into_.chunks_[slot / kChunk][slot % kChunk].bytes);
+}
+
+void ItemPool::Image::finish() {
+  // Uncopied slots below the fill mark are free; the rest of the last chunk
+  // is handed out in order by make() as before.
+  for (size_t c = 0; c < into_.chunks_.size(); ++c) {
+    const size_t used = c + 1 == into_.chunks_.size() ? into_.used_in_last_ : kChunk;
+    for (size_t i = used; i-- > 0;) {
+      if (!copied_[c * kChunk + i]) into_.free_.push_back(reinterpret_cast<Item*>(into_.chunks_[c][i].bytes));
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "crdt/model/block.h"
@@ -20,6 +21,31 @@ class ItemPool {
 
   Item* make();
   void release(Item* item);
+
+  // Copies a document's pools slot for slot: `image` (an empty pool) takes
+  // the same chunks, and each item copied lands at the position its original
+  // holds here, so an original's copy is found by address arithmetic.
+  class Image {
+   public:
+    Image(const ItemPool& from, ItemPool& into);
+    // Copies `item` (a slot of `from`) into its place; nullptr when `item`
+    // is not one of `from`'s slots.
+    Item* copy(const Item* item);
+    // The copy of `item`, or nullptr when it was not copied (or `item` is not
+    // one of `from`'s slots).
+    Item* operator()(const Item* item) const;
+    // The slots left uncopied become `into`'s free list.
+    void finish();
+
+   private:
+    // The slot index of `item` in `from`, or SIZE_MAX.
+    size_t slot_of(const Item* item) const;
+
+    const ItemPool& from_;
+    ItemPool& into_;
+    std::vector<std::pair<uintptr_t, size_t>> bases_;  // chunk start -> chunk, by address
+    std::vector<bool> copied_;
+  };
   size_t live() const { return live_; }
   size_t capacity_bytes() const { return chunks_.size() * kChunk * sizeof(Item); }
 

@@ -82,6 +82,42 @@ TEST(DocCopy, HoldsWhatHydrationHoldsAndGoesOnAlone) {
   EXPECT_TRUE(doc.has_pending());
 }
 
+// Thousands of blocks over several pool chunks, with slots freed by merges
+// and deletions: the copy and its original, given the same client id, take
+// the same later edits (the copy's reuse freed slots) to the same state.
+TEST(DocCopy, ManyChunksAndFreedSlotsEditLikeTheOriginal) {
+  Doc doc(5);
+  for (int round = 0; round < 40; ++round) {
+    auto txn = doc.transact();
+    MapRef rows = doc.get_or_create_map("rows");
+    for (int k = 0; k < 60; ++k) rows.set(*txn, "k" + std::to_string(k), Any::number(round * 100 + k));
+    TextRef story = doc.get_or_create_text("story");
+    story.insert(*txn, 0, "abc" + std::to_string(round));
+    if (round % 3 == 0) story.remove_range(*txn, 1, 2);
+    story.format(*txn, 0, 3, {{"b", Any::boolean(round % 2 == 0)}});
+  }
+  auto copy = doc.copy_as(6, "g");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(full_state(*copy), full_state(doc));
+  ASSERT_TRUE(doc.set_client_id(6));
+  for (Doc* replica : {copy.get(), &doc}) {
+    for (int round = 0; round < 10; ++round) {
+      auto txn = replica->transact();
+      replica->get_or_create_map("rows").set(*txn, "k" + std::to_string(round), Any::string("x"));
+      TextRef story = replica->get_or_create_text("story");
+      story.insert(*txn, 5, "zz");
+      story.remove_range(*txn, 0, 3);
+    }
+  }
+  EXPECT_EQ(full_state(*copy), full_state(doc));
+  EXPECT_EQ(copy->get_or_create_text("story").to_string(), doc.get_or_create_text("story").to_string());
+  EXPECT_EQ(copy->get_or_create_map("rows").to_any(), doc.get_or_create_map("rows").to_any());
+  // And a copy of the copy.
+  auto again = copy->copy_as(7, "h");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(full_state(*again), full_state(*copy));
+}
+
 TEST(DocCopy, RefusedWhileATransactionIsOpen) {
   Doc doc(1);
   auto txn = doc.transact();
