@@ -82,6 +82,44 @@ T take(T& value, bool in_place) {
   return in_place ? std::move(value) : value;
 }
 
+// An earlier read of a shape tree that a new read of the same rows takes
+// parts from: the graphic payloads of rows whose "graphicJson" no change
+// reached, and the stories no change reached. Each part goes out once (a
+// forged deck may list one row or story twice). The tree must outlive
+// the reads and is left in part moved from.
+class EarlierTree {
+ public:
+  EarlierTree(ShapeRecord& before, const TouchedRows& touched) : touched_(touched) { index(before); }
+  EarlierTree(const EarlierTree&) = delete;
+  EarlierTree& operator=(const EarlierTree&) = delete;
+
+  const EarlierReads& reads() const { return reads_; }
+
+ private:
+  void index(ShapeRecord& record) {
+    if (!touched_.shape_column_changed(record.id, "graphicJson")) graphics_.emplace(record.id, &record.graphic);
+    for (auto& story : record.textStories) {
+      if (!touched_.stories.contains(story.id)) stories_.emplace(story.id, &story);
+    }
+    for (auto& child : record.children) index(child);
+  }
+
+  template <typename Parts>
+  static typename Parts::mapped_type hand_out(Parts& parts, std::string_view id) {
+    auto found = parts.find(id);
+    if (found == parts.end()) return nullptr;
+    auto part = found->second;
+    parts.erase(found);
+    return part;
+  }
+
+  const TouchedRows& touched_;
+  std::unordered_map<std::string_view, std::optional<pptx::GraphicFrameData>*> graphics_;
+  std::unordered_map<std::string_view, pptx::StoryView*> stories_;
+  EarlierReads reads_{[this](std::string_view id) { return hand_out(graphics_, id); },
+                      [this](std::string_view id) { return hand_out(stories_, id); }};
+};
+
 }  // namespace
 
 uint64_t MergeGate::SlideReads::records() const {
@@ -185,7 +223,9 @@ EditStatus MergeGate::refresh_tree(ShapeRecord& record, ShapeChain& chain, const
     }
   } else {
     ShapeChain ancestors = chain;
-    auto fresh = read_shape_record_tree(roots.shapes, roots.stories, record.id, ancestors, theme, budget, &checked);
+    EarlierTree earlier(record, touched);
+    auto fresh = read_shape_record_tree(roots.shapes, roots.stories, record.id, ancestors, theme, budget, &checked,
+                                        &earlier.reads());
     if (!fresh) return fresh.error();
     std::vector<ShapeRecord> one;
     one.push_back(std::move(*fresh));
@@ -236,6 +276,7 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
   tops.reserve(listed.size());
   std::vector<ShapeRecord> fresh;
   std::vector<size_t> fresh_at;
+  std::vector<bool> fresh_reads;  // per fresh record: its reads are new
   auto theme = [&]() -> const pptx::Theme& {
     if (!reads.theme) {
       reads.theme = std::make_shared<const pptx::Theme>(
@@ -267,17 +308,29 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
       continue;
     }
     ShapeChain chain;
-    auto shape = read_shape_record_tree(roots.shapes, roots.stories, id, chain, theme(), budget, &checked);
+    // A row the change reached is read again, taking over from its earlier
+    // record what the change left alone.
+    std::optional<ShapeRecord> before;
+    if (was[j]) before = take(old->shapes[*was[j]], in_place);
+    std::optional<EarlierTree> earlier;
+    if (before) earlier.emplace(*before, touched);
+    auto shape = read_shape_record_tree(roots.shapes, roots.stories, id, chain, theme(), budget, &checked,
+                                        earlier ? &earlier->reads() : nullptr);
     if (!shape) return shape.error();
+    // A tree of the same ids reads what it read before, which stays noted.
+    const bool same_reads = before && same_tree_ids(*before, *shape);
     fresh_at.push_back(out.shapes.size());
     fresh.push_back(std::move(*shape));
     out.shapes.emplace_back();
-    tops.emplace_back();
+    tops.push_back(same_reads ? std::move(reads.tops[*was[j]]) : ShapeReads());
+    fresh_reads.push_back(!same_reads);
   }
   apply_inherited_frames(fresh, package, slide.sourcePartPath, slide.layoutPartPath);
   for (size_t f = 0; f < fresh.size(); ++f) {
-    tops[fresh_at[f]] = reads_of(fresh[f]);
-    index_reads(slide.id, tops[fresh_at[f]]);
+    if (fresh_reads[f]) {
+      tops[fresh_at[f]] = reads_of(fresh[f]);
+      index_reads(slide.id, tops[fresh_at[f]]);
+    }
     out.shapes[fresh_at[f]] = std::move(fresh[f]);
   }
   reads.tops = std::move(tops);
