@@ -180,16 +180,8 @@ ApplyResult Doc::apply_update(Transaction& txn, DecodedUpdate update) {
   DeleteSet ds = std::move(pending_ds_);
   pending_ds_ = DeleteSet();
   ds.merge_from(update.delete_set);
-  DeleteSet fresh = ds.without(known_deleted_);
-  pending_ds_ = Engine::apply_delete_set(txn, fresh);
+  pending_ds_ = Engine::apply_delete_set(txn, ds);
   pending_ds_.normalize();
-  // What lies below the store's state is deleted now; the rest waits.
-  for (auto& [client, ranges] : fresh.clients()) {
-    const uint64_t state = store_.state(client);
-    std::erase_if(ranges, [state](const DeleteRange& r) { return r.clock >= state; });
-    if (!ranges.empty() && ranges.back().clock + ranges.back().len > state) ranges.back().len = state - ranges.back().clock;
-  }
-  known_deleted_.merge_normalized(fresh);
   return result;
 }
 

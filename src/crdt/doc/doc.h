@@ -196,11 +196,6 @@ class Doc {
   // Structs waiting for missing dependencies, per client by clock.
   std::map<uint64_t, std::map<uint64_t, StructRef>> pending_structs_;
   DeleteSet pending_ds_;
-  // Clocks known deleted here (normalized; never more than the store has
-  // deleted, since deletion is for good): the ranges incoming delete sets
-  // brought before. Peers send their whole delete set with each update, so
-  // an update's deletions cost only the ranges this document has not seen.
-  DeleteSet known_deleted_;
 };
 
 }  // namespace vmq::crdt

@@ -59,7 +59,6 @@ std::unique_ptr<Doc> Doc::copy_as(uint64_t client_id, std::string guid) const {
   copy->search_ = search_;
   copy->pending_structs_ = pending_structs_;
   copy->pending_ds_ = pending_ds_;
-  copy->known_deleted_ = known_deleted_;
 
   // Branches first, in their order, so type contents can name them.
   std::unordered_map<const Branch*, Branch*> branches;

@@ -29,10 +29,6 @@ class DeleteSet {
   void add(uint64_t client, uint64_t clock, uint64_t len);
   void normalize();
   void merge_from(const DeleteSet& other);
-  // Both normalized: adds other's ranges in one linear pass per client.
-  void merge_normalized(const DeleteSet& other);
-  // Both normalized: the clocks of this set that `covered` does not hold.
-  DeleteSet without(const DeleteSet& covered) const;
   bool contains(ID id) const;  // needs normalize()
   bool empty() const { return clients_.empty(); }
   const std::map<uint64_t, std::vector<DeleteRange>>& clients() const { return clients_; }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -77,24 +76,12 @@ using ShapeChain = std::set<std::string, std::less<>>;
 // a later check of every story of the document can pass over them.
 using CheckedStories = std::unordered_set<const crdt::Branch*>;
 
-// What a read of rows read before may take over from that earlier read
-// instead of parsing again: for a shape id, the graphic-frame payload read
-// then, when the row's "graphicJson" is as it was; for a story id, the
-// story read then, when the story is as it was. Null when there is none;
-// what is handed out is taken (its content moved from, its id left) by the
-// read.
-struct EarlierReads {
-  std::function<std::optional<pptx::GraphicFrameData>*(std::string_view shape_id)> graphic;
-  std::function<pptx::StoryView*(std::string_view story_id)> story;
-};
-
 // The row with its stories, its children (recursively, at most 128 levels
 // deep, no cycles), its graphic-frame payload and its pending media. Each
 // story read is added to `checked` when given.
 EditResult<ShapeRecord> read_shape_record_tree(const crdt::MapRef& shapes, const crdt::MapRef& stories,
                                                std::string_view shape_id, ShapeChain& chain,
                                                const pptx::Theme& theme, ShapeReadBudget& budget,
-                                               CheckedStories* checked = nullptr,
-                                               const EarlierReads* earlier = nullptr);
+                                               CheckedStories* checked = nullptr);
 
 }  // namespace vmq::edit

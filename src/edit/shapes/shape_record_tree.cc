@@ -1,3 +1,4 @@
+#include "edit/shapes/earlier_reads.h"
 #include "edit/shapes/shape_record.h"
 #include "edit/stories/story_reader.h"
 #include "edit/rows/json_columns.h"
@@ -36,12 +37,9 @@ EditStatus read_row_payload(const crdt::MapRef& row, std::string_view shape_id, 
   return std::nullopt;
 }
 
-}  // namespace
-
-EditResult<ShapeRecord> read_shape_record_tree(const crdt::MapRef& shapes, const crdt::MapRef& stories,
-                                               std::string_view shape_id, ShapeChain& chain,
-                                               const pptx::Theme& theme, ShapeReadBudget& budget,
-                                               CheckedStories* checked, const EarlierReads* earlier) {
+EditResult<ShapeRecord> read_tree(const crdt::MapRef& shapes, const crdt::MapRef& stories, std::string_view shape_id,
+                                  ShapeChain& chain, const pptx::Theme& theme, ShapeReadBudget& budget,
+                                  CheckedStories* checked, const EarlierReads* earlier) {
   // The chain bounds the recursion: a top-level shape and 127 levels below.
   if (chain.size() >= kMaxChainDepth) {
     return EditError::deck_state("shape nesting exceeds " + std::to_string(kMaxChainDepth) + " levels");
@@ -75,13 +73,29 @@ EditResult<ShapeRecord> read_shape_record_tree(const crdt::MapRef& shapes, const
   }
   record.children.reserve(row->childIds.size());
   for (const auto& child_id : row->childIds) {
-    auto child = read_shape_record_tree(shapes, stories, child_id, chain, theme, budget, checked, earlier);
+    auto child = read_tree(shapes, stories, child_id, chain, theme, budget, checked, earlier);
     if (!child) return child.error();
     record.children.push_back(std::move(*child));
   }
   chain.erase(chain.find(shape_id));
   if (auto failed = read_row_payload(*found, shape_id, record, earlier)) return *failed;
   return record;
+}
+
+}  // namespace
+
+EditResult<ShapeRecord> read_shape_record_tree(const crdt::MapRef& shapes, const crdt::MapRef& stories,
+                                               std::string_view shape_id, ShapeChain& chain,
+                                               const pptx::Theme& theme, ShapeReadBudget& budget,
+                                               CheckedStories* checked) {
+  return read_tree(shapes, stories, shape_id, chain, theme, budget, checked, nullptr);
+}
+
+EditResult<ShapeRecord> read_shape_record_tree_again(const crdt::MapRef& shapes, const crdt::MapRef& stories,
+                                                     std::string_view shape_id, ShapeChain& chain,
+                                                     const pptx::Theme& theme, ShapeReadBudget& budget,
+                                                     CheckedStories* checked, const EarlierReads& earlier) {
+  return read_tree(shapes, stories, shape_id, chain, theme, budget, checked, &earlier);
 }
 
 }  // namespace vmq::edit

@@ -7,6 +7,7 @@
 #include "edit/rows/root_access.h"
 #include "edit/rows/row_values.h"
 #include "edit/schema/deck_schema.h"
+#include "edit/shapes/earlier_reads.h"
 #include "edit/shapes/slide_theme.h"
 #include "edit/snapshot/inherited_frames.h"
 #include "edit/stories/story_reader.h"
@@ -224,8 +225,8 @@ EditStatus MergeGate::refresh_tree(ShapeRecord& record, ShapeChain& chain, const
   } else {
     ShapeChain ancestors = chain;
     EarlierTree earlier(record, touched);
-    auto fresh = read_shape_record_tree(roots.shapes, roots.stories, record.id, ancestors, theme, budget, &checked,
-                                        &earlier.reads());
+    auto fresh = read_shape_record_tree_again(roots.shapes, roots.stories, record.id, ancestors, theme, budget,
+                                              &checked, earlier.reads());
     if (!fresh) return fresh.error();
     std::vector<ShapeRecord> one;
     one.push_back(std::move(*fresh));
@@ -250,14 +251,24 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
                                                      ShapeReadBudget& budget, CheckedStories& checked) {
   // The slide row is as it was, so its order is; which of its ids have a
   // row may not be. Listed as read_slide_shapes lists them.
+  // With no shape row written or deleted whole, the same ids have rows as
+  // at the last pass: the listing is that of the slide's records.
   std::vector<std::string> listed;
-  std::set<std::string, std::less<>> seen;
-  for (const auto& id : reads.order) {
-    if (roots.shapes.contains(id) && seen.insert(id).second) listed.push_back(id);
-  }
-  // Where each listed shape stood, found before any record moves on.
-  std::vector<std::optional<size_t>> was(listed.size());
-  {
+  std::vector<std::optional<size_t>> was;
+  if (touched.whole_shapes.empty()) {
+    listed.reserve(slide.shapes.size());
+    was.reserve(slide.shapes.size());
+    for (size_t k = 0; k < slide.shapes.size(); ++k) {
+      listed.push_back(slide.shapes[k].id);
+      was.emplace_back(k);
+    }
+  } else {
+    std::set<std::string, std::less<>> seen;
+    for (const auto& id : reads.order) {
+      if (roots.shapes.contains(id) && seen.insert(id).second) listed.push_back(id);
+    }
+    // Where each listed shape stood, found before any record moves on.
+    was.resize(listed.size());
     std::unordered_map<std::string_view, size_t> at;
     for (size_t k = 0; k < slide.shapes.size(); ++k) at.emplace(slide.shapes[k].id, k);
     for (size_t j = 0; j < listed.size(); ++j) {
@@ -314,8 +325,9 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
     if (was[j]) before = take(old->shapes[*was[j]], in_place);
     std::optional<EarlierTree> earlier;
     if (before) earlier.emplace(*before, touched);
-    auto shape = read_shape_record_tree(roots.shapes, roots.stories, id, chain, theme(), budget, &checked,
-                                        earlier ? &earlier->reads() : nullptr);
+    auto shape = earlier ? read_shape_record_tree_again(roots.shapes, roots.stories, id, chain, theme(), budget,
+                                                        &checked, earlier->reads())
+                         : read_shape_record_tree(roots.shapes, roots.stories, id, chain, theme(), budget, &checked);
     if (!shape) return shape.error();
     // A tree of the same ids reads what it read before, which stays noted.
     const bool same_reads = before && same_tree_ids(*before, *shape);
@@ -352,10 +364,21 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
   auto roots = snapshot_roots(doc);
   if (!roots) return roots.error();
   if (auto failed = check_deck_meta(roots->meta)) return *failed;
-  const auto ids = listed_slide_ids(roots->order, roots->slides);
+  // The listing depends on the order and on which slide rows exist only:
+  // with neither touched, the slides are those of the last pass.
+  const bool same_slides = !touched.order && touched.slides.empty();
+  std::vector<std::string> ids;
+  if (same_slides) {
+    ids.reserve(old->slides.size());
+    for (const auto& slide : old->slides) ids.push_back(slide.id);
+  } else {
+    ids = listed_slide_ids(roots->order, roots->slides);
+  }
   std::unordered_map<std::string_view, size_t> before;
-  before.reserve(old->slides.size());
-  for (size_t i = 0; i < old->slides.size(); ++i) before.emplace(old->slides[i].id, i);
+  if (!same_slides) {
+    before.reserve(old->slides.size());
+    for (size_t i = 0; i < old->slides.size(); ++i) before.emplace(old->slides[i].id, i);
+  }
   count_shape_rows(roots->shapes, touched);
 
   // Per slide: read whole (new, or its row changed), kept, or kept but for
@@ -367,11 +390,15 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
   reached_slides(touched, reached);
   std::vector<bool> carried(old->slides.size(), false);  // kept, whole or in part
   for (size_t i = 0; i < ids.size(); ++i) {
-    auto found = before.find(ids[i]);
-    if (found == before.end() || touched.slides.contains(ids[i])) continue;
-    was[i] = found->second;
+    size_t at = i;
+    if (!same_slides) {
+      auto found = before.find(ids[i]);
+      if (found == before.end() || touched.slides.contains(ids[i])) continue;
+      at = found->second;
+    }
+    was[i] = at;
     plans[i] = reached.contains(ids[i]) ? Plan::Shapes : Plan::Keep;
-    carried[found->second] = true;
+    carried[at] = true;
   }
   // What the slides read whole again or gone read is forgotten before they
   // are read, and what replaces it noted once all passed. A slide read

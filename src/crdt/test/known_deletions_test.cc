@@ -1,12 +1,14 @@
-// Delete sets: the linear merge and difference of normalized sets, and a
-// replica that takes peers' whole delete sets with every update, passing
-// over what it already knows deleted.
+// Known deletions: the linear merge and difference of normalized delete
+// sets, and a replica that takes peers' whole delete sets with every
+// update, filtered through what it already knows deleted.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "crdt/crdt.h"
+#include "crdt/model/known_deletions.h"
+#include "crdt/update/update.h"
 
 namespace vmq::crdt {
 namespace {
@@ -25,7 +27,7 @@ Ranges ranges_of(const DeleteSet& ds) {
   return found == ds.clients().end() ? Ranges{} : found->second;
 }
 
-TEST(DeleteSet, DifferenceAndLinearMergeOfNormalizedSets) {
+TEST(KnownDeletions, DifferenceAndLinearMergeOfNormalizedSets) {
   struct Case {
     const char* name;
     Ranges from, covered, rest;
@@ -43,29 +45,45 @@ TEST(DeleteSet, DifferenceAndLinearMergeOfNormalizedSets) {
     SCOPED_TRACE(c.name);
     const DeleteSet from = one_client(c.from);
     const DeleteSet covered = one_client(c.covered);
-    EXPECT_EQ(ranges_of(from.without(covered)), c.rest);
+    EXPECT_EQ(ranges_of(without(from, covered)), c.rest);
     // What is left and what covered it together are the union.
     DeleteSet merged = covered;
-    merged.merge_normalized(from.without(covered));
+    merge_normalized(merged, without(from, covered));
     DeleteSet expected = covered;
     expected.merge_from(from);
     EXPECT_EQ(ranges_of(merged), ranges_of(expected));
   }
   DeleteSet other_client;
   other_client.add(8, 0, 3);
-  EXPECT_EQ(other_client.without(one_client({{0, 10}})).clients(), other_client.clients());
+  EXPECT_EQ(without(other_client, one_client({{0, 10}})).clients(), other_client.clients());
 }
 
 // A peer whose every update carries its whole delete set (as full-state
 // encodings against a state vector do): the replica ends as one hydrated
 // from the peer's full state, whether a range was known, new, or partly
 // both, and also when a deletion arrives before the struct it deletes.
-TEST(DeleteSet, WholeDeleteSetsWithEveryUpdateConverge) {
+// Applies an update to `doc` the way a filtering caller does.
+std::string apply_filtered(Doc& doc, KnownDeletions& known, std::string_view bytes) {
+  DecodeResult decoded = decode_update_v1(bytes);
+  if (!decoded.update) return decoded.error;
+  DecodedUpdate update = std::move(*decoded.update);
+  update.delete_set = known.unseen(std::move(update.delete_set));
+  DeleteSet applied = update.delete_set;
+  auto txn = doc.transact();
+  ApplyResult result = doc.apply_update(*txn, std::move(update));
+  txn->commit();
+  if (!result.ok) return result.error;
+  known.note_applied(doc, std::move(applied));
+  return "";
+}
+
+TEST(KnownDeletions, WholeDeleteSetsWithEveryUpdateConverge) {
   Doc a(1);
   Doc b(2);
+  KnownDeletions known;
   TextRef text = a.get_or_create_text("t");
   MapRef map = a.get_or_create_map("m");
-  auto send = [&](Doc& to) { return apply_update_bytes(to, encode_state_as_update(a, to.state_vector())); };
+  auto send = [&](Doc& to) { return apply_filtered(to, known, encode_state_as_update(a, to.state_vector())); };
   auto edit = [&](auto write) {
     auto txn = a.transact();
     write(*txn);
@@ -90,11 +108,14 @@ TEST(DeleteSet, WholeDeleteSetsWithEveryUpdateConverge) {
   const std::string inserted = encode_state_as_update(a, before);
   edit([&](Transaction& txn) { text.remove_range(txn, 0, 2); });
   const std::string deleted = encode_state_as_update(a, a.state_vector());  // no structs, every deletion
-  ASSERT_EQ(apply_update_bytes(b, deleted), "");
+  ASSERT_EQ(apply_filtered(b, known, deleted), "");
   EXPECT_TRUE(b.has_pending());
-  ASSERT_EQ(apply_update_bytes(b, inserted), "");
-  ASSERT_EQ(apply_update_bytes(b, deleted), "");
+  ASSERT_EQ(apply_filtered(b, known, inserted), "");
+  ASSERT_EQ(apply_filtered(b, known, deleted), "");
   EXPECT_FALSE(b.has_pending());
+  // Never more than b has deleted.
+  EXPECT_TRUE(without(known.known(), b.delete_set()).empty());
+  EXPECT_FALSE(known.known().empty());
 
   Doc fresh(3);
   ASSERT_EQ(apply_update_bytes(fresh, encode_state_as_update(a)), "");
