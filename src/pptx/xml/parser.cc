@@ -109,6 +109,7 @@ class PartParser {
   std::vector<size_t> open_;  // indices into pending_ of the open elements
   xml::StagedTree staging_;   // a tag that takes the general path, and kept texts
   xml::AttributeScratch scratch_;
+  std::string message_;  // of a failed decode or reference
   bool copy_input_ = true;
   bool have_root_ = false;
   bool done_ = false;
@@ -152,18 +153,20 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
     // As charge() does: a count that would overflow stays as it is.
     if (events.value == UINT64_MAX || ++events.value > max_events) [[unlikely]]
       return PackageError::resource_limit(part_, limit_name::kXmlEvents);
-    if (first_event && event.kind == EventKind::Declaration && !encoding_fixed) {
-      if (auto label = declared_encoding(event.body)) {
-        auto decoder = xml::TextDecoder::for_label(*label);
-        if (!decoder) {
-          std::string shown;
-          for (char c : label->substr(0, 40)) shown.push_back(c >= 0x20 && c < 0x7F ? c : '?');
-          return malformed(tokenizer.offset(), "unsupported encoding '" + shown + "'");
+    if (first_event) [[unlikely]] {
+      first_event = false;
+      if (event.kind == EventKind::Declaration && !encoding_fixed) {
+        if (auto label = declared_encoding(event.body)) {
+          auto decoder = xml::TextDecoder::for_label(*label);
+          if (!decoder) {
+            std::string shown;
+            for (char c : label->substr(0, 40)) shown.push_back(c >= 0x20 && c < 0x7F ? c : '?');
+            return malformed(tokenizer.offset(), "unsupported encoding '" + shown + "'");
+          }
+          decoder_ = *decoder;
         }
-        decoder_ = *decoder;
       }
     }
-    first_event = false;
     if (auto error = handle(event)) return *std::move(error);
   }
   // The one node left is the root: texts outside it are never kept.
@@ -172,7 +175,7 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
 
 [[gnu::always_inline]] inline PackageStatus PartParser::handle(const Event& event) {
   const uint64_t position = tokenizer_->offset();
-  std::string message;
+  std::string& message = message_;
   switch (event.kind) {
     case EventKind::StartTag: return open_element(event, false);
     case EventKind::EmptyTag: return open_element(event, true);
