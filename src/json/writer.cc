@@ -128,6 +128,84 @@ bool short_decimal(double v, char* digits, int& len, int& exponent) {
   return false;
 }
 
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10,
+                             1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
+constexpr uint64_t kPow10Int[] = {1,
+                                  10,
+                                  100,
+                                  1000,
+                                  10000,
+                                  100000,
+                                  1000000,
+                                  10000000,
+                                  100000000,
+                                  1000000000,
+                                  10000000000,
+                                  100000000000,
+                                  1000000000000,
+                                  10000000000000,
+                                  100000000000000,
+                                  1000000000000000,
+                                  10000000000000000,
+                                  100000000000000000,
+                                  1000000000000000000,
+                                  10000000000000000000ULL};
+
+// Divides out the trailing decimal zeros of m (below 10^16); returns how
+// many there were. Each step is a multiply and a select, no branch on data.
+inline int strip_zeros(uint64_t& m) {
+  int zeros = 0;
+  for (int step : {8, 4, 2, 1}) {
+    const uint64_t q = m / kPow10Int[step];
+    const bool exact = q * kPow10Int[step] == m;
+    m = exact ? q : m;
+    zeros += exact ? step : 0;
+  }
+  return zeros;
+}
+
+// The fixed form of a value a in [1e-5, 1e15) that is not whole, when it is
+// m / 10^k exactly as a double for an integer m below 10^15 (most model
+// numbers: 0.5, 12.25, 1234.625): the integer part, the point and the k
+// fraction digits, at p. Returns the end, or nullptr to leave the value to
+// the general formatter.
+//
+// The value is scaled once, by the largest power K keeping it below 10^15:
+// the product then lies within 0.2 of the exact a * 10^K, itself within
+// 0.12 of m * 10^(K-k) for the shortest such decimal, so the nearest
+// integer is m followed by K-k zeros. Whether it reads back as a decides;
+// a decimal that does is the shortest one (see short_decimal).
+char* short_fixed(double a, char* p) {
+  // The decimal exponent estimated from the binary one (log10(2) is just
+  // above 1233 / 4096): never above the true one and at most one below it,
+  // so one step down of the scale corrects it.
+  uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int binary_exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;  // a is normal
+  int k = 14 - ((binary_exponent * 1233) >> 12);
+  double scaled = a * kPow10[k];
+  if (scaled >= 1e15) scaled = a * kPow10[--k];
+  uint64_t m = static_cast<uint64_t>(static_cast<int64_t>(scaled + 0.5));
+  if (static_cast<double>(m) / kPow10[k] != a) return nullptr;
+  k -= strip_zeros(m);
+  const auto whole = static_cast<uint64_t>(static_cast<int64_t>(a));
+  const uint64_t scale = kPow10Int[k];
+  // Never false for a value read back above; kept as a guard.
+  if (k <= 0 || m < whole * scale || m - whole * scale >= scale) return nullptr;
+  uint64_t fraction = m - whole * scale;
+  p = detail::put_decimal(p, whole);
+  *p++ = '.';
+  char* end = p + k;
+  char* q = end;
+  while (q - p >= 2) {
+    q -= 2;
+    std::memcpy(q, detail::kDigitPairs + (fraction % 100) * 2, 2);
+    fraction /= 100;
+  }
+  if (q > p) *--q = static_cast<char>('0' + fraction);
+  return end;
+}
+
 }  // namespace
 
 size_t append_f64(double value, char* out) {
@@ -142,12 +220,18 @@ size_t append_f64(double value, char* out) {
     return static_cast<size_t>(p - out) + 3;
   }
   const double magnitude = std::fabs(value);
-  // Whole numbers (most coordinates and sizes) below 10^15: their digits
-  // and ".0", as the general path below would give.
-  if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
-    p = std::to_chars(p, p + 20, static_cast<uint64_t>(magnitude)).ptr;
-    std::memcpy(p, ".0", 2);
-    return static_cast<size_t>(p - out) + 2;
+  if (magnitude < 1e15) {
+    // Whole numbers (most coordinates and sizes): their digits and ".0", as
+    // the general path below would give.
+    const auto whole = static_cast<uint64_t>(static_cast<int64_t>(magnitude));
+    if (static_cast<double>(whole) == magnitude) {
+      p = detail::put_decimal(p, whole);
+      std::memcpy(p, ".0", 2);
+      return static_cast<size_t>(p - out) + 2;
+    }
+    if (magnitude >= 1e-5) {
+      if (char* end = short_fixed(magnitude, p)) return static_cast<size_t>(end - out);
+    }
   }
   char digits[24];
   int len = 0;
@@ -303,7 +387,7 @@ bool Writer::put_escaped_staged(std::string_view s) {
   char* p = room(n * 6 + 2);
   *p++ = '"';
   size_t i = plain_prefix(data, n);
-  copy_small(p, data, i);
+  detail::copy_small(p, data, i);
   p += i;
   for (; i < n; ++i) {
     unsigned char c = static_cast<unsigned char>(data[i]);
