@@ -1,6 +1,8 @@
 #include "json/writer.h"
 
+#include "json/detail/text_block.h"
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -164,6 +166,46 @@ inline int strip_zeros(uint64_t& m) {
   return zeros;
 }
 
+// The eight decimal digits of v < 10^8, leading zeros included, as the
+// bytes of a word in text order (little-endian: the first digit lowest).
+inline uint64_t eight_digits(uint64_t v) {
+  const uint64_t high = v / 10000;
+  const uint64_t low = v - high * 10000;
+  auto pair = [](uint64_t two) {
+    uint16_t digits;
+    std::memcpy(&digits, detail::kDigitPairs + two * 2, 2);
+    return uint64_t{digits};
+  };
+  return pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 | pair(low % 100) << 48;
+}
+
+constexpr uint64_t kZeroDigits = 0x3030303030303030ULL;
+
+// The fixed form of a value a in [1e-5, 1e7) that is not whole and has at
+// most eight fraction digits in its shortest form (most model numbers: 0.5,
+// 12.25, 1234.625), at p; nullptr otherwise. Scaled by 10^8, such a value
+// lies within 0.2 of an integer m that reads back as a, m being its
+// shortest decimal followed by zeros (see short_fixed). The digits are made
+// as two words and stored whole, with no branch on their count: the caller
+// leaves 32 bytes of room.
+char* eight_fraction_digits(double a, char* p) {
+  const auto m = static_cast<uint64_t>(static_cast<int64_t>(a * 1e8 + 0.5));
+  if (static_cast<double>(m) / 1e8 != a) return nullptr;
+  const auto whole = static_cast<uint64_t>(static_cast<int64_t>(a));
+  const uint64_t fraction = m - whole * 100000000;
+  // Never true for a value read back above; kept as a guard.
+  if (m < whole * 100000000 || fraction >= 100000000 || fraction == 0) return nullptr;
+  const int length = whole == 0 ? 1 : detail::decimal_length(whole);  // "0." below 1
+  const uint64_t whole_digits = eight_digits(whole) >> (8 * (8 - length));
+  std::memcpy(p, &whole_digits, 8);
+  p += length;
+  *p++ = '.';
+  const uint64_t fraction_digits = eight_digits(fraction);
+  std::memcpy(p, &fraction_digits, 8);
+  // The trailing zero digits stand in the top bytes of the word.
+  return p + 8 - (__builtin_clzll(fraction_digits ^ kZeroDigits) >> 3);
+}
+
 // The fixed form of a value a in [1e-5, 1e15) that is not whole, when it is
 // m / 10^k exactly as a double for an integer m below 10^15 (most model
 // numbers: 0.5, 12.25, 1234.625): the integer part, the point and the k
@@ -230,6 +272,11 @@ size_t append_f64(double value, char* out) {
       return static_cast<size_t>(p - out) + 2;
     }
     if (magnitude >= 1e-5) {
+      if constexpr (std::endian::native == std::endian::little) {
+        if (magnitude < 1e7) {
+          if (char* end = eight_fraction_digits(magnitude, p)) return static_cast<size_t>(end - out);
+        }
+      }
       if (char* end = short_fixed(magnitude, p)) return static_cast<size_t>(end - out);
     }
   }
@@ -302,22 +349,28 @@ Writer::Writer(std::string& out, Staged) : out_(&out), staged_(true) {}
 Writer::Writer(std::string& out, Deferred) : out_(&out), staged_(true), deferred_(true) {}
 
 void Writer::grow(size_t n) {
-  size_t used = static_cast<size_t>(cur_ - begin_);
-  size_t capacity = static_cast<size_t>(end_ - begin_);
-  size_t want = std::max(capacity * 2, used + n + 4096);
-  char* block = static_cast<char*>(std::realloc(begin_, want));
-  if (!block) {
+  const size_t used = static_cast<size_t>(cur_ - begin_);
+  const size_t capacity = static_cast<size_t>(end_ - begin_);
+  detail::TextBlock block{begin_, capacity, mapped_};
+  if (!detail::grow_text_block(block, used, std::max(capacity * 2, used + n + 4096))) {
     // Out of memory fails as a container would, never ending the process.
     // The text is given up here, so that the destructor finishes nothing.
-    std::free(begin_);
-    begin_ = cur_ = end_ = nullptr;
+    release_block();
     staged_ = false;
     ok_ = false;
     throw std::bad_alloc();
   }
-  begin_ = block;
-  cur_ = block + used;
-  end_ = block + want;
+  begin_ = block.data;
+  cur_ = begin_ + used;
+  end_ = begin_ + block.capacity;
+  mapped_ = block.mapped;
+}
+
+void Writer::release_block() {
+  detail::TextBlock block{begin_, static_cast<size_t>(end_ - begin_), mapped_};
+  detail::free_text_block(block);
+  begin_ = cur_ = end_ = nullptr;
+  mapped_ = false;
 }
 
 namespace {
@@ -341,8 +394,7 @@ void Writer::finish() {
   } else if (begin_) {
     out_->append(begin_, static_cast<size_t>(cur_ - begin_));
   }
-  std::free(begin_);
-  begin_ = cur_ = end_ = nullptr;
+  release_block();
 }
 
 void Writer::finish_deferred() {
@@ -479,13 +531,8 @@ bool Writer::u64_slow(uint64_t v) {
   return put(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
-bool Writer::f64(double v) {
+bool Writer::f64_slow(double v) {
   if (!before_value()) return false;
-  if (staged_) {
-    char* p = room(40);
-    cur_ = p + append_f64(v, p);
-    return true;
-  }
   char buf[40];
   return put(std::string_view(buf, append_f64(v, buf)));
 }

@@ -51,6 +51,34 @@ inline constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Whether any byte of the word needs an escape in a JSON string (a
+// control byte, '"' or '\\'); exact for the word as a whole.
+template <typename W>
+[[gnu::always_inline]] inline bool word_needs_escape(W x) {
+  constexpr W ones = static_cast<W>(~W{0}) / 0xFF;
+  constexpr W highs = static_cast<W>(ones * 0x80);
+  const W quote = x ^ static_cast<W>(ones * '"');
+  const W slash = x ^ static_cast<W>(ones * '\\');
+  const W low = static_cast<W>(x - ones * 0x20) & static_cast<W>(~x);
+  const W quotes = static_cast<W>(quote - ones) & static_cast<W>(~quote);
+  const W slashes = static_cast<W>(slash - ones) & static_cast<W>(~slash);
+  return ((low | quotes | slashes) & highs) != 0;
+}
+
+// Copies a string of 2 to 16 bytes to dst with two overlapping words of
+// one width, unless a byte needs an escape; false then, and nothing is
+// written.
+template <typename W>
+[[gnu::always_inline]] inline bool copy_plain_pair(char* dst, const char* src, size_t n) {
+  W a, b;
+  __builtin_memcpy(&a, src, sizeof(W));
+  __builtin_memcpy(&b, src + n - sizeof(W), sizeof(W));
+  if (word_needs_escape<W>(a) || word_needs_escape<W>(b)) return false;
+  __builtin_memcpy(dst, &a, sizeof(W));
+  __builtin_memcpy(dst + n - sizeof(W), &b, sizeof(W));
+  return true;
+}
+
 // The number of decimal digits of v, from its bit width (log10(2) is just
 // above 1233 / 4096) and one comparison.
 [[gnu::always_inline]] inline int decimal_length(uint64_t v) {
@@ -244,9 +272,17 @@ class Writer {
     }
     return u64_slow(v);
   }
-  bool f64(double v);
+  bool f64(double v) {
+    if (staged_ && before_value()) {
+      char* p = room(40);
+      cur_ = p + append_f64(v, p);
+      return true;
+    }
+    return f64_slow(v);
+  }
   bool string(std::string_view s) {
     if (!before_value()) return false;
+    if (staged_ && put_short_plain(s)) return true;
     return staged_ ? put_escaped_staged(s) : put_escaped(s);
   }
   // A string known to need no escape (tag and variant names).
@@ -292,6 +328,7 @@ class Writer {
     return cur_;
   }
   void grow(size_t n);
+  void release_block();
   bool put(std::string_view piece) {
     if (staged_) {
       char* p = room(piece.size());
@@ -329,6 +366,7 @@ class Writer {
   }
   bool i64_slow(int64_t v);
   bool u64_slow(uint64_t v);
+  bool f64_slow(double v);
   // Brackets: the staged form inline (every record and list pays these), the
   // others out of line.
   [[gnu::always_inline]] bool open(char bracket) {
@@ -346,6 +384,21 @@ class Writer {
     ++cur_;
     --depth_;
     first_ = (outer_bits_ >> depth_) & 1;
+    return true;
+  }
+  // Most strings are short and need no escape: scanned and copied in the
+  // same two overlapping words. False, with nothing written, for any other.
+  [[gnu::always_inline]] bool put_short_plain(std::string_view s) {
+    const size_t n = s.size();
+    if (n - 2 > 14) return false;  // 2 to 16 bytes
+    char* p = room(n + 2);
+    const bool copied = n >= 8   ? detail::copy_plain_pair<uint64_t>(p + 1, s.data(), n)
+                        : n >= 4 ? detail::copy_plain_pair<uint32_t>(p + 1, s.data(), n)
+                                 : detail::copy_plain_pair<uint16_t>(p + 1, s.data(), n);
+    if (!copied) return false;
+    p[0] = '"';
+    p[n + 1] = '"';
+    cur_ = p + n + 2;
     return true;
   }
   bool open_slow(char bracket);
@@ -367,11 +420,12 @@ class Writer {
   ByteSink* sink_ = nullptr;
   std::string* out_ = nullptr;
   bool staged_ = false;
-  // Staged mode writes into a malloc'd block (grown with realloc, which
-  // avoids copying large blocks) appended to *out_ by finish().
+  // Staged mode writes into a block of its own (json/detail/text_block.h)
+  // appended to *out_ by finish().
   char* begin_ = nullptr;
   char* cur_ = nullptr;  // [cur_, end_) is free space
   char* end_ = nullptr;
+  bool mapped_ = false;
   bool ok_ = true;
   bool after_key_ = false;
   bool first_ = true;  // no entry yet in the innermost open container
