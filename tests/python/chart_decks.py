@@ -119,3 +119,21 @@ def theme_accents(deck):
         theme = z.read("ppt/theme/theme1.xml").decode()
     return {n: re.search(r"<a:accent%d>\s*<a:srgbClr val=\"([0-9A-Fa-f]{6})\"" % n, theme).group(1).upper()
             for n in range(1, 7)}
+
+
+def wide_caches(count):
+    """Rewrites every series' category and value caches to `count` points,
+    straight in the chart XML: far quicker than having python-pptx write a
+    workbook of that many rows, and the workbook is never read."""
+    def edit(space):
+        names = "".join(f'<c:pt idx="{i}"><c:v>c{i}</c:v></c:pt>' for i in range(count))
+        for n, ser in enumerate(space.findall(".//" + q("c:ser"))):
+            values = "".join(f'<c:pt idx="{i}"><c:v>{(i * 7 + n * 3) % 100 + 1}</c:v></c:pt>' for i in range(count))
+            for tag, inner in (("c:cat", f'<c:ptCount val="{count}"/>{names}'),
+                               ("c:val", f'<c:formatCode>General</c:formatCode><c:ptCount val="{count}"/>{values}')):
+                cache = ser.find(q(tag))[0][1]
+                for child in list(cache):
+                    cache.remove(child)
+                for child in etree.fromstring('<w xmlns:c="%s">%s</w>' % (C, inner)):
+                    cache.append(child)
+    return edit

@@ -327,6 +327,18 @@ def test_data_label_number_formats(code, value, text):
     assert texts(children(data))[-1] == text
 
 
+def test_sixty_thousand_categories_spend_the_slide_budget():
+    wide = cat(["a", "b"], ("A", (1, 2)), ("B", (3, 4)))
+    small = cat(["Q1", "Q2"], ("A", (1, 2)))
+    data = cd.deck_with_charts((T.COLUMN_CLUSTERED, wide, with_edits(no_text_size, cd.wide_caches(60000))),
+                               (T.COLUMN_CLUSTERED, small, with_edits(no_text_size)))
+    first, second = charts(data)
+    assert first["label"] == "Untitled chart, column chart, 2 series, 60000 categories"
+    assert 0 < len(first["primitives"]) <= 100_000
+    assert second["label"] == "Untitled chart, column chart, 1 series, 2 categories"
+    assert second["primitives"] == []
+
+
 CHART_DECKS = [p for p in corpus_decks() if b"ppt/charts/chart" in p.read_bytes()]
 
 
