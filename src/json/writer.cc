@@ -1,6 +1,5 @@
 #include "json/writer.h"
 
-#include "json/detail/text_block.h"
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -8,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "json/detail/text_block.h"
 
 namespace vmq::json {
 

@@ -12,9 +12,10 @@ namespace vmq::json::detail {
 namespace {
 
 #if defined(__linux__)
-// Blocks from this size on are mappings; the kernel backs their aligned
-// 2 MiB stretches with huge pages where it can.
-constexpr size_t kMapFrom = size_t{4} << 20;
+// Blocks from this size on are mappings (malloc's largest threshold for
+// serving blocks from the heap); the kernel backs their aligned 2 MiB
+// stretches with huge pages where it can.
+constexpr size_t kMapFrom = size_t{32} << 20;
 constexpr size_t kMapStep = size_t{2} << 20;
 
 size_t round_to_step(size_t n) { return (n + kMapStep - 1) / kMapStep * kMapStep; }

@@ -1,8 +1,9 @@
-// The staged writer's growable block. Small blocks are malloc'd; from a few
-// MiB on, the block is a mapping of its own, asked for in huge pages, that
-// grows by remapping its pages instead of copying them and is faulted in
-// only where written. A large text thus costs a few faults instead of one
-// per 4 KiB page, and no copies while it grows.
+// The staged writer's growable block. Blocks are malloc'd, so that a text
+// written again and again reuses heap memory that is already faulted in.
+// From 32 MiB on, where malloc maps every block afresh anyway, the block is
+// a mapping of its own, asked for in huge pages, that grows by remapping its
+// pages instead of copying them and is faulted in only where written: a few
+// faults instead of one per 4 KiB page.
 #pragma once
 
 #include <cstddef>
