@@ -33,7 +33,7 @@ RasterStatus fill_path(cairo_surface_t* target, const RasterPath& path, const Ra
   set_source(cr.get(), paint, *inverse);
   if (mask) {
     cairo_clip(cr.get());
-    cairo_mask_surface(cr.get(), mask->surface(), 0, 0);
+    paint_through_mask(cr.get(), *mask);
   } else {
     cairo_fill(cr.get());
   }
@@ -69,7 +69,7 @@ RasterStatus stroke_path(cairo_surface_t* target, const RasterPath& path, const 
     cairo_stroke(cr.get());
     cairo_pop_group_to_source(cr.get());
     cairo_identity_matrix(cr.get());
-    cairo_mask_surface(cr.get(), mask->surface(), 0, 0);
+    paint_through_mask(cr.get(), *mask);
   } else {
     emit_user_path(cr.get(), path, m, *inverse);
     set_source(cr.get(), stroke.paint, Transform{});
@@ -78,19 +78,33 @@ RasterStatus stroke_path(cairo_surface_t* target, const RasterPath& path, const 
   return finish_drawing(cr.get());
 }
 
-void multiply_masks(cairo_surface_t* mask, cairo_surface_t* other) {
+void multiply_masks(cairo_surface_t* mask, cairo_surface_t* other, int dx, int dy) {
   cairo_surface_flush(mask);
   cairo_surface_flush(other);
   const int w = cairo_image_surface_get_width(mask), h = cairo_image_surface_get_height(mask);
+  const int ow = cairo_image_surface_get_width(other), oh = cairo_image_surface_get_height(other);
   const int s = cairo_image_surface_get_stride(mask), so = cairo_image_surface_get_stride(other);
   uint8_t* a = cairo_image_surface_get_data(mask);
   const uint8_t* b = cairo_image_surface_get_data(other);
+  // Columns [x0, x1) of `mask` lie over `other`.
+  const int x0 = std::clamp(dx, 0, w), x1 = std::clamp(ow + dx, x0, w);
   for (int y = 0; y < h; ++y) {
     uint8_t* row = a + static_cast<size_t>(y) * s;
-    const uint8_t* orow = b + static_cast<size_t>(y) * so;
-    for (int x = 0; x < w; ++x) row[x] = static_cast<uint8_t>(mul_div_255(row[x], orow[x]));
+    const int oy = y - dy;
+    if (oy < 0 || oy >= oh) {
+      std::memset(row, 0, static_cast<size_t>(w));
+      continue;
+    }
+    const uint8_t* orow = b + static_cast<size_t>(oy) * so - dx;
+    std::memset(row, 0, static_cast<size_t>(x0));
+    for (int x = x0; x < x1; ++x) row[x] = static_cast<uint8_t>(mul_div_255(row[x], orow[x]));
+    std::memset(row + x1, 0, static_cast<size_t>(w - x1));
   }
   cairo_surface_mark_dirty(mask);
+}
+
+void paint_through_mask(cairo_t* cr, const Canvas& mask) {
+  cairo_mask_surface(cr, mask.surface(), mask.origin_x(), mask.origin_y());
 }
 
 RasterResult<std::optional<ClipMask>> build_clip_mask(int width, int height, const ClipMask& incoming,
@@ -100,16 +114,38 @@ RasterResult<std::optional<ClipMask>> build_clip_mask(int width, int height, con
   if (bounds->right <= 0 || bounds->bottom <= 0 || bounds->left >= width || bounds->top >= height) {
     return std::optional<ClipMask>{};
   }
-  auto mask = std::make_shared<Canvas>(make_surface(CAIRO_FORMAT_A8, width, height));
+  // Only the pixels the path can touch (a pixel of margin for its
+  // antialiased edge), within the canvas and the incoming mask's region:
+  // the mask is 0 everywhere else.
+  auto pixel = [](float v, int limit) { return int(std::clamp(double(v), -1.0, double(limit) + 1.0)); };
+  int x0 = std::max(pixel(std::floor(bounds->left), width) - 1, 0);
+  int y0 = std::max(pixel(std::floor(bounds->top), height) - 1, 0);
+  int x1 = std::min(pixel(std::ceil(bounds->right), width) + 1, width);
+  int y1 = std::min(pixel(std::ceil(bounds->bottom), height) + 1, height);
+  if (incoming) {
+    x0 = std::max(x0, incoming->origin_x());
+    y0 = std::max(y0, incoming->origin_y());
+    x1 = std::min(x1, incoming->origin_x() + incoming->width());
+    y1 = std::min(y1, incoming->origin_y() + incoming->height());
+  }
+  // An empty region still gives a mask, one pixel that shows nothing.
+  const bool empty = x1 <= x0 || y1 <= y0;
+  if (empty) x1 = std::min(x0 + 1, width), y1 = std::min(y0 + 1, height), x0 = x1 - 1, y0 = y1 - 1;
+  auto mask = std::make_shared<Canvas>(make_surface(CAIRO_FORMAT_A8, x1 - x0, y1 - y0), x0, y0);
   if (!mask->ok()) return RasterError::out_of_memory();
+  if (empty) return std::optional<ClipMask>(std::move(mask));
   ContextPtr cr = make_context(mask->surface());
   if (!cr) return RasterError::out_of_memory();
+  // Whole-pixel shifts leave Cairo's fixed-point coverage unchanged.
+  cairo_translate(cr.get(), -x0, -y0);
   emit_device_path(cr.get(), path, m);
   cairo_set_source_rgba(cr.get(), 1, 1, 1, 1);
   cairo_fill(cr.get());
   if (auto status = finish_drawing(cr.get())) return *status;
   cr.reset();
-  if (incoming) multiply_masks(mask->surface(), incoming->surface());
+  if (incoming) {
+    multiply_masks(mask->surface(), incoming->surface(), incoming->origin_x() - x0, incoming->origin_y() - y0);
+  }
   return std::optional<ClipMask>(std::move(mask));
 }
 
@@ -128,7 +164,7 @@ RasterStatus composite_surface(cairo_surface_t* target, cairo_surface_t* source,
   if (mask) {
     cairo_rectangle(cr.get(), x, y, cairo_image_surface_get_width(source), cairo_image_surface_get_height(source));
     cairo_clip(cr.get());
-    cairo_mask_surface(cr.get(), mask->surface(), 0, 0);
+    paint_through_mask(cr.get(), *mask);
   } else {
     cairo_paint(cr.get());
   }

@@ -80,7 +80,7 @@ RasterStatus draw_pixels(PaintContext& ctx, cairo_surface_t* target, const Place
   emit_device_path(cr.get(), rectangle_path(0, 0, float(placement.width), float(placement.height)), p);
   if (mask) {
     cairo_clip(cr.get());
-    cairo_mask_surface(cr.get(), mask->surface(), 0, 0);
+    paint_through_mask(cr.get(), *mask);
   } else {
     cairo_fill(cr.get());
   }
