@@ -49,6 +49,14 @@ class Canvas {
   int origin_x() const { return origin_x_; }
   int origin_y() const { return origin_y_; }
 
+  // For a mask: canvas pixels [x0, x1) x [y0, y1) where it is known to be
+  // 255 throughout (empty when nothing is known).
+  struct FullBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  const FullBox& full() const { return full_; }
+  void set_full(const FullBox& box) { full_ = box; }
+
   // The premultiplied pixel at (x, y) as R, G, B, A.
   void pixel_rgba(int x, int y, uint8_t out[4]) const;
   // Fills every pixel with one colour (premultiplied on the way in).
@@ -57,6 +65,7 @@ class Canvas {
  private:
   SurfacePtr surface_;
   int origin_x_ = 0, origin_y_ = 0;
+  FullBox full_;
 };
 
 // A shared, immutable A8 mask over a region of the canvas (its origin);

@@ -31,7 +31,13 @@ RasterStatus fill_path(cairo_surface_t* target, const RasterPath& path, const Ra
   cairo_set_fill_rule(cr.get(), even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   // The paint lives in display-list units: device space back through m.
   set_source(cr.get(), paint, *inverse);
-  if (mask) {
+  bool masked = mask != nullptr;
+  if (masked) {
+    double x0, y0, x1, y1;
+    cairo_path_extents(cr.get(), &x0, &y0, &x1, &y1);
+    masked = mask_needed(mask, x0, y0, x1, y1);
+  }
+  if (masked) {
     cairo_clip(cr.get());
     paint_through_mask(cr.get(), *mask);
   } else {
@@ -54,13 +60,20 @@ RasterStatus stroke_path(cairo_surface_t* target, const RasterPath& path, const 
                                 std::fabs(double(m.ky)) + std::fabs(double(m.sy)));
   if (reach > 0 && double(style.width) * reach > 1048576.0) style.width = float(1048576.0 / reach);
   apply_stroke_style(cr.get(), style);
+  bool masked = false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   if (mask) {
-    // Only the stroke's own extent goes through the intermediate group.
     emit_user_path(cr.get(), path, m, *inverse);
-    double x0, y0, x1, y1;
     cairo_stroke_extents(cr.get(), &x0, &y0, &x1, &y1);
     cairo_new_path(cr.get());
     if (!(x1 > x0) || !(y1 > y0)) return finish_drawing(cr.get());
+    double dx[4] = {x0, x1, x0, x1}, dy[4] = {y0, y0, y1, y1};
+    for (int k = 0; k < 4; ++k) cairo_user_to_device(cr.get(), &dx[k], &dy[k]);
+    masked = mask_needed(mask, *std::min_element(dx, dx + 4), *std::min_element(dy, dy + 4),
+                         *std::max_element(dx, dx + 4), *std::max_element(dy, dy + 4));
+  }
+  if (masked) {
+    // Only the stroke's own extent goes through the intermediate group.
     cairo_rectangle(cr.get(), x0, y0, x1 - x0, y1 - y0);
     cairo_clip(cr.get());
     cairo_push_group(cr.get());
@@ -103,12 +116,26 @@ void multiply_masks(cairo_surface_t* mask, cairo_surface_t* other, int dx, int d
   cairo_surface_mark_dirty(mask);
 }
 
+bool mask_needed(const ClipMask& mask, double x0, double y0, double x1, double y1) {
+  if (!mask) return false;
+  const Canvas::FullBox& full = mask->full();
+  if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return true;
+  // Antialiased edges reach into the pixels the box's edges fall in.
+  return !(std::floor(x0) >= full.x0 && std::floor(y0) >= full.y0 && std::ceil(x1) <= full.x1 &&
+           std::ceil(y1) <= full.y1 && full.x1 > full.x0 && full.y1 > full.y0);
+}
+
 void paint_through_mask(cairo_t* cr, const Canvas& mask) {
   cairo_mask_surface(cr, mask.surface(), mask.origin_x(), mask.origin_y());
 }
 
-RasterResult<std::optional<ClipMask>> build_clip_mask(int width, int height, const ClipMask& incoming,
-                                                      const RasterPath& path, const Transform& m) {
+namespace {
+
+// The mask of build_clip_mask; `full`, when given, is where the path alone
+// is known to cover whole pixels.
+RasterResult<std::optional<ClipMask>> build_mask(int width, int height, const ClipMask& incoming,
+                                                 const RasterPath& path, const Transform& m,
+                                                 const Canvas::FullBox* full) {
   auto bounds = transformed_bounds(path, m);
   if (!bounds || !m.is_finite()) return std::optional<ClipMask>{};
   if (bounds->right <= 0 || bounds->bottom <= 0 || bounds->left >= width || bounds->top >= height) {
@@ -146,14 +173,45 @@ RasterResult<std::optional<ClipMask>> build_clip_mask(int width, int height, con
   if (incoming) {
     multiply_masks(mask->surface(), incoming->surface(), incoming->origin_x() - x0, incoming->origin_y() - y0);
   }
+  if (full) {
+    // Full where the path is, within this mask's region, and (times a full
+    // byte) where the incoming mask is full too.
+    Canvas::FullBox box{std::max(full->x0, x0), std::max(full->y0, y0), std::min(full->x1, x1),
+                        std::min(full->y1, y1)};
+    if (incoming) {
+      const Canvas::FullBox& in = incoming->full();
+      box = {std::max(box.x0, in.x0), std::max(box.y0, in.y0), std::min(box.x1, in.x1), std::min(box.y1, in.y1)};
+    }
+    mask->set_full(box);
+  }
   return std::optional<ClipMask>(std::move(mask));
+}
+
+}  // namespace
+
+RasterResult<std::optional<ClipMask>> build_clip_mask(int width, int height, const ClipMask& incoming,
+                                                      const RasterPath& path, const Transform& m) {
+  return build_mask(width, height, incoming, path, m, nullptr);
 }
 
 RasterResult<std::optional<ClipMask>> build_rect_clip_mask(int width, int height, const ClipMask& incoming, float x,
                                                            float y, float w, float h, const Transform& m) {
   if (!is_valid_box(x, y, w, h)) return std::optional<ClipMask>{};
   float right = x + w, bottom = y + h;
-  return build_clip_mask(width, height, incoming, rectangle_path(x, y, right - x, bottom - y), m);
+  const RasterPath box = rectangle_path(x, y, right - x, bottom - y);
+  if (m.kx != 0 || m.ky != 0) return build_mask(width, height, incoming, box, m, nullptr);
+  // An unturned box covers the pixels wholly inside it (a 1/64 px allowance
+  // for rounding) in full.
+  double ax, ay, bx, by;
+  m.apply(x, y, ax, ay);
+  m.apply(right, bottom, bx, by);
+  constexpr double kSlack = 1.0 / 64;
+  auto pixel = [](double v, int limit) { return int(std::clamp(v, 0.0, double(limit))); };
+  const Canvas::FullBox full{pixel(std::ceil(std::min(ax, bx) + kSlack), width),
+                             pixel(std::ceil(std::min(ay, by) + kSlack), height),
+                             pixel(std::floor(std::max(ax, bx) - kSlack), width),
+                             pixel(std::floor(std::max(ay, by) - kSlack), height)};
+  return build_mask(width, height, incoming, box, m, &full);
 }
 
 RasterStatus composite_surface(cairo_surface_t* target, cairo_surface_t* source, int x, int y, const ClipMask& mask) {

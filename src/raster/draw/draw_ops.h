@@ -37,6 +37,11 @@ RasterResult<std::optional<ClipMask>> build_rect_clip_mask(int width, int height
 // origin; bytes of `mask` outside `other` become 0.
 void multiply_masks(cairo_surface_t* mask, cairo_surface_t* other, int dx = 0, int dy = 0);
 
+// Whether drawing that touches only the device box (x0, y0)-(x1, y1) needs
+// `mask` at all: not when the mask is 255 over every pixel the box meets,
+// since a full mask byte changes nothing.
+bool mask_needed(const ClipMask& mask, double x0, double y0, double x1, double y1);
+
 // Masks `cr`'s current source through `mask` placed at its canvas origin.
 void paint_through_mask(cairo_t* cr, const Canvas& mask);
 
