@@ -200,17 +200,18 @@ RasterResult<std::optional<ClipMask>> build_rect_clip_mask(int width, int height
   float right = x + w, bottom = y + h;
   const RasterPath box = rectangle_path(x, y, right - x, bottom - y);
   if (m.kx != 0 || m.ky != 0) return build_mask(width, height, incoming, box, m, nullptr);
-  // An unturned box covers the pixels wholly inside it (a 1/64 px allowance
-  // for rounding) in full.
+  // An unturned box covers the pixels wholly inside it in full. Cairo
+  // rounds edges to 1/256 px, so an edge within 1/1024 px of a pixel
+  // boundary counts as on it.
   double ax, ay, bx, by;
   m.apply(x, y, ax, ay);
   m.apply(right, bottom, bx, by);
-  constexpr double kSlack = 1.0 / 64;
+  constexpr double kSnap = 1.0 / 1024;
   auto pixel = [](double v, int limit) { return int(std::clamp(v, 0.0, double(limit))); };
-  const Canvas::FullBox full{pixel(std::ceil(std::min(ax, bx) + kSlack), width),
-                             pixel(std::ceil(std::min(ay, by) + kSlack), height),
-                             pixel(std::floor(std::max(ax, bx) - kSlack), width),
-                             pixel(std::floor(std::max(ay, by) - kSlack), height)};
+  const Canvas::FullBox full{pixel(std::ceil(std::min(ax, bx) - kSnap), width),
+                             pixel(std::ceil(std::min(ay, by) - kSnap), height),
+                             pixel(std::floor(std::max(ax, bx) + kSnap), width),
+                             pixel(std::floor(std::max(ay, by) + kSnap), height)};
   return build_mask(width, height, incoming, box, m, &full);
 }
 
