@@ -15,7 +15,7 @@ vmq = pytest.importorskip("_velmarquinth_pptx")
 import chart_decks as cd  # noqa: E402
 from conftest import corpus_decks  # noqa: E402
 from lxml import etree  # noqa: E402
-from pptx.chart.data import BubbleChartData, CategoryChartData  # noqa: E402
+from pptx.chart.data import BubbleChartData, CategoryChartData, XyChartData  # noqa: E402
 from pptx.enum.chart import XL_CHART_TYPE as T  # noqa: E402
 from scene_decks import installed_faces  # noqa: E402
 
@@ -356,6 +356,18 @@ def test_crowded_value_ticks_keep_round_multiples():
     kids = children(data)
     assert texts(kids)[:3] == ["40", "20", "0"]
     assert len([k for k in kids if is_gridline(k)]) == 3
+
+
+def test_crowded_scatter_x_labels_keep_round_multiples():
+    data = XyChartData()
+    series = data.add_series("S")
+    for x, y in ((0.7, 2.7), (1.8, 3.2), (2.6, 0.8)):
+        series.add_data_point(x, y)
+    kids = children(cd.deck_with_charts((T.XY_SCATTER_LINES, data, None)))
+    boxes = [k for k in kids if k["kind"] == "textBox" and k["paragraphs"][0]["align"] == "center"]
+    lines = sorted((k["lines"][0]["x"], k["lines"][0]["x"] + k["lines"][0]["width"]) for k in boxes)
+    assert len(lines) >= 3
+    assert all(a[1] <= b[0] for a, b in zip(lines, lines[1:]))
 
 
 def rotated_extent(k):

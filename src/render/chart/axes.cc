@@ -351,15 +351,30 @@ void draw_x_value_axis(ChartDrawContext& context, const ChartPlotInput& plot, co
   }
   if (!any) return;
   const ChartAxisLayout* x = plot.x_value_axis;
-  const std::vector<double> ticks =
-      axis_tick_values(xr, x != nullptr && x->major_unit, x != nullptr ? x->major_unit : std::nullopt);
+  const bool override_step = x != nullptr && x->major_unit;
+  const std::vector<double> ticks = axis_tick_values(xr, override_step, override_step ? x->major_unit : std::nullopt);
   const ChartTextStyle& style = *plot.base_style;
   const double s = style.size;
-  for (double t : ticks) {
+  std::vector<std::string> texts(ticks.size());
+  std::vector<double> widths(ticks.size());
+  double widest = 0;
+  for (size_t k = 0; k < ticks.size(); ++k) {
+    texts[k] = tick_label(ticks[k], x != nullptr ? x->number_format : std::nullopt, xr.percent);
+    widths[k] = text_width_or_estimate(context.sink, texts[k], style);
+    widest = std::max(widest, widths[k]);
+  }
+  // As on the value axis: automatic ticks too close for their labels keep
+  // round multiples of the step.
+  uint64_t stride = 1;
+  if (!override_step && !xr.log && ticks.size() > 2) {
+    const double spacing = std::fabs(value_fraction(xr, ticks[1]) - value_fraction(xr, ticks[0])) * r.w;
+    stride = round_stride(spacing, widest + 0.6 * s);
+  }
+  for (size_t k : kept_ticks(ticks, xr.step, stride)) {
     if (!context.can_draw()) return;
-    const std::string text = tick_label(t, x != nullptr ? x->number_format : std::nullopt, xr.percent);
-    const double w = text_width_or_estimate(context.sink, text, style);
-    const double f = value_fraction(xr, t);
+    const std::string& text = texts[k];
+    const double w = widths[k];
+    const double f = value_fraction(xr, ticks[k]);
     emit_text(context, text, r.x + f * r.w - w, r.y + r.h + 0.6 * s + 7 + 0.75 * s, 2 * w, style, TextAlign::centered,
               0);
   }
