@@ -85,6 +85,27 @@ bool take_record(uint64_t& budget, bool first, Write write) {
   return true;
 }
 
+// Writes one record after the others in `joined` (a comma first unless it
+// is the first) when it fits what is left of the budget; `sorted` rewrites
+// its keys in order on the way.
+template <typename Write>
+bool take_written(uint64_t& budget, std::string& joined, std::string& scratch, bool sorted, Write write) {
+  const bool first = joined.empty();
+  if (!first && !take(budget, 1)) return false;
+  scratch.clear();
+  json::Writer writer(scratch, json::Writer::Staged{});
+  if (!write(writer) || !writer.ok()) return false;
+  writer.finish();
+  if (!take(budget, scratch.size())) return false;
+  if (!first) joined += ',';
+  if (sorted) {
+    append_with_sorted_keys(scratch, joined);
+  } else {
+    joined += scratch;
+  }
+  return true;
+}
+
 std::string json_string(std::string_view text) {
   std::string out;
   json::Writer w(out);
@@ -172,13 +193,15 @@ ReadOutcome<ReadContent> read_content(EditSession& session, const ReadRequest& r
   const BatchIssue over_budget = batch_error_at(IssueCode::LimitExceeded, kReadTooLarge);
   if (!take(budget, envelope)) return issue_at(std::move(version), over_budget);
   const auto& package = session.package().slides;
+  std::string scratch;
   for (const SlideRecord& slide : deck.slides) {
     if (request.slideIds) {
       bool wanted = false;
       for (const std::string& id : *request.slideIds) wanted = wanted || id == slide.id;
       if (!wanted) continue;
     }
-    if (!take_record(budget, content.slides.empty(), [&](json::Writer& w) { return pptx::write_slide_view(w, slide); })) {
+    if (!take_written(budget, content.slides_json, scratch, true,
+                      [&](json::Writer& w) { return pptx::write_slide_view(w, slide); })) {
       const EditTarget target = SlideTarget{slide.id};
       return issue_at(std::move(version), batch_error_at(IssueCode::LimitExceeded, kReadTooLarge, &target));
     }
@@ -188,7 +211,8 @@ ReadOutcome<ReadContent> read_content(EditSession& session, const ReadRequest& r
     for (StoryProjection& projection : *projections) {
       StoryContent story{slide.id, projection.shape->id, projection.story->id,
                          utf16_range_text(projection.text, 0, projection.length()), std::move(projection.paragraphs)};
-      if (!take_record(budget, content.stories.empty(), [&](json::Writer& w) { return write_story_content(w, story); })) {
+      if (!take_written(budget, content.stories_json, scratch, false,
+                        [&](json::Writer& w) { return write_story_content(w, story); })) {
         const EditTarget target = StoryTarget{story.slideId, story.shapeId, story.storyId};
         return issue_at(std::move(version), batch_error_at(IssueCode::LimitExceeded, kReadTooLarge, &target));
       }
@@ -258,20 +282,12 @@ ReadOutcome<FoundText> find_text(EditSession& session, const FindRequest& reques
 }
 
 std::string read_content_answer(const ReadContent& content) {
-  std::string out = R"({"ok":true,"slides":[)";
-  std::string slide_text;
-  for (size_t i = 0; i < content.slides.size(); ++i) {
-    if (i > 0) out += ',';
-    slide_text.clear();
-    pptx::write_slide_view_json(*content.slides[i], slide_text);
-    append_with_sorted_keys(slide_text, out);
-  }
+  std::string out;
+  out.reserve(content.slides_json.size() + content.stories_json.size() + 64);
+  out += R"({"ok":true,"slides":[)";
+  out += content.slides_json;
   out += R"(],"stories":[)";
-  for (size_t i = 0; i < content.stories.size(); ++i) {
-    if (i > 0) out += ',';
-    json::Writer w(out);
-    write_story_content(w, content.stories[i]);
-  }
+  out += content.stories_json;
   out += R"(],"version":)";
   out += json_string(content.version);
   out += '}';

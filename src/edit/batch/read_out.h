@@ -48,6 +48,10 @@ struct ReadContent {
   std::shared_ptr<const DeckSnapshot> snapshot;  // owns the slides below
   std::vector<const SlideRecord*> slides;  // selected, deck order
   std::vector<StoryContent> stories;
+  // The answer's members as counted: the slides' JSON (keys sorted) and the
+  // stories' JSON, each comma-joined, so the answer never writes them twice.
+  std::string slides_json;
+  std::string stories_json;
 };
 
 struct FoundText {

@@ -2,7 +2,10 @@
 // byte budget exactly, keys are sorted at every level, and scopes resolve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edit/batch/read_out.h"
@@ -50,6 +53,80 @@ TEST(SortedKeys, SortsEveryObjectAndKeepsValues) {
   std::string out;
   append_with_sorted_keys(R"({"b":[{"z":"1","a":"x,}"}],"a":{},"c":null,"B":"\"q","d":["s",{"y":"t","x":[]}]})", out);
   EXPECT_EQ(out, R"({"B":"\"q","a":{},"b":[{"a":"x,}","z":"1"}],"c":null,"d":["s",{"x":[],"y":"t"}]})");
+}
+
+// A plain recursive sort of compact JSON text, for comparison.
+struct ReferenceSort {
+  std::string_view text;
+  size_t at = 0;
+
+  std::string string_token() {
+    const size_t start = at++;
+    while (text[at] != '"') at += text[at] == '\\' ? 2 : 1;
+    ++at;
+    return std::string(text.substr(start, at - start));
+  }
+  std::string value() {
+    const char c = text[at];
+    if (c == '"') return string_token();
+    if (c != '{' && c != '[') {
+      const size_t start = at;
+      while (at < text.size() && text[at] != ',' && text[at] != '}' && text[at] != ']') ++at;
+      return std::string(text.substr(start, at - start));
+    }
+    const char close = c == '{' ? '}' : ']';
+    ++at;
+    std::vector<std::pair<std::string, std::string>> members;
+    while (text[at] != close) {
+      if (text[at] == ',') ++at;
+      std::string key;
+      if (c == '{') {
+        key = string_token();
+        ++at;  // the colon
+      }
+      members.emplace_back(key, value());
+    }
+    ++at;
+    if (c == '{') {
+      std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
+        return a.first.substr(1, a.first.size() - 2) < b.first.substr(1, b.first.size() - 2);
+      });
+    }
+    std::string out(1, c);
+    for (size_t i = 0; i < members.size(); ++i) {
+      if (i > 0) out += ',';
+      if (c == '{') out += members[i].first + ":";
+      out += members[i].second;
+    }
+    return out + close;
+  }
+};
+
+std::string random_json(std::mt19937& rng, int depth) {
+  static const char* const kKeys[] = {"a", "b", "B", "id", "ids", "z", "\\\"", "x,}", "\\u00e9", "a\\\\"};
+  static const char* const kScalars[] = {"1", "-2.5e3", "null", "true", "\"s\"", "\"}]{,\\\"\"", "\"\""};
+  const int pick = static_cast<int>(rng() % 4);
+  if (depth == 0 || pick == 0) return kScalars[rng() % std::size(kScalars)];
+  const bool object = pick != 1;
+  std::string out(1, object ? '{' : '[');
+  const int count = static_cast<int>(rng() % 5);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) out += ',';
+    if (object) out += std::string("\"") + kKeys[rng() % std::size(kKeys)] + "\":";
+    out += random_json(rng, depth - 1);
+  }
+  return out + (object ? '}' : ']');
+}
+
+TEST(SortedKeys, MatchesAPlainRecursiveSortOnGeneratedTexts) {
+  std::mt19937 rng(20261217);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string text = random_json(rng, 5);
+    std::string out = "prefix";
+    append_with_sorted_keys(text, out);
+    ReferenceSort reference{text};
+    ASSERT_EQ(out, "prefix" + reference.value()) << text;
+  }
 }
 
 TEST(ReadContent, AnswerFitsItsBudgetToTheByte) {

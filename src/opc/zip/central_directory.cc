@@ -46,8 +46,9 @@ ZipResult<std::vector<ZipEntry>> read_central_directory(std::span<const uint8_t>
   std::vector<ZipEntry> entries;
   entries.reserve(where.entry_count);
   for (uint64_t index = 0; index < where.entry_count; ++index) {
-    const std::string at = "central directory record " + std::to_string(index);
-    if (cursor.u32() != kCentralHeaderSignature) return ZipError{"bad signature of " + at};
+    // Named only in messages: a good record makes no text.
+    const auto at = [index] { return "central directory record " + std::to_string(index); };
+    if (cursor.u32() != kCentralHeaderSignature) return ZipError{"bad signature of " + at()};
     ZipEntry entry;
     entry.version_made_by = cursor.u16();
     entry.version_needed = cursor.u16();
@@ -68,14 +69,14 @@ ZipResult<std::vector<ZipEntry>> read_central_directory(std::span<const uint8_t>
     entry.stored_name = std::string(cursor.take_text(name_size));
     const auto extra = cursor.take(extra_size);
     entry.comment = std::string(cursor.take_text(comment_size));
-    if (!cursor.ok()) return ZipError{at + " truncated"};
+    if (!cursor.ok()) return ZipError{at() + " truncated"};
     if (disk16 != 0 && disk16 != kMax16) return ZipError{"multi-disk archives are not supported"};
 
     entry.compressed_size = csize32;
     entry.uncompressed_size = usize32;
     entry.local_header_offset = offset32;
     if (!apply_zip64_extra(extra, usize32, csize32, offset32, disk16, entry, entry.central_extra)) {
-      return ZipError{"bad zip64 extra field in " + at};
+      return ZipError{"bad zip64 extra field in " + at()};
     }
     entry.name = decode_entry_name(entry.stored_name, (entry.flags & kFlagUtf8Name) != 0);
     entries.push_back(std::move(entry));

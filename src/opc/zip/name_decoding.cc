@@ -39,6 +39,10 @@ void append_utf8(std::string& out, char16_t code_point) {
 
 std::string decode_entry_name(std::string_view stored, bool utf8_flag) {
   if (utf8_flag) return std::string(stored);
+  // ASCII, as nearly every name is, reads the same in code page 437.
+  bool ascii = true;
+  for (char c : stored) ascii &= static_cast<uint8_t>(c) < 0x80;
+  if (ascii) return std::string(stored);
   std::string out;
   out.reserve(stored.size());
   for (char c : stored) {

@@ -6,8 +6,10 @@
 
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "pptx/test/xml_test_support.h"
+#include "pptx/xml/parsed_tree.h"
 #include "pptx/xml/serialize.h"
 
 namespace vmq::pptx {
@@ -108,6 +110,35 @@ TEST(XmlArenaTree, FailedParsesReleaseWhatTheyBuilt) {
   EXPECT_FALSE(testing::parse_error("<a><b x='1'><c/></b>").empty());
   EXPECT_FALSE(testing::parse_error("<a><b x='1'><c/></b></a><d><e/></d>").empty());
   EXPECT_FALSE(testing::parse_error("<a><b x='1'><c/></b><d><e y='1' y='2'/></d></a>").empty());
+}
+
+TEST(XmlArenaTree, WideLevelsBuiltWhileTheirParentsWait) {
+  // Many siblings on every level, texts among them, so that nodes wait in
+  // bulk for their parents to end; attributes written out of order come
+  // back in name order. Parsed by copy and in place, failing at the very end.
+  std::string input = "<r z=\"1\" a=\"2\">";
+  std::string expected = "<r a=\"2\" z=\"1\">";
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    input += "<a:p n=\"" + n + "\" b=\"x\">t" + n;
+    expected += "<a:p b=\"x\" n=\"" + n + "\">t" + n;
+    for (int j = 0; j < 4; ++j) {
+      const std::string run = "<a:r><a:t>" + std::to_string(j) + "</a:t><a:br/></a:r>";
+      input += run;
+      expected += run;
+    }
+    input += "</a:p>";
+    expected += "</a:p>";
+  }
+  input += "tail</r>";
+  expected += "tail</r>";
+  EXPECT_EQ(element_to_string(parse_ok(input)), expected);
+  ParseLimits limits;
+  ParseBudget budget(limits);
+  auto held = parse_xml_tree(input, testing::kPart, budget);
+  ASSERT_TRUE(std::holds_alternative<ParsedTree>(held));
+  EXPECT_EQ(element_to_string(std::get<ParsedTree>(held).root()), expected);
+  EXPECT_FALSE(testing::parse_error(input + "<r/>").empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "pptx/xml/references.h"
 #include "pptx/xml/staged_start_tag.h"
 #include "pptx/xml/staged_tree.h"
+#include "pptx/xml/text_decoding.h"
 
 namespace vmq::pptx {
 
@@ -44,12 +45,42 @@ std::optional<std::string_view> declared_encoding(std::string_view declaration) 
   return declaration.substr(i + 1, close - i - 1);
 }
 
-// The state of one parse. Elements and texts are staged as they come; the
-// tree is built once the end of input shows the part is good.
+}  // namespace
+
+// The parser's access to the arena side of the tree.
+struct xml_detail::TreeBuilder {
+  static void mark_in_tree(XmlElement& element) { element.in_arena_tree_ = true; }
+  // Moves `count` nodes, which own nothing outside the arena, shallowly into
+  // an array of the arena that becomes the element's children. What a move
+  // leaves behind owns nothing: those nodes are forgotten, not destroyed.
+  static void adopt_children(XmlElement& element, XmlNode* nodes, size_t count, XmlArena& arena) {
+    XmlNode* const children = arena.allocate<XmlNode>(count);
+    for (size_t i = 0; i < count; ++i) ::new (static_cast<void*>(children + i)) XmlNode(xml_detail::Relocate{}, std::move(nodes[i]));
+    element.children.adopt_borrowed(children, count);
+  }
+  // The root leaves the parse owning the arena its descendants' arrays are in.
+  static XmlElement make_root(XmlElement& element, std::unique_ptr<XmlArena> arena) {
+    XmlElement root(xml_detail::Relocate{}, std::move(element));
+    root.in_arena_tree_ = false;
+    root.arena_ = std::move(arena);
+    return root;
+  }
+};
+
+namespace {
+
+using xml_detail::TreeBuilder;
+
+// The state of one parse, which builds the tree in one pass. Every open
+// element and the children it has so far wait in document order on one
+// stack; when the element ends, its children move shallowly into an exactly
+// sized array of the arena, and only the element stays. Names, attributes
+// and texts are placed as their tags come, viewing the input (or what
+// decoding made, kept in the arena). A part that fails drops what it built.
 class PartParser {
  public:
   PartParser(std::string_view part, ParseBudget& budget, bool copy_input)
-      : part_(part), budget_(budget), copy_input_(copy_input) {}
+      : part_(part), budget_(budget), staging_(*arena_), copy_input_(copy_input) {}
 
   opc::PackageResult<XmlElement> run(std::string_view bytes);
 
@@ -62,18 +93,23 @@ class PartParser {
                   limit_name::kXmlTextBytes, part_);
   }
   PackageStatus open_element(const Event& event, bool empty);
+  PackageStatus place_start_tag(const Event& event, XmlElement& element);
   PackageStatus finish_element();
+  PackageStatus end_top_level_element();
   PackageStatus add_text(std::string_view text);
-  void add_child();
   PackageStatus handle(const Event& event);
 
+  // First, so that it is destroyed last: the nodes' arrays live in it.
+  std::unique_ptr<XmlArena> arena_ = std::make_unique<XmlArena>();
   std::string_view part_;
   ParseBudget& budget_;
   xml::Tokenizer* tokenizer_ = nullptr;
   xml::TextDecoder decoder_;
-  std::vector<size_t> open_;  // indices into tree_.nodes
-  xml::StagedTree tree_;
+  XmlNodes pending_;          // open elements and their children so far; grows by shallow moves
+  std::vector<size_t> open_;  // indices into pending_ of the open elements
+  xml::StagedTree staging_;   // a tag that takes the general path, and kept texts
   xml::AttributeScratch scratch_;
+  std::string message_;  // of a failed decode or reference
   bool copy_input_ = true;
   bool have_root_ = false;
   bool done_ = false;
@@ -95,14 +131,12 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
 
   // The tree's strings view its own copy of the bytes, unless the caller
   // keeps them alive as long as the tree.
-  if (copy_input_) bytes = tree_.hold_input(bytes);
+  if (copy_input_) bytes = staging_.hold_input(bytes);
   xml::Tokenizer tokenizer(bytes);
   tokenizer_ = &tokenizer;
-  // Markup takes a few dozen bytes a node: room for most parts' records at
-  // once, bounded so a huge part of text asks for no huge block up front.
-  constexpr size_t kMaxReserved = size_t{1} << 20;
-  tree_.nodes.reserve(std::min(bytes.size() / 32, kMaxReserved));
-  tree_.attributes.reserve(std::min(bytes.size() / 32, kMaxReserved));
+  // Room for the nodes of a few levels of usual width at once; markup takes
+  // a few dozen bytes a node, so a small part asks for a small block.
+  pending_.reserve(std::min<size_t>(256, bytes.size() / 32 + 16));
   open_.reserve(xml::kUsualXmlDepth);
   // Events are counted in a register and the count stored on every way out.
   struct EventCount {
@@ -113,32 +147,35 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
   const uint64_t max_events = budget_.limits->max_xml_events;
   bool first_event = true;
   std::string message;
+  Event event;  // every read sets all of it
   while (!done_) {
-    Event event;
     if (!tokenizer.next(event, message)) return malformed(tokenizer.offset(), std::move(message));
     // As charge() does: a count that would overflow stays as it is.
     if (events.value == UINT64_MAX || ++events.value > max_events) [[unlikely]]
       return PackageError::resource_limit(part_, limit_name::kXmlEvents);
-    if (first_event && event.kind == EventKind::Declaration && !encoding_fixed) {
-      if (auto label = declared_encoding(event.body)) {
-        auto decoder = xml::TextDecoder::for_label(*label);
-        if (!decoder) {
-          std::string shown;
-          for (char c : label->substr(0, 40)) shown.push_back(c >= 0x20 && c < 0x7F ? c : '?');
-          return malformed(tokenizer.offset(), "unsupported encoding '" + shown + "'");
+    if (first_event) [[unlikely]] {
+      first_event = false;
+      if (event.kind == EventKind::Declaration && !encoding_fixed) {
+        if (auto label = declared_encoding(event.body)) {
+          auto decoder = xml::TextDecoder::for_label(*label);
+          if (!decoder) {
+            std::string shown;
+            for (char c : label->substr(0, 40)) shown.push_back(c >= 0x20 && c < 0x7F ? c : '?');
+            return malformed(tokenizer.offset(), "unsupported encoding '" + shown + "'");
+          }
+          decoder_ = *decoder;
         }
-        decoder_ = *decoder;
       }
     }
-    first_event = false;
     if (auto error = handle(event)) return *std::move(error);
   }
-  return tree_.build();
+  // The one node left is the root: texts outside it are never kept.
+  return TreeBuilder::make_root(*pending_.front().as_element(), std::move(arena_));
 }
 
 [[gnu::always_inline]] inline PackageStatus PartParser::handle(const Event& event) {
   const uint64_t position = tokenizer_->offset();
-  std::string message;
+  std::string& message = message_;
   switch (event.kind) {
     case EventKind::StartTag: return open_element(event, false);
     case EventKind::EmptyTag: return open_element(event, true);
@@ -158,7 +195,7 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
       std::string text;
       if (!decoder_.append(event.body, text, message)) return malformed(position, std::move(message));
       if (auto error = charge_text(text.size())) return error;
-      return add_text(tree_.keep(std::move(text)));
+      return add_text(staging_.keep(std::move(text)));
     }
     case EventKind::Reference: {
       std::string text;
@@ -168,7 +205,7 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
         case xml::ReferenceStatus::Unsafe: return PackageError::unsafe_xml(part_, opc::kIllegalEntity);
       }
       if (auto error = charge_text(text.size())) return error;
-      return add_text(tree_.keep(std::move(text)));
+      return add_text(staging_.keep(std::move(text)));
     }
     case EventKind::Comment:
     case EventKind::Declaration:
@@ -185,34 +222,46 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
   return std::nullopt;
 }
 
-// Counts one more child of the open element.
-void PartParser::add_child() {
-  uint32_t& count = tree_.nodes[open_.back()].child_count;
-  if (count == xml::kMaxStagedItems) xml::refuse_long_list();
-  ++count;
+// The name and attributes of a tag on its element, by the plain path when
+// the tag allows it and by staging otherwise.
+[[gnu::always_inline]] inline PackageStatus PartParser::place_start_tag(const Event& event, XmlElement& element) {
+  if (xml::place_plain_start_tag(event, budget_, scratch_, *arena_, element)) return std::nullopt;
+  xml::StagedNode node;
+  staging_.attributes.clear();
+  if (auto error = xml::stage_start_tag(event, decoder_, tokenizer_->offset(), part_, budget_, scratch_, staging_, node))
+    return error;
+  xml::build_start_tag(node, staging_.attributes.data() + node.first_attribute, arena_.get(), element);
+  return std::nullopt;
 }
 
 [[gnu::always_inline]] inline PackageStatus PartParser::open_element(const Event& event, bool empty) {
   if (open_.size() >= budget_.limits->max_xml_depth)
     return PackageError::resource_limit(part_, limit_name::kXmlDepth);
-  // Staged in its place: a record filled aside and copied in would be read
-  // back right after it was stored in pieces, which stalls. A tag that
-  // fails leaves a record behind, but then the whole part fails.
-  const size_t index = tree_.nodes.size();
-  xml::StagedNode& node = tree_.nodes.emplace_back();
-  if (!xml::stage_plain_start_tag(event, budget_, scratch_, tree_, node)) {
-    if (auto error = xml::stage_start_tag(event, decoder_, tokenizer_->offset(), part_, budget_, scratch_, tree_, node))
-      return error;
-  }
-  if (!open_.empty()) add_child();
+  // Built in its place. A tag that fails leaves a node behind, but then the
+  // whole part fails.
+  const size_t index = pending_.size();
+  XmlElement& element = *pending_.emplace_back(std::in_place_type<XmlElement>).as_element();
+  TreeBuilder::mark_in_tree(element);
+  if (auto error = place_start_tag(event, element)) return error;
+  if (empty) return open_.empty() ? end_top_level_element() : std::nullopt;
   open_.push_back(index);
-  if (empty) return finish_element();
   return std::nullopt;
 }
 
 [[gnu::always_inline]] inline PackageStatus PartParser::finish_element() {
+  const size_t index = open_.back();
   open_.pop_back();
+  const size_t first_child = index + 1;
+  if (const size_t count = pending_.size() - first_child; count != 0) {
+    if (count > xml::kMaxStagedItems) xml::refuse_long_list();
+    TreeBuilder::adopt_children(*pending_[index].as_element(), pending_.data() + first_child, count, *arena_);
+    pending_.forget_tail(first_child);
+  }
   if (!open_.empty()) return std::nullopt;
+  return end_top_level_element();
+}
+
+PackageStatus PartParser::end_top_level_element() {
   if (have_root_) return malformed(0, std::string(kMultipleRoots));
   have_root_ = true;
   return std::nullopt;
@@ -220,8 +269,7 @@ void PartParser::add_child() {
 
 PackageStatus PartParser::add_text(std::string_view text) {
   if (!open_.empty()) {
-    add_child();
-    tree_.nodes.emplace_back().text = text;
+    pending_.emplace_back(std::in_place_type<XmlString>, XmlString::borrowed(text));
     return std::nullopt;
   }
   if (xml::is_all_white_space(text)) return std::nullopt;
@@ -244,7 +292,8 @@ opc::PackageResult<XmlElement> parse_xml_part_in_place(std::string_view bytes, s
 opc::PackageResult<XmlElement> read_start_tag(const xml::Event& tag, const xml::TextDecoder& decoder,
                                               uint64_t position, std::string_view part, ParseBudget& budget) {
   xml::AttributeScratch scratch;
-  xml::StagedTree staged;
+  XmlArena arena;  // kept texts; the element copies what it holds
+  xml::StagedTree staged(arena);
   xml::StagedNode node;
   if (auto error = xml::stage_start_tag(tag, decoder, position, part, budget, scratch, staged, node))
     return *std::move(error);

@@ -1,6 +1,6 @@
-// Reading one start or empty-element tag into a staged tree: its name and
-// attributes decoded, checked and charged to the budget exactly as the built
-// element will hold them.
+// Reading one start or empty-element tag: its name and attributes decoded,
+// checked and charged to the budget exactly as the built element will hold
+// them.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,7 @@ namespace vmq::pptx::xml {
 struct AttributeScratch {
   std::vector<RawAttribute> raw;
   std::unordered_set<std::string_view> seen;  // used once a tag has many attributes
+  std::vector<StagedAttribute> order;         // a plain tag's attributes being sorted
   std::string message;
 };
 
@@ -38,43 +39,44 @@ void sort_by_name(StagedAttribute* first, StagedAttribute* last);
 // The same for a run known not to be in order.
 void sort_unordered_by_name(StagedAttribute* first, StagedAttribute* last);
 
-// The same for the usual tag, attribute by attribute no different from
-// stage_start_tag but charged at once: ASCII names, plain values, no name
-// repeated and every limit kept. Returns false, having changed nothing, for
-// any other tag.
-[[gnu::always_inline]] inline bool stage_plain_start_tag(const Event& tag, ParseBudget& budget,
-                                                         AttributeScratch& scratch, StagedTree& tree,
-                                                         StagedNode& node) {
+// The usual tag placed straight on its element, attribute by attribute no
+// different from stage_start_tag followed by build_start_tag, but charged at
+// once: ASCII names, plain values, no name repeated and every limit kept.
+// The element's strings view the tag's bytes and its attribute array is
+// taken from `arena`. Returns false, having changed nothing, for any other
+// tag.
+[[gnu::always_inline]] inline bool place_plain_start_tag(const Event& tag, ParseBudget& budget,
+                                                         AttributeScratch& scratch, XmlArena& arena,
+                                                         XmlElement& element) {
   const ParseLimits& limits = *budget.limits;
   const size_t count = tag.attribute_count;
   if (!tag.split || !tag.plain_attributes || !tag.ascii_name || count > limits.max_attributes_per_element)
     return false;
   const RawAttribute* const items = tag.attributes;
-  uint64_t bytes = 0;
-  bool ascending = true;  // strictly: then no name repeats
-  for (size_t i = 0; i < count; ++i) {
-    const std::string_view name = items[i].name;
-    bytes += name.size() + items[i].value.size();
-    if (i == 0) continue;
-    // Names are never empty; most differ in their first byte.
-    const std::string_view previous = items[i - 1].name;
-    const auto a = static_cast<unsigned char>(previous[0]);
-    const auto b = static_cast<unsigned char>(name[0]);
-    if (a > b || (a == b && !(previous < name))) ascending = false;
-  }
+  const uint64_t bytes = tag.attribute_bytes;
+  const bool ascending = tag.ascending_names;
   if (!ascending && has_repeated_name(items, count, scratch)) return false;
   uint64_t total = 0;
   if (bytes > limits.max_attribute_bytes || __builtin_add_overflow(budget.xml_text_bytes, bytes, &total) ||
       total > limits.max_xml_text_bytes)
     return false;
   budget.xml_text_bytes = total;
-  node.text = tag.name;
-  node.first_attribute = tree.attributes.size();
-  node.attribute_count = static_cast<uint32_t>(count);
-  for (size_t i = 0; i < count; ++i) tree.attributes.push_back({items[i].name, items[i].value});
-  if (!ascending)
-    sort_unordered_by_name(tree.attributes.data() + node.first_attribute,
-                           tree.attributes.data() + tree.attributes.size());
+  element.name.set_borrowed(tag.name);
+  if (count == 0) return true;
+  XmlAttribute* const placed = arena.allocate<XmlAttribute>(count);
+  if (ascending) {
+    for (size_t i = 0; i < count; ++i)
+      ::new (static_cast<void*>(placed + i))
+          XmlAttribute{XmlString::borrowed(items[i].name), XmlString::borrowed(items[i].value)};
+  } else {
+    scratch.order.clear();
+    for (size_t i = 0; i < count; ++i) scratch.order.push_back({items[i].name, items[i].value});
+    sort_unordered_by_name(scratch.order.data(), scratch.order.data() + count);
+    for (size_t i = 0; i < count; ++i)
+      ::new (static_cast<void*>(placed + i))
+          XmlAttribute{XmlString::borrowed(scratch.order[i].name), XmlString::borrowed(scratch.order[i].value)};
+  }
+  element.attributes.unsorted_items().adopt_borrowed(placed, count);
   return true;
 }
 

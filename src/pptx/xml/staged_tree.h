@@ -1,14 +1,10 @@
-// The tree of one part as the parser gathers it: small flat records in
-// document order, with names and texts as views of the input (or of texts it
-// had to decode), both held in the arena the built tree will own. Only once
-// the whole part is known good is the element tree built, each node once, in
-// its final place in an exactly sized arena array, its strings borrowing the
-// bytes the records view; a part that fails builds nothing.
+// The attributes of one start tag as the parser stages them before they are
+// placed on their element: views of the input, or of texts decoding made,
+// which the arena of the tree being built holds.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,17 +19,11 @@ struct StagedAttribute {
   std::string_view value;  // decoded and normalised
 };
 
-// An element (with its attributes and the count of its children) or a text.
-// The children of an element are the nodes that follow it in document order.
+// One element's name and its run of staged attributes.
 struct StagedNode {
-  static constexpr size_t kText = SIZE_MAX;  // the first attribute of a text
-
-  std::string_view text;  // the element's name or the text
-  size_t first_attribute = kText;
+  std::string_view text;  // the element's name
+  size_t first_attribute = 0;
   uint32_t attribute_count = 0;
-  uint32_t child_count = 0;
-
-  bool is_element() const { return first_attribute != kText; }
 };
 
 // Arrays of the tree are at most this long; a longer one fails as the tree's
@@ -43,24 +33,20 @@ inline constexpr size_t kMaxStagedItems = (size_t{1} << 31) - 1;
 
 class StagedTree {
  public:
-  StagedTree() : arena_(std::make_unique<XmlArena>()) {}
+  // `arena` holds the bytes of kept texts; it must outlive every view of them.
+  explicit StagedTree(XmlArena& arena) : arena_(arena) {}
 
-  // A copy of the part's bytes for the tree to hold: the records and the
-  // built tree view it, whatever becomes of the caller's bytes.
+  // A copy of the part's bytes for the tree to hold: the built tree views
+  // it, whatever becomes of the caller's bytes.
   std::string_view hold_input(std::string_view bytes);
   // Keeps a text that is not a view of the input; the view stays valid as
-  // long as the tree.
+  // long as the arena.
   std::string_view keep(std::string&& decoded);
 
-  std::vector<StagedNode> nodes;
   std::vector<StagedAttribute> attributes;  // runs of one element's, in name order
 
-  // Builds the element tree of the root at nodes[0]; the root takes the
-  // arena, so this is called once.
-  XmlElement build();
-
  private:
-  std::unique_ptr<XmlArena> arena_;
+  XmlArena& arena_;
 };
 
 // Fills an element's name and attributes from its record. With an `arena`

@@ -176,6 +176,8 @@ bool Tokenizer::read_start_tag(Event& event, std::string& error) {
   size_t count = 0;
   unsigned char all_name_bits = 0;
   uint8_t all_kinds = 0;
+  uint64_t all_bytes = 0;
+  bool ascending = true;
   for (;;) {
     const char* const before = p;
     p = skip_spaces(p, end);
@@ -189,6 +191,8 @@ bool Tokenizer::read_start_tag(Event& event, std::string& error) {
       event.plain_attributes = all_name_bits < 0x80 && all_kinds == 0;
       event.attributes = attributes_;
       event.attribute_count = count;
+      event.attribute_bytes = all_bytes;
+      event.ascending_names = ascending;
       pos_ = static_cast<size_t>(p - data) + (empty ? 2 : 1);
       if (!empty) open_names_.push_back(event.name);
       return true;
@@ -218,6 +222,14 @@ bool Tokenizer::read_start_tag(Event& event, std::string& error) {
     }
     // Member by member: a whole record built aside and copied in makes the
     // copy read what was just stored in pieces, which stalls.
+    if (count != 0 && ascending) {
+      // Names are never empty; most differ in their first byte.
+      const std::string_view previous = attributes_[count - 1].name;
+      const auto a = static_cast<unsigned char>(previous[0]);
+      const auto b = static_cast<unsigned char>(name[0]);
+      if (a > b || (a == b && !(previous < name))) ascending = false;
+    }
+    all_bytes += name.size() + static_cast<size_t>(close - value_begin);
     RawAttribute& attribute = attributes_[count++];
     attribute.name = name;
     attribute.value = std::string_view(value_begin, static_cast<size_t>(close - value_begin));

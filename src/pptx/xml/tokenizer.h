@@ -66,6 +66,11 @@ struct Event {
   bool plain_attributes = false;
   const RawAttribute* attributes = nullptr;
   size_t attribute_count = 0;
+  // With `split`: the bytes of the attributes' names and raw values, and
+  // whether each name is above the one before it in byte order (so that no
+  // name repeats).
+  uint64_t attribute_bytes = 0;
+  bool ascending_names = true;
 };
 
 // Parts rarely nest deeper: stacks of open elements reserved to this never
@@ -76,8 +81,8 @@ class Tokenizer {
  public:
   explicit Tokenizer(std::string_view input) : input_(input) { open_names_.reserve(kUsualXmlDepth); }
 
-  // Reads the next event. On a markup fault returns false and sets `error`;
-  // the tokenizer must not be used after that.
+  // Reads the next event, setting every field of `event`. On a markup fault
+  // returns false and sets `error`; the tokenizer must not be used after that.
   bool next(Event& event, std::string& error) {
     // Tags are most events: they are told apart here, without a call.
     const size_t n = input_.size();

@@ -109,11 +109,18 @@ class XmlList {
 
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    if (size_ < capacity()) {
+    if (size_ < capacity()) [[likely]] {
       T* item = construct(data_ + size_, std::forward<Args>(args)...);
       ++size_;
       return *item;
     }
+    return emplace_back_grown(std::forward<Args>(args)...);
+  }
+
+ private:
+  // Out of line, so the usual append stays small enough to inline.
+  template <class... Args>
+  [[gnu::noinline]] T& emplace_back_grown(Args&&... args) {
     // Built before the old items move: the arguments may refer to one.
     const uint32_t grown = checked_capacity(grown_capacity(size_ + 1));
     T* fresh = static_cast<T*>(::operator new(grown * sizeof(T)));
@@ -126,6 +133,8 @@ class XmlList {
     adopt(fresh, grown);
     return data_[size_++];
   }
+
+ public:
   void push_back(const T& item) { emplace_back(item); }
   void push_back(T&& item) { emplace_back(std::move(item)); }
   void pop_back() { data_[--size_].~T(); }
@@ -213,6 +222,13 @@ class XmlList {
     for (size_t i = 0; i < count; ++i) relocate_item(items[i], data_ + size_ + i);
     size_ += static_cast<uint32_t>(count);
   }
+  // Makes an empty list without storage the owner of `count` items built in
+  // place at `items`, storage borrowed from the arena that holds them.
+  void adopt_borrowed(T* items, size_t count) {
+    data_ = items;
+    size_ = checked_capacity(count);
+    capacity_ = size_ | kBorrowedBit;
+  }
   // Forgets the items from `new_size` on, whose lifetime already ended.
   void forget_tail(size_t new_size) { size_ = static_cast<uint32_t>(new_size); }
   // Takes `other`'s storage as it is, borrowed or not.
@@ -261,7 +277,8 @@ class XmlList {
   }
   void release() noexcept {
     clear();
-    if (owned()) ::operator delete(static_cast<void*>(data_));
+    // Most lists of a tree are empty: they make no call.
+    if (owned() && data_ != nullptr) ::operator delete(static_cast<void*>(data_));
     data_ = nullptr;
     capacity_ = 0;
   }

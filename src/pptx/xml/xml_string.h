@@ -63,7 +63,7 @@ class XmlString {
   // as a prvalue, so it reaches its place without a move (which would copy).
   static XmlString borrowed(std::string_view text) { return XmlString(BorrowTag{}, text); }
   // Makes this string a view of `text`, as borrowed() does, in place.
-  void set_borrowed(std::string_view text) {
+  [[gnu::always_inline]] void set_borrowed(std::string_view text) {
     const uint32_t size = checked_size(text.size());
     release();
     data_ = text.data();
@@ -122,8 +122,11 @@ class XmlString {
   struct BorrowTag {};
   XmlString(BorrowTag, std::string_view text) : data_(text.data()), size_(checked_size(text.size())) {}
 
-  static uint32_t checked_size(size_t size) {
-    if (size > UINT32_MAX) throw std::length_error("XmlString too long");
+  [[noreturn, gnu::noinline, gnu::cold]] static void refuse_long_string() {
+    throw std::length_error("XmlString too long");
+  }
+  [[gnu::always_inline]] static uint32_t checked_size(size_t size) {
+    if (size > UINT32_MAX) [[unlikely]] refuse_long_string();
     return static_cast<uint32_t>(size);
   }
   void assign_owned(std::string_view text) {
