@@ -78,6 +78,10 @@ EditResult<std::shared_ptr<const DeckSnapshot>> apply_remote_update(EditSession&
     session.scratch_replica().reset();
     return error;
   };
+  // Peers send their whole delete set each time: only what neither
+  // document is known to have deleted goes to the applies.
+  update.delete_set = (*scratch)->known_deletions().unseen(std::move(update.delete_set));
+  crdt::DeleteSet unseen = update.delete_set;
   crdt::DecodedUpdate for_live = update;
   if (auto failed = apply_decoded(trial, std::move(update), "pptx:remote")) return refuse(*failed);
   // A peer that wrote a package text of its own must have written one that
@@ -109,6 +113,7 @@ EditResult<std::shared_ptr<const DeckSnapshot>> apply_remote_update(EditSession&
     }
   }
   if (live_failed) return refuse(*live_failed);
+  (*scratch)->known_deletions().note_applied(trial, std::move(unseen));
   // The full-state update carries what waits, which can change while the
   // version stays.
   if (waited || live.has_pending()) forget_full_update(session);

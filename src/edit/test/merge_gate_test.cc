@@ -21,6 +21,15 @@ using testing::small_package;
 constexpr const char* kTitle = "slide:0:256:shape:0";
 constexpr const char* kTitleStory = "story:slide:0:256:shape:0:0";
 constexpr const char* kInnerStory = "story:slide:0:256:shape:3.0:0";
+constexpr const char* kTable = "slide:0:256:shape:2";
+constexpr const char* kGroup = "slide:0:256:shape:3";
+
+// The row's "graphicJson" written again with `text`, or as it is.
+void write_graphic(crdt::Doc& d, crdt::Transaction& t, std::optional<std::string> text = std::nullopt) {
+  crdt::MapRef row = row_in(d, kShapesRoot, kTable);
+  if (!text) text = row.get("graphicJson")->any.as_string();
+  row.set(t, "graphicJson", Any::string(*text));
+}
 
 // A bootstrapped small deck whose gate has read it whole, noting every
 // change after that.
@@ -100,6 +109,30 @@ TEST(MergeGate, AgreesWithTheWholeDeckGateAfterEachKindOfChange) {
        }},
       {"an unreferenced story typed in",
        [](crdt::Doc& d, crdt::Transaction& t) { d.get_or_create_map(kStoriesRoot).set_text(t, "story:loose").insert(t, 0, "x"); }},
+      {"a table moved", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTable).set(t, "x", Any::number(9)); }},
+      {"a table's graphic written again", [](crdt::Doc& d, crdt::Transaction& t) { write_graphic(d, t); }},
+      {"a table's graphic broken", [](crdt::Doc& d, crdt::Transaction& t) { write_graphic(d, t, "{"); }},
+      {"a table moved and its graphic broken",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         row_in(d, kShapesRoot, kTable).set(t, "x", Any::number(9));
+         write_graphic(d, t, "{");
+       }},
+      {"a table moved and a cell typed in",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         row_in(d, kShapesRoot, kTable).set(t, "x", Any::number(9));
+         crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get("story:slide:0:256:shape:2:table:1:2")->branch)
+             .insert(t, 0, "cell ");
+       }},
+      {"a group moved and a member's story typed in",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         row_in(d, kShapesRoot, kGroup).set(t, "x", Any::number(9));
+         crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get(kInnerStory)->branch).insert(t, 0, "x");
+       }},
+      {"a group moved and a member's story removed",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         row_in(d, kShapesRoot, kGroup).set(t, "x", Any::number(9));
+         d.get_or_create_map(kStoriesRoot).remove(t, kInnerStory);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,6 +197,16 @@ TEST(MergeGate, FollowsARunOfChangesAndNumbersTheSlidesItReadAgain) {
        }},
       {"the shape renamed after the move",
        [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTitle).set(t, "name", Any::string("Three")); }},
+      {"the table moved", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTable).set(t, "x", Any::number(9)); }},
+      {"the table renamed", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTable).set(t, "name", Any::string("T")); }},
+      {"a cell of the table typed in",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get("story:slide:0:256:shape:2:table:1:2")->branch)
+             .insert(t, 0, "cell ");
+       }},
+      {"the table moved again", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTable).set(t, "x", Any::number(10)); }},
+      {"the group moved", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kGroup).set(t, "x", Any::number(9)); }},
+      {"the group moved again", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kGroup).set(t, "x", Any::number(10)); }},
   };
   std::vector<uint64_t> stamps = g.gate.slide_stamps();
   DeckSnapshot before = package_from_meta(*g.doc, &g.package)->snapshot;
@@ -217,6 +260,36 @@ TEST(MergeGate, KeepsTheSlidesAChangeDidNotReachAndLeavesAHeldSnapshotAlone) {
   ASSERT_TRUE(third.ok());
   EXPECT_EQ((*third)->slides[0].shapes[0].name, "Again");
   EXPECT_TRUE(**third == package_from_meta(*g.doc, &g.package)->snapshot);
+  g.touched.clear();
+  // A table and a group read again take their graphic and stories over
+  // from the held snapshot's records, which stay as they were.
+  const DeckSnapshot held = **third;
+  g.change([&](crdt::Transaction& txn) {
+    row_in(*g.doc, kShapesRoot, kTable).set(txn, "x", Any::number(9));
+    row_in(*g.doc, kShapesRoot, kGroup).set(txn, "x", Any::number(9));
+  });
+  auto fourth = g.gate.read_touched(*g.doc, g.package, g.touched);
+  ASSERT_TRUE(fourth.ok());
+  EXPECT_TRUE(**third == held);
+  EXPECT_TRUE(**fourth == package_from_meta(*g.doc, &g.package)->snapshot);
+}
+
+// Which columns of a shape row a change lay under, and rows written whole.
+TEST(MergeGate, NotesTheColumnsOfShapeRowsAChangeReached) {
+  Gated g;
+  g.change([&](crdt::Transaction& txn) {
+    row_in(*g.doc, kShapesRoot, kTable).set(txn, "x", Any::number(9));
+    row_in(*g.doc, kShapesRoot, kTable).set(txn, "name", Any::string("T"));
+    g.doc->get_or_create_map(kShapesRoot).remove(txn, "slide:0:256:shape:1");
+  });
+  EXPECT_TRUE(g.touched.shape_column_changed(kTable, "x"));
+  EXPECT_TRUE(g.touched.shape_column_changed(kTable, "name"));
+  EXPECT_FALSE(g.touched.shape_column_changed(kTable, "graphicJson"));
+  EXPECT_FALSE(g.touched.shape_column_changed(kTitle, "graphicJson"));  // not touched at all
+  EXPECT_TRUE(g.touched.shape_column_changed("slide:0:256:shape:1", "graphicJson"));
+  EXPECT_EQ(g.touched.whole_shapes, TouchedRows::Keys{"slide:0:256:shape:1"});
+  g.change([&](crdt::Transaction& txn) { write_graphic(*g.doc, txn); });
+  EXPECT_TRUE(g.touched.shape_column_changed(kTable, "graphicJson"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "edit/rows/root_access.h"
 #include "edit/rows/row_values.h"
 #include "edit/schema/deck_schema.h"
+#include "edit/shapes/earlier_reads.h"
 #include "edit/shapes/slide_theme.h"
 #include "edit/snapshot/inherited_frames.h"
 #include "edit/stories/story_reader.h"
@@ -81,6 +82,44 @@ template <typename T>
 T take(T& value, bool in_place) {
   return in_place ? std::move(value) : value;
 }
+
+// An earlier read of a shape tree that a new read of the same rows takes
+// parts from: the graphic payloads of rows whose "graphicJson" no change
+// reached, and the stories no change reached. Each part goes out once (a
+// forged deck may list one row or story twice). The tree must outlive
+// the reads and is left in part moved from.
+class EarlierTree {
+ public:
+  EarlierTree(ShapeRecord& before, const TouchedRows& touched) : touched_(touched) { index(before); }
+  EarlierTree(const EarlierTree&) = delete;
+  EarlierTree& operator=(const EarlierTree&) = delete;
+
+  const EarlierReads& reads() const { return reads_; }
+
+ private:
+  void index(ShapeRecord& record) {
+    if (!touched_.shape_column_changed(record.id, "graphicJson")) graphics_.emplace(record.id, &record.graphic);
+    for (auto& story : record.textStories) {
+      if (!touched_.stories.contains(story.id)) stories_.emplace(story.id, &story);
+    }
+    for (auto& child : record.children) index(child);
+  }
+
+  template <typename Parts>
+  static typename Parts::mapped_type hand_out(Parts& parts, std::string_view id) {
+    auto found = parts.find(id);
+    if (found == parts.end()) return nullptr;
+    auto part = found->second;
+    parts.erase(found);
+    return part;
+  }
+
+  const TouchedRows& touched_;
+  std::unordered_map<std::string_view, std::optional<pptx::GraphicFrameData>*> graphics_;
+  std::unordered_map<std::string_view, pptx::StoryView*> stories_;
+  EarlierReads reads_{[this](std::string_view id) { return hand_out(graphics_, id); },
+                      [this](std::string_view id) { return hand_out(stories_, id); }};
+};
 
 }  // namespace
 
@@ -185,7 +224,9 @@ EditStatus MergeGate::refresh_tree(ShapeRecord& record, ShapeChain& chain, const
     }
   } else {
     ShapeChain ancestors = chain;
-    auto fresh = read_shape_record_tree(roots.shapes, roots.stories, record.id, ancestors, theme, budget, &checked);
+    EarlierTree earlier(record, touched);
+    auto fresh = read_shape_record_tree_again(roots.shapes, roots.stories, record.id, ancestors, theme, budget,
+                                              &checked, earlier.reads());
     if (!fresh) return fresh.error();
     std::vector<ShapeRecord> one;
     one.push_back(std::move(*fresh));
@@ -210,14 +251,24 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
                                                      ShapeReadBudget& budget, CheckedStories& checked) {
   // The slide row is as it was, so its order is; which of its ids have a
   // row may not be. Listed as read_slide_shapes lists them.
+  // With no shape row written or deleted whole, the same ids have rows as
+  // at the last pass: the listing is that of the slide's records.
   std::vector<std::string> listed;
-  std::set<std::string, std::less<>> seen;
-  for (const auto& id : reads.order) {
-    if (roots.shapes.contains(id) && seen.insert(id).second) listed.push_back(id);
-  }
-  // Where each listed shape stood, found before any record moves on.
-  std::vector<std::optional<size_t>> was(listed.size());
-  {
+  std::vector<std::optional<size_t>> was;
+  if (touched.whole_shapes.empty()) {
+    listed.reserve(slide.shapes.size());
+    was.reserve(slide.shapes.size());
+    for (size_t k = 0; k < slide.shapes.size(); ++k) {
+      listed.push_back(slide.shapes[k].id);
+      was.emplace_back(k);
+    }
+  } else {
+    std::set<std::string, std::less<>> seen;
+    for (const auto& id : reads.order) {
+      if (roots.shapes.contains(id) && seen.insert(id).second) listed.push_back(id);
+    }
+    // Where each listed shape stood, found before any record moves on.
+    was.resize(listed.size());
     std::unordered_map<std::string_view, size_t> at;
     for (size_t k = 0; k < slide.shapes.size(); ++k) at.emplace(slide.shapes[k].id, k);
     for (size_t j = 0; j < listed.size(); ++j) {
@@ -236,6 +287,7 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
   tops.reserve(listed.size());
   std::vector<ShapeRecord> fresh;
   std::vector<size_t> fresh_at;
+  std::vector<bool> fresh_reads;  // per fresh record: its reads are new
   auto theme = [&]() -> const pptx::Theme& {
     if (!reads.theme) {
       reads.theme = std::make_shared<const pptx::Theme>(
@@ -267,17 +319,30 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
       continue;
     }
     ShapeChain chain;
-    auto shape = read_shape_record_tree(roots.shapes, roots.stories, id, chain, theme(), budget, &checked);
+    // A row the change reached is read again, taking over from its earlier
+    // record what the change left alone.
+    std::optional<ShapeRecord> before;
+    if (was[j]) before = take(old->shapes[*was[j]], in_place);
+    std::optional<EarlierTree> earlier;
+    if (before) earlier.emplace(*before, touched);
+    auto shape = earlier ? read_shape_record_tree_again(roots.shapes, roots.stories, id, chain, theme(), budget,
+                                                        &checked, earlier->reads())
+                         : read_shape_record_tree(roots.shapes, roots.stories, id, chain, theme(), budget, &checked);
     if (!shape) return shape.error();
+    // A tree of the same ids reads what it read before, which stays noted.
+    const bool same_reads = before && same_tree_ids(*before, *shape);
     fresh_at.push_back(out.shapes.size());
     fresh.push_back(std::move(*shape));
     out.shapes.emplace_back();
-    tops.emplace_back();
+    tops.push_back(same_reads ? std::move(reads.tops[*was[j]]) : ShapeReads());
+    fresh_reads.push_back(!same_reads);
   }
   apply_inherited_frames(fresh, package, slide.sourcePartPath, slide.layoutPartPath);
   for (size_t f = 0; f < fresh.size(); ++f) {
-    tops[fresh_at[f]] = reads_of(fresh[f]);
-    index_reads(slide.id, tops[fresh_at[f]]);
+    if (fresh_reads[f]) {
+      tops[fresh_at[f]] = reads_of(fresh[f]);
+      index_reads(slide.id, tops[fresh_at[f]]);
+    }
     out.shapes[fresh_at[f]] = std::move(fresh[f]);
   }
   reads.tops = std::move(tops);
@@ -299,10 +364,21 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
   auto roots = snapshot_roots(doc);
   if (!roots) return roots.error();
   if (auto failed = check_deck_meta(roots->meta)) return *failed;
-  const auto ids = listed_slide_ids(roots->order, roots->slides);
+  // The listing depends on the order and on which slide rows exist only:
+  // with neither touched, the slides are those of the last pass.
+  const bool same_slides = !touched.order && touched.slides.empty();
+  std::vector<std::string> ids;
+  if (same_slides) {
+    ids.reserve(old->slides.size());
+    for (const auto& slide : old->slides) ids.push_back(slide.id);
+  } else {
+    ids = listed_slide_ids(roots->order, roots->slides);
+  }
   std::unordered_map<std::string_view, size_t> before;
-  before.reserve(old->slides.size());
-  for (size_t i = 0; i < old->slides.size(); ++i) before.emplace(old->slides[i].id, i);
+  if (!same_slides) {
+    before.reserve(old->slides.size());
+    for (size_t i = 0; i < old->slides.size(); ++i) before.emplace(old->slides[i].id, i);
+  }
   count_shape_rows(roots->shapes, touched);
 
   // Per slide: read whole (new, or its row changed), kept, or kept but for
@@ -314,11 +390,15 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
   reached_slides(touched, reached);
   std::vector<bool> carried(old->slides.size(), false);  // kept, whole or in part
   for (size_t i = 0; i < ids.size(); ++i) {
-    auto found = before.find(ids[i]);
-    if (found == before.end() || touched.slides.contains(ids[i])) continue;
-    was[i] = found->second;
+    size_t at = i;
+    if (!same_slides) {
+      auto found = before.find(ids[i]);
+      if (found == before.end() || touched.slides.contains(ids[i])) continue;
+      at = found->second;
+    }
+    was[i] = at;
     plans[i] = reached.contains(ids[i]) ? Plan::Shapes : Plan::Keep;
-    carried[found->second] = true;
+    carried[at] = true;
   }
   // What the slides read whole again or gone read is forgotten before they
   // are read, and what replaces it noted once all passed. A slide read

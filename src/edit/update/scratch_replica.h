@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "crdt/doc/doc.h"
+#include "crdt/model/known_deletions.h"
 #include "edit/error/edit_error.h"
 #include "edit/session/version_counter.h"
 #include "edit/update/merge_gate.h"
@@ -45,6 +46,10 @@ class ScratchReplica {
   // them, and the gate.
   TouchedRows& touched() { return touched_; }
   MergeGate& gate() { return gate_; }
+  // What the peer updates taken so far deleted: while the replica mirrors
+  // the live document, true of both documents, so an update's delete set
+  // is filtered once for the two applies.
+  crdt::KnownDeletions& known_deletions() { return known_deletions_; }
 
   // While a guard lives, the live document's commits are not queued: the
   // caller is applying to the live document what the replica already holds.
@@ -68,6 +73,7 @@ class ScratchReplica {
   uint64_t noting_ = 0;  // the replica's own observer
   TouchedRows touched_;
   MergeGate gate_;
+  crdt::KnownDeletions known_deletions_;
   std::vector<std::string> queued_;
   size_t queued_bytes_ = 0;
   bool muted_ = false;

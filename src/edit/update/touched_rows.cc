@@ -11,7 +11,9 @@ namespace {
 // Nesting below a row is shallow in a deck; a deeper chain is a forged one.
 constexpr int kMaxDepth = 4096;
 
-void note_root(TouchedRows& touched, const crdt::Branch& root, const std::string* key) {
+// `column` is the item right below the row the change lay under, null
+// when the change is the row itself.
+void note_root(TouchedRows& touched, const crdt::Branch& root, const std::string* key, const crdt::Item* column) {
   const std::string_view name = root.root_name;
   TouchedRows::Keys* keys = nullptr;
   if (name == kSlidesRoot) keys = &touched.slides;
@@ -27,13 +29,23 @@ void note_root(TouchedRows& touched, const crdt::Branch& root, const std::string
     return;
   }
   keys->emplace(*key);
+  if (keys != &touched.shapes) return;
+  if (column == nullptr || column->parent_sub == nullptr) {
+    touched.whole_shapes.emplace(*key);
+    return;
+  }
+  auto found = touched.shape_columns.find(*key);
+  if (found == touched.shape_columns.end()) found = touched.shape_columns.emplace(*key, TouchedRows::Keys()).first;
+  found->second.emplace(*column->parent_sub);
 }
 
 void note_item(TouchedRows& touched, const crdt::Item* item) {
+  const crdt::Item* below = nullptr;
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     const crdt::Branch* parent = item->parent;
     if (parent == nullptr) return;  // collected: it lies in a deleted type and changes nothing
-    if (parent->item == nullptr) return note_root(touched, *parent, item->parent_sub);
+    if (parent->item == nullptr) return note_root(touched, *parent, item->parent_sub, below);
+    below = item;
     item = parent->item;
   }
   touched.unknown = true;
@@ -68,6 +80,13 @@ void note_transaction(TouchedRows& touched, const crdt::TransactionEvent& event)
   for (const auto& [client, ranges] : event.delete_set.clients()) {
     for (const crdt::DeleteRange& range : ranges) for_blocks(store, client, range.clock, range.clock + range.len, visit);
   }
+}
+
+bool TouchedRows::shape_column_changed(std::string_view row, std::string_view column) const {
+  if (!shapes.contains(row)) return false;
+  if (whole_shapes.contains(row)) return true;
+  auto found = shape_columns.find(row);
+  return found == shape_columns.end() || found->second.contains(column);
 }
 
 }  // namespace vmq::edit
