@@ -10,7 +10,8 @@ slides, plus the pdftoppm time of the chart pages.
 
 Beside the timing, the visual report: per chart frame, the SSIM (scikit-
 image, grey levels) of our PNG against LibreOffice's page, both cropped to
-the frame's box, written to build/bench/chart_ssim.tsv (lowest first).
+the frame's box, written to build/bench/chart_ssim.tsv (lowest first), and
+the ten lowest frames side by side (ours left) in build/bench/chart_lowest/.
 """
 import shutil
 import statistics
@@ -76,12 +77,12 @@ def peer(path, visible_count, slides, work, startup):
     return pages, seconds
 
 
-def frame_ssim(ours_png, peer_path, frame):
+def frame_crops(ours_png, peer_path, frame):
+    """Our page and LibreOffice's, grey, cropped to the frame's box (None
+    when the peer's page is missing or the box too small to compare)."""
     import io
 
-    import numpy as np
     from PIL import Image
-    from skimage.metrics import structural_similarity
 
     if not peer_path.exists():
         return None
@@ -93,9 +94,29 @@ def frame_ssim(ours_png, peer_path, frame):
            min(int((frame["x"] + frame["w"]) * SCALE), a.width), min(int((frame["y"] + frame["h"]) * SCALE), a.height))
     if box[2] - box[0] < 7 or box[3] - box[1] < 7:
         return None
-    x = np.asarray(a.crop(box), dtype=np.float64)
-    y = np.asarray(b.crop(box), dtype=np.float64)
+    return a.crop(box), b.crop(box)
+
+
+def frame_ssim(crops):
+    import numpy as np
+    from skimage.metrics import structural_similarity
+
+    if crops is None:
+        return None
+    x = np.asarray(crops[0], dtype=np.float64)
+    y = np.asarray(crops[1], dtype=np.float64)
     return float(structural_similarity(x, y, data_range=255))
+
+
+def side_by_side(crops, path):
+    """Ours on the left, LibreOffice's on the right, for looking at."""
+    from PIL import Image
+
+    ours_crop, peer_crop = crops
+    both = Image.new("L", (ours_crop.width * 2 + 8, ours_crop.height), 128)
+    both.paste(ours_crop, (0, 0))
+    both.paste(peer_crop, (ours_crop.width + 8, 0))
+    both.save(path)
 
 
 def rows(ctx):
@@ -126,16 +147,24 @@ def rows(ctx):
             try:
                 for i, _, frames, png, _ in slides:
                     for n, frame in enumerate(frames):
-                        value = frame_ssim(png, pages.get(i, Path("/nonexistent")), frame)
-                        report.append((value, path.name, i, n, frame["label"]))
+                        crops = frame_crops(png, pages.get(i, Path("/nonexistent")), frame)
+                        report.append((frame_ssim(crops), path.name, i, n, frame["label"], crops))
             except ImportError:
                 report = []
         report.sort(key=lambda r: (r[0] is None, r[0] if r[0] is not None else 0))
         if report:
             with table.open("w") as f:
                 f.write("ssim\tdeck\tslide\tframe\tlabel\n")
-                for value, deck, i, n, label in report:
+                for value, deck, i, n, label, _ in report:
                     f.write(f"{'' if value is None else f'{value:.4f}'}\t{deck}\t{i}\t{n}\t{label}\n")
+            # The ten lowest frames side by side, beside the table.
+            lowest = table.parent / "chart_lowest"
+            shutil.rmtree(lowest, ignore_errors=True)
+            lowest.mkdir()
+            for rank, (value, deck, i, n, _, crops) in enumerate(r for r in report if r[0] is not None):
+                if rank == 10:
+                    break
+                side_by_side(crops, lowest / f"{rank:02d}_{Path(deck).stem[:40]}_{i}_{n}.png")
         for key, name in (("all", "chart slides to PNG (corpus)"), ("focus", f"chart slides to PNG ({FOCUS})")):
             ours_s, peer_s, count = totals[key]
             if not count:
@@ -145,7 +174,7 @@ def rows(ctx):
                    "note": f"per chart slide, {count} slides; goal at least 20x"}
         values = [r[0] for r in report if r[0] is not None]
         if values:
-            worst = ", ".join(f"{d}#{i}.{n} {v:.2f}" for v, d, i, n, _ in report[:5] if v is not None)
+            worst = ", ".join(f"{d}#{i}.{n} {v:.2f}" for v, d, i, n, _, _ in report[:5] if v is not None)
             yield {"benchmark": "chart frames SSIM vs LibreOffice", "ours": statistics.median(values),
                    "peer": "", "peer_value": None, "unit": "median",
                    "note": f"{len(values)} frames, lowest {worst}; table {table}"}

@@ -1,11 +1,14 @@
 #include "json/writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "json/detail/text_block.h"
 
 namespace vmq::json {
 
@@ -128,6 +131,124 @@ bool short_decimal(double v, char* digits, int& len, int& exponent) {
   return false;
 }
 
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10,
+                             1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
+constexpr uint64_t kPow10Int[] = {1,
+                                  10,
+                                  100,
+                                  1000,
+                                  10000,
+                                  100000,
+                                  1000000,
+                                  10000000,
+                                  100000000,
+                                  1000000000,
+                                  10000000000,
+                                  100000000000,
+                                  1000000000000,
+                                  10000000000000,
+                                  100000000000000,
+                                  1000000000000000,
+                                  10000000000000000,
+                                  100000000000000000,
+                                  1000000000000000000,
+                                  10000000000000000000ULL};
+
+// Divides out the trailing decimal zeros of m (below 10^16); returns how
+// many there were. Each step is a multiply and a select, no branch on data.
+inline int strip_zeros(uint64_t& m) {
+  int zeros = 0;
+  for (int step : {8, 4, 2, 1}) {
+    const uint64_t q = m / kPow10Int[step];
+    const bool exact = q * kPow10Int[step] == m;
+    m = exact ? q : m;
+    zeros += exact ? step : 0;
+  }
+  return zeros;
+}
+
+// The eight decimal digits of v < 10^8, leading zeros included, as the
+// bytes of a word in text order (little-endian: the first digit lowest).
+inline uint64_t eight_digits(uint64_t v) {
+  const uint64_t high = v / 10000;
+  const uint64_t low = v - high * 10000;
+  auto pair = [](uint64_t two) {
+    uint16_t digits;
+    std::memcpy(&digits, detail::kDigitPairs + two * 2, 2);
+    return uint64_t{digits};
+  };
+  return pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 | pair(low % 100) << 48;
+}
+
+constexpr uint64_t kZeroDigits = 0x3030303030303030ULL;
+
+// The fixed form of a value a in [1e-5, 1e7) that is not whole and has at
+// most eight fraction digits in its shortest form (most model numbers: 0.5,
+// 12.25, 1234.625), at p; nullptr otherwise. Scaled by 10^8, such a value
+// lies within 0.2 of an integer m that reads back as a, m being its
+// shortest decimal followed by zeros (see short_fixed). The digits are made
+// as two words and stored whole, with no branch on their count: the caller
+// leaves 32 bytes of room.
+char* eight_fraction_digits(double a, char* p) {
+  const auto m = static_cast<uint64_t>(static_cast<int64_t>(a * 1e8 + 0.5));
+  if (static_cast<double>(m) / 1e8 != a) return nullptr;
+  const auto whole = static_cast<uint64_t>(static_cast<int64_t>(a));
+  const uint64_t fraction = m - whole * 100000000;
+  // Never true for a value read back above; kept as a guard.
+  if (m < whole * 100000000 || fraction >= 100000000 || fraction == 0) return nullptr;
+  const int length = whole == 0 ? 1 : detail::decimal_length(whole);  // "0." below 1
+  const uint64_t whole_digits = eight_digits(whole) >> (8 * (8 - length));
+  std::memcpy(p, &whole_digits, 8);
+  p += length;
+  *p++ = '.';
+  const uint64_t fraction_digits = eight_digits(fraction);
+  std::memcpy(p, &fraction_digits, 8);
+  // The trailing zero digits stand in the top bytes of the word.
+  return p + 8 - (__builtin_clzll(fraction_digits ^ kZeroDigits) >> 3);
+}
+
+// The fixed form of a value a in [1e-5, 1e15) that is not whole, when it is
+// m / 10^k exactly as a double for an integer m below 10^15 (most model
+// numbers: 0.5, 12.25, 1234.625): the integer part, the point and the k
+// fraction digits, at p. Returns the end, or nullptr to leave the value to
+// the general formatter.
+//
+// The value is scaled once, by the largest power K keeping it below 10^15:
+// the product then lies within 0.2 of the exact a * 10^K, itself within
+// 0.12 of m * 10^(K-k) for the shortest such decimal, so the nearest
+// integer is m followed by K-k zeros. Whether it reads back as a decides;
+// a decimal that does is the shortest one (see short_decimal).
+char* short_fixed(double a, char* p) {
+  // The decimal exponent estimated from the binary one (log10(2) is just
+  // above 1233 / 4096): never above the true one and at most one below it,
+  // so one step down of the scale corrects it.
+  uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int binary_exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;  // a is normal
+  int k = 14 - ((binary_exponent * 1233) >> 12);
+  double scaled = a * kPow10[k];
+  if (scaled >= 1e15) scaled = a * kPow10[--k];
+  uint64_t m = static_cast<uint64_t>(static_cast<int64_t>(scaled + 0.5));
+  if (static_cast<double>(m) / kPow10[k] != a) return nullptr;
+  k -= strip_zeros(m);
+  const auto whole = static_cast<uint64_t>(static_cast<int64_t>(a));
+  const uint64_t scale = kPow10Int[k];
+  // Never false for a value read back above; kept as a guard.
+  if (k <= 0 || m < whole * scale || m - whole * scale >= scale) return nullptr;
+  uint64_t fraction = m - whole * scale;
+  p = detail::put_decimal(p, whole);
+  *p++ = '.';
+  char* end = p + k;
+  char* q = end;
+  while (q - p >= 2) {
+    q -= 2;
+    std::memcpy(q, detail::kDigitPairs + (fraction % 100) * 2, 2);
+    fraction /= 100;
+  }
+  if (q > p) *--q = static_cast<char>('0' + fraction);
+  return end;
+}
+
 }  // namespace
 
 size_t append_f64(double value, char* out) {
@@ -142,12 +263,23 @@ size_t append_f64(double value, char* out) {
     return static_cast<size_t>(p - out) + 3;
   }
   const double magnitude = std::fabs(value);
-  // Whole numbers (most coordinates and sizes) below 10^15: their digits
-  // and ".0", as the general path below would give.
-  if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
-    p = std::to_chars(p, p + 20, static_cast<uint64_t>(magnitude)).ptr;
-    std::memcpy(p, ".0", 2);
-    return static_cast<size_t>(p - out) + 2;
+  if (magnitude < 1e15) {
+    // Whole numbers (most coordinates and sizes): their digits and ".0", as
+    // the general path below would give.
+    const auto whole = static_cast<uint64_t>(static_cast<int64_t>(magnitude));
+    if (static_cast<double>(whole) == magnitude) {
+      p = detail::put_decimal(p, whole);
+      std::memcpy(p, ".0", 2);
+      return static_cast<size_t>(p - out) + 2;
+    }
+    if (magnitude >= 1e-5) {
+      if constexpr (std::endian::native == std::endian::little) {
+        if (magnitude < 1e7) {
+          if (char* end = eight_fraction_digits(magnitude, p)) return static_cast<size_t>(end - out);
+        }
+      }
+      if (char* end = short_fixed(magnitude, p)) return static_cast<size_t>(end - out);
+    }
   }
   char digits[24];
   int len = 0;
@@ -218,22 +350,28 @@ Writer::Writer(std::string& out, Staged) : out_(&out), staged_(true) {}
 Writer::Writer(std::string& out, Deferred) : out_(&out), staged_(true), deferred_(true) {}
 
 void Writer::grow(size_t n) {
-  size_t used = static_cast<size_t>(cur_ - begin_);
-  size_t capacity = static_cast<size_t>(end_ - begin_);
-  size_t want = std::max(capacity * 2, used + n + 4096);
-  char* block = static_cast<char*>(std::realloc(begin_, want));
-  if (!block) {
+  const size_t used = static_cast<size_t>(cur_ - begin_);
+  const size_t capacity = static_cast<size_t>(end_ - begin_);
+  detail::TextBlock block{begin_, capacity, mapped_};
+  if (!detail::grow_text_block(block, used, std::max(capacity * 2, used + n + 4096))) {
     // Out of memory fails as a container would, never ending the process.
     // The text is given up here, so that the destructor finishes nothing.
-    std::free(begin_);
-    begin_ = cur_ = end_ = nullptr;
+    release_block();
     staged_ = false;
     ok_ = false;
     throw std::bad_alloc();
   }
-  begin_ = block;
-  cur_ = block + used;
-  end_ = block + want;
+  begin_ = block.data;
+  cur_ = begin_ + used;
+  end_ = begin_ + block.capacity;
+  mapped_ = block.mapped;
+}
+
+void Writer::release_block() {
+  detail::TextBlock block{begin_, static_cast<size_t>(end_ - begin_), mapped_};
+  detail::free_text_block(block);
+  begin_ = cur_ = end_ = nullptr;
+  mapped_ = false;
 }
 
 namespace {
@@ -257,8 +395,7 @@ void Writer::finish() {
   } else if (begin_) {
     out_->append(begin_, static_cast<size_t>(cur_ - begin_));
   }
-  std::free(begin_);
-  begin_ = cur_ = end_ = nullptr;
+  release_block();
 }
 
 void Writer::finish_deferred() {
@@ -303,7 +440,7 @@ bool Writer::put_escaped_staged(std::string_view s) {
   char* p = room(n * 6 + 2);
   *p++ = '"';
   size_t i = plain_prefix(data, n);
-  copy_small(p, data, i);
+  detail::copy_small(p, data, i);
   p += i;
   for (; i < n; ++i) {
     unsigned char c = static_cast<unsigned char>(data[i]);
@@ -395,13 +532,8 @@ bool Writer::u64_slow(uint64_t v) {
   return put(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
-bool Writer::f64(double v) {
+bool Writer::f64_slow(double v) {
   if (!before_value()) return false;
-  if (staged_) {
-    char* p = room(40);
-    cur_ = p + append_f64(v, p);
-    return true;
-  }
   char buf[40];
   return put(std::string_view(buf, append_f64(v, buf)));
 }

@@ -16,6 +16,121 @@
 
 namespace vmq::json {
 
+// Byte-level pieces of the writer and the number formatter.
+namespace detail {
+
+template <typename W>
+[[gnu::always_inline]] inline void copy_pair(char* dst, const char* src, size_t n) {
+  W a, b;
+  __builtin_memcpy(&a, src, sizeof(W));
+  __builtin_memcpy(&b, src + n - sizeof(W), sizeof(W));
+  __builtin_memcpy(dst, &a, sizeof(W));
+  __builtin_memcpy(dst + n - sizeof(W), &b, sizeof(W));
+}
+
+// memcpy without a library call for the short pieces that dominate.
+// Two overlapping loads and stores of one width cover every length in a
+// size class, so no byte loop and no call for n <= 16.
+[[gnu::always_inline]] inline void copy_small(char* dst, const char* src, size_t n) {
+  if (n >= 8) {
+    if (n > 16) {
+      __builtin_memcpy(dst, src, n);
+      return;
+    }
+    copy_pair<uint64_t>(dst, src, n);
+  } else if (n >= 4) {
+    copy_pair<uint32_t>(dst, src, n);
+  } else if (n >= 2) {
+    copy_pair<uint16_t>(dst, src, n);
+  } else if (n == 1) {
+    *dst = *src;
+  }
+}
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Whether any byte of the word needs an escape in a JSON string (a
+// control byte, '"' or '\\'); exact for the word as a whole.
+template <typename W>
+[[gnu::always_inline]] inline bool word_needs_escape(W x) {
+  constexpr W ones = static_cast<W>(~W{0}) / 0xFF;
+  constexpr W highs = static_cast<W>(ones * 0x80);
+  const W quote = x ^ static_cast<W>(ones * '"');
+  const W slash = x ^ static_cast<W>(ones * '\\');
+  const W low = static_cast<W>(x - ones * 0x20) & static_cast<W>(~x);
+  const W quotes = static_cast<W>(quote - ones) & static_cast<W>(~quote);
+  const W slashes = static_cast<W>(slash - ones) & static_cast<W>(~slash);
+  return ((low | quotes | slashes) & highs) != 0;
+}
+
+// Copies a string of 2 to 16 bytes to dst with two overlapping words of
+// one width, unless a byte needs an escape; false then, and nothing is
+// written.
+template <typename W>
+[[gnu::always_inline]] inline bool copy_plain_pair(char* dst, const char* src, size_t n) {
+  W a, b;
+  __builtin_memcpy(&a, src, sizeof(W));
+  __builtin_memcpy(&b, src + n - sizeof(W), sizeof(W));
+  if (word_needs_escape<W>(a) || word_needs_escape<W>(b)) return false;
+  __builtin_memcpy(dst, &a, sizeof(W));
+  __builtin_memcpy(dst + n - sizeof(W), &b, sizeof(W));
+  return true;
+}
+
+// The number of decimal digits of v, from its bit width (log10(2) is just
+// above 1233 / 4096) and one comparison.
+[[gnu::always_inline]] inline int decimal_length(uint64_t v) {
+  static constexpr uint64_t kPowers[] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000,
+                                         10000000000000000,
+                                         100000000000000000,
+                                         1000000000000000000,
+                                         10000000000000000000ULL};
+  const int below = ((64 - __builtin_clzll(v | 1)) * 1233) >> 12;
+  return below + (v >= kPowers[below] ? 1 : 0);
+}
+
+// The decimal digits of v at p (room for 20); returns their end. Digits
+// are stored two at a time from the back, straight to their places (a
+// scratch copy would be read back wider than it was stored, which stalls).
+[[gnu::always_inline]] inline char* put_decimal(char* p, uint64_t v) {
+  if (v < 10) {
+    *p = static_cast<char>('0' + v);
+    return p + 1;
+  }
+  char* const end = p + decimal_length(v);
+  char* q = end;
+  while (v >= 100) {
+    q -= 2;
+    __builtin_memcpy(q, kDigitPairs + (v % 100) * 2, 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    __builtin_memcpy(q - 2, kDigitPairs + v * 2, 2);
+  } else {
+    q[-1] = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+}  // namespace detail
+
 // Receives the pieces of the text; returns false to refuse a piece whole.
 class ByteSink {
  public:
@@ -108,7 +223,7 @@ class Writer {
     if (!first_) *p++ = ',';
     first_ = false;
     *p++ = '"';
-    copy_small(p, k.data(), k.size());
+    detail::copy_small(p, k.data(), k.size());
     p += k.size();
     *p++ = '"';
     *p++ = ':';
@@ -145,21 +260,29 @@ class Writer {
         *p++ = '-';
         magnitude = 0 - magnitude;  // also right for the most negative value
       }
-      cur_ = put_decimal(p, magnitude);
+      cur_ = detail::put_decimal(p, magnitude);
       return true;
     }
     return i64_slow(v);
   }
   bool u64(uint64_t v) {
     if (staged_ && before_value()) {
-      cur_ = put_decimal(room(24), v);
+      cur_ = detail::put_decimal(room(24), v);
       return true;
     }
     return u64_slow(v);
   }
-  bool f64(double v);
+  bool f64(double v) {
+    if (staged_ && before_value()) {
+      char* p = room(40);
+      cur_ = p + append_f64(v, p);
+      return true;
+    }
+    return f64_slow(v);
+  }
   bool string(std::string_view s) {
     if (!before_value()) return false;
+    if (staged_ && put_short_plain(s)) return true;
     return staged_ ? put_escaped_staged(s) : put_escaped(s);
   }
   // A string known to need no escape (tag and variant names).
@@ -167,7 +290,7 @@ class Writer {
     if (!staged_ || !before_value()) return string(s);
     char* p = room(s.size() + 2);
     *p++ = '"';
-    copy_small(p, s.data(), s.size());
+    detail::copy_small(p, s.data(), s.size());
     p += s.size();
     *p++ = '"';
     cur_ = p;
@@ -199,72 +322,17 @@ class Writer {
   bool base64_string(std::string_view bytes, Base64Encode encode);
 
  private:
-  // The decimal digits of v at p (room for 20); returns their end. Digits
-  // are made two at a time from the back into a scratch word pair, then
-  // stored with one fixed-size copy.
-  [[gnu::always_inline]] static char* put_decimal(char* p, uint64_t v) {
-    if (v < 10) {
-      *p = static_cast<char>('0' + v);
-      return p + 1;
-    }
-    char scratch[20];
-    char* q = scratch + 20;
-    while (v >= 100) {
-      q -= 2;
-      __builtin_memcpy(q, kDigitPairs + (v % 100) * 2, 2);
-      v /= 100;
-    }
-    if (v >= 10) {
-      q -= 2;
-      __builtin_memcpy(q, kDigitPairs + v * 2, 2);
-    } else {
-      *--q = static_cast<char>('0' + v);
-    }
-    size_t n = static_cast<size_t>(scratch + 20 - q);
-    copy_small(p, q, n);
-    return p + n;
-  }
-  static constexpr char kDigitPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-
   // Room for n more bytes in the staged window.
   char* room(size_t n) {
     if (static_cast<size_t>(end_ - cur_) < n) grow(n);
     return cur_;
   }
   void grow(size_t n);
-  // memcpy without a library call for the short pieces that dominate.
-  // Two overlapping loads and stores of one width cover every length in a
-  // size class, so no byte loop and no call for n <= 16.
-  [[gnu::always_inline]] static void copy_small(char* dst, const char* src, size_t n) {
-    if (n >= 8) {
-      if (n > 16) {
-        __builtin_memcpy(dst, src, n);
-        return;
-      }
-      copy_pair<uint64_t>(dst, src, n);
-    } else if (n >= 4) {
-      copy_pair<uint32_t>(dst, src, n);
-    } else if (n >= 2) {
-      copy_pair<uint16_t>(dst, src, n);
-    } else if (n == 1) {
-      *dst = *src;
-    }
-  }
-  template <typename W>
-  [[gnu::always_inline]] static void copy_pair(char* dst, const char* src, size_t n) {
-    W a, b;
-    __builtin_memcpy(&a, src, sizeof(W));
-    __builtin_memcpy(&b, src + n - sizeof(W), sizeof(W));
-    __builtin_memcpy(dst, &a, sizeof(W));
-    __builtin_memcpy(dst + n - sizeof(W), &b, sizeof(W));
-  }
+  void release_block();
   bool put(std::string_view piece) {
     if (staged_) {
       char* p = room(piece.size());
-      copy_small(p, piece.data(), piece.size());
+      detail::copy_small(p, piece.data(), piece.size());
       cur_ = p + piece.size();
       return true;
     }
@@ -298,6 +366,7 @@ class Writer {
   }
   bool i64_slow(int64_t v);
   bool u64_slow(uint64_t v);
+  bool f64_slow(double v);
   // Brackets: the staged form inline (every record and list pays these), the
   // others out of line.
   [[gnu::always_inline]] bool open(char bracket) {
@@ -315,6 +384,21 @@ class Writer {
     ++cur_;
     --depth_;
     first_ = (outer_bits_ >> depth_) & 1;
+    return true;
+  }
+  // Most strings are short and need no escape: scanned and copied in the
+  // same two overlapping words. False, with nothing written, for any other.
+  [[gnu::always_inline]] bool put_short_plain(std::string_view s) {
+    const size_t n = s.size();
+    if (n - 2 > 14) return false;  // 2 to 16 bytes
+    char* p = room(n + 2);
+    const bool copied = n >= 8   ? detail::copy_plain_pair<uint64_t>(p + 1, s.data(), n)
+                        : n >= 4 ? detail::copy_plain_pair<uint32_t>(p + 1, s.data(), n)
+                                 : detail::copy_plain_pair<uint16_t>(p + 1, s.data(), n);
+    if (!copied) return false;
+    p[0] = '"';
+    p[n + 1] = '"';
+    cur_ = p + n + 2;
     return true;
   }
   bool open_slow(char bracket);
@@ -336,11 +420,12 @@ class Writer {
   ByteSink* sink_ = nullptr;
   std::string* out_ = nullptr;
   bool staged_ = false;
-  // Staged mode writes into a malloc'd block (grown with realloc, which
-  // avoids copying large blocks) appended to *out_ by finish().
+  // Staged mode writes into a block of its own (json/detail/text_block.h)
+  // appended to *out_ by finish().
   char* begin_ = nullptr;
   char* cur_ = nullptr;  // [cur_, end_) is free space
   char* end_ = nullptr;
+  bool mapped_ = false;
   bool ok_ = true;
   bool after_key_ = false;
   bool first_ = true;  // no entry yet in the innermost open container

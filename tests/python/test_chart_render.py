@@ -15,7 +15,7 @@ vmq = pytest.importorskip("_velmarquinth_pptx")
 import chart_decks as cd  # noqa: E402
 from conftest import corpus_decks  # noqa: E402
 from lxml import etree  # noqa: E402
-from pptx.chart.data import BubbleChartData, CategoryChartData  # noqa: E402
+from pptx.chart.data import BubbleChartData, CategoryChartData, XyChartData  # noqa: E402
 from pptx.enum.chart import XL_CHART_TYPE as T  # noqa: E402
 from scene_decks import installed_faces  # noqa: E402
 
@@ -325,6 +325,76 @@ def number_format_label(code):
 def test_data_label_number_formats(code, value, text):
     data = deck(T.COLUMN_CLUSTERED, cat(["x"], ("A", (value,))), number_format_label(code))
     assert texts(children(data))[-1] == text
+
+
+def tick_labels_off(axis):
+    def edit(space):
+        cd.set_val(cd.first(space, f"c:chart/c:plotArea/c:{axis}/c:tickLblPos"), "none")
+    return edit
+
+
+def text_size(hundredths):
+    def edit(space):
+        cd.first(space, "c:txPr/a:p/a:pPr/a:defRPr").set("sz", str(hundredths))
+    return edit
+
+
+QUARTERS = cat(["Q1", "Q2", "Q3"], ("A", (10, 20, 35)))
+
+
+@pytest.mark.parametrize("axis,shown", [("catAx", ["40", "30", "20", "10", "0"]), ("valAx", ["Q1", "Q2", "Q3"])])
+def test_switched_off_tick_labels(axis, shown):
+    kids = children(deck(T.COLUMN_CLUSTERED, QUARTERS, tick_labels_off(axis)))
+    assert texts(kids) == shown
+    # The gridlines stay either way.
+    assert len([k for k in kids if is_gridline(k)]) == 5
+
+
+def test_crowded_value_ticks_keep_round_multiples():
+    # 40 pt labels over a 3-inch frame: every other tick of 0..40 by 10.
+    data = cd.deck_with_charts((T.COLUMN_CLUSTERED, QUARTERS, text_size(4000)))
+    kids = children(data)
+    assert texts(kids)[:3] == ["40", "20", "0"]
+    assert len([k for k in kids if is_gridline(k)]) == 3
+
+
+def test_crowded_scatter_x_labels_keep_round_multiples():
+    data = XyChartData()
+    series = data.add_series("S")
+    for x, y in ((0.7, 2.7), (1.8, 3.2), (2.6, 0.8)):
+        series.add_data_point(x, y)
+    kids = children(cd.deck_with_charts((T.XY_SCATTER_LINES, data, None)))
+    boxes = [k for k in kids if k["kind"] == "textBox" and k["paragraphs"][0]["align"] == "center"]
+    lines = sorted((k["lines"][0]["x"], k["lines"][0]["x"] + k["lines"][0]["width"]) for k in boxes)
+    assert len(lines) >= 3
+    assert all(a[1] <= b[0] for a, b in zip(lines, lines[1:]))
+
+
+def rotated_extent(k):
+    """Half the height of a text box's bounds once turned 45 degrees."""
+    return (k["w"] + k["h"]) / 2 * 0.7071
+
+
+def test_long_category_labels_turn_and_take_room_below():
+    names = [f"Region number {i}" for i in range(12)]
+    (chart,) = charts(deck(T.COLUMN_CLUSTERED, cat(names, ("A", tuple(range(12))))))
+    labels = [k for k in chart["primitives"] if k["kind"] == "textBox" and texts([k])[0].startswith("Region")]
+    assert [texts([k])[0] for k in labels] == names
+    assert all(k["transform"]["rotationDeg"] == -45 for k in labels)
+    bottom = chart["y"] + chart["h"]
+    assert all(k["y"] + k["h"] / 2 + rotated_extent(k) <= bottom + 1 for k in labels)
+    centres = [k["x"] + k["w"] / 2 + 0.7071 * k["w"] / 2 for k in labels]
+    assert all(b > a for a, b in zip(centres, centres[1:]))
+
+
+@pytest.mark.parametrize("chart_type", [T.COLUMN_CLUSTERED, T.LINE])
+def test_many_short_category_labels_are_thinned(chart_type):
+    names = [f"c{i}" for i in range(300)]
+    kids = children(deck(chart_type, cat(names, ("A", tuple(i % 7 for i in range(300))))))
+    labels = [k for k in kids if k["kind"] == "textBox" and texts([k])[0].startswith("c")]
+    drawn = [int(texts([k])[0][1:]) for k in labels]
+    stride = drawn[1] - drawn[0]
+    assert stride > 1 and drawn == list(range(0, 300, stride))
 
 
 def test_sixty_thousand_categories_spend_the_slide_budget():

@@ -1,6 +1,7 @@
 // The staged writer's own digit and escape paths against plain references:
-// integers at every digit-count boundary, and short strings with a byte that
-// needs escaping at every position of every short length.
+// integers at every digit-count boundary, short strings with a byte that
+// needs escaping at every position of every short length, and texts past
+// the size from which the staged block is a mapping.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "json/codec.h"
+#include "json/describe.h"
 #include "json/writer.h"
 
 namespace vmq::json {
@@ -81,6 +83,21 @@ TEST(StagedStrings, ShortStringsEscapeLikeTheReference) {
     }
     EXPECT_EQ(to_json(std::string(n, 'y')), reference_escaped(std::string(n, 'y')));
   }
+}
+
+// A staged text past the size from which its block is a mapping of its own
+// keeps every byte written before and after the block changes kind.
+TEST(StagedBlock, TextsPastTheMappedSizeKeepEveryByte) {
+  std::vector<std::string> items;
+  for (int i = 0; i < 5000; ++i) items.push_back(std::string(8000, static_cast<char>('a' + i % 26)) + std::to_string(i));
+  std::string direct;
+  Writer w(direct);
+  Codec<std::vector<std::string>>::write(w, items);
+  std::string staged = "[";
+  append_json(staged, items);
+  ASSERT_GT(direct.size(), size_t{32} << 20);
+  EXPECT_EQ(staged.size(), direct.size() + 1);
+  EXPECT_TRUE(staged.compare(1, std::string::npos, direct) == 0);
 }
 
 }  // namespace

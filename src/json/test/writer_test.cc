@@ -204,5 +204,55 @@ TEST(FloatForm, MatchesTheShortestDigitsOfToChars) {
   }
 }
 
+// The whole text, not only its digits: the shortest digits of to_chars laid
+// out plainly for decimal exponents -5 to 15 (".0" when whole), else as
+// d.ddde-x. Values are drawn where the fixed-point fast paths work: short
+// decimals at every scale, near powers of ten, either sign.
+std::string reference_layout(double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+  auto [digits, exponent] = digits_of(std::string(buf, r.ptr));
+  std::string out = std::signbit(v) ? "-" : "";
+  const int len = static_cast<int>(digits.size());
+  if (exponent < -5 || exponent > 15) {
+    out += digits.substr(0, 1);
+    if (len > 1) out += "." + digits.substr(1);
+    return out + "e" + std::to_string(exponent);
+  }
+  if (exponent < 0) return out + "0." + std::string(-exponent - 1, '0') + digits;
+  if (exponent >= len - 1) return out + digits + std::string(exponent + 1 - len, '0') + ".0";
+  return out + digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+}
+
+TEST(FloatForm, LaysOutLikeTheReference) {
+  uint64_t state = 0x2545F4914F6CDD1DULL;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  static constexpr double kPow10[] = {1,    10,   100,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                      1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
+  for (int i = 0; i < 300000; ++i) {
+    double v;
+    switch (i % 4) {
+      case 0: v = static_cast<double>(next() % 100000000) / kPow10[next() % 21]; break;
+      case 1: v = static_cast<double>(next() % 1000000000000000ULL) / kPow10[next() % 21]; break;
+      case 2: v = std::nextafter(kPow10[next() % 21] / kPow10[next() % 21], (next() & 1) ? 0.0 : 1e300); break;
+      default: {
+        uint64_t bits = next();
+        std::memcpy(&v, &bits, 8);
+        if (!std::isfinite(v) || v == 0) continue;
+      }
+    }
+    if (next() & 1) v = -v;
+    ASSERT_EQ(format_f64(v), reference_layout(v)) << i;
+  }
+  for (double v : {1e-5, 0.1, 0.5, 9.5, 99.99, 1e14 + 0.5, 999999999999999.9, 0.00001234, 123456.789e-9}) {
+    EXPECT_EQ(format_f64(v), reference_layout(v)) << v;
+  }
+}
+
 }  // namespace
 }  // namespace vmq::json

@@ -43,12 +43,7 @@ int main(int argc, char** argv) {
   const double write_seconds = best_seconds(rounds, [&] {
     text.clear();
     text.shrink_to_fit();
-    text += "[";
-    for (size_t i = 0; i < charts.size(); ++i) {
-      if (i) text += ",";
-      vmq::pptx::write_chart_part(charts[i], text);
-    }
-    text += "]";
+    vmq::pptx::write_chart_parts(charts, text);
   });
   bool ok = true;
   const double read_seconds = best_seconds(rounds, [&] {

@@ -24,7 +24,12 @@ std::string reread(const std::string& text) {
     if (i) out += ",";
     write_chart_part((*parts)[i], out);
   }
-  return out + "]";
+  out += "]";
+  // The list writer gives the same text as its parts written in turn.
+  std::string list;
+  write_chart_parts(*parts, list);
+  EXPECT_EQ(list, out);
+  return out;
 }
 
 TEST(ChartPartJson, Parts) {

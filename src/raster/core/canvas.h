@@ -34,6 +34,10 @@ class Canvas {
   // All pixels transparent black; null surface when it could not be made.
   Canvas(int width, int height) : surface_(make_surface(CAIRO_FORMAT_ARGB32, width, height)) {}
   explicit Canvas(SurfacePtr surface) : surface_(std::move(surface)) {}
+  // A surface standing for the region of a larger canvas whose top-left
+  // corner is at (origin_x, origin_y) there.
+  Canvas(SurfacePtr surface, int origin_x, int origin_y)
+      : surface_(std::move(surface)), origin_x_(origin_x), origin_y_(origin_y) {}
 
   bool ok() const { return surface_ != nullptr; }
   cairo_surface_t* surface() const { return surface_.get(); }
@@ -42,6 +46,16 @@ class Canvas {
   int stride() const { return cairo_image_surface_get_stride(surface_.get()); }
   // Raw pixel bytes; callers flush/mark around direct access.
   uint8_t* data() const { return cairo_image_surface_get_data(surface_.get()); }
+  int origin_x() const { return origin_x_; }
+  int origin_y() const { return origin_y_; }
+
+  // For a mask: canvas pixels [x0, x1) x [y0, y1) where it is known to be
+  // 255 throughout (empty when nothing is known).
+  struct FullBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  const FullBox& full() const { return full_; }
+  void set_full(const FullBox& box) { full_ = box; }
 
   // The premultiplied pixel at (x, y) as R, G, B, A.
   void pixel_rgba(int x, int y, uint8_t out[4]) const;
@@ -50,9 +64,12 @@ class Canvas {
 
  private:
   SurfacePtr surface_;
+  int origin_x_ = 0, origin_y_ = 0;
+  FullBox full_;
 };
 
-// A shared, immutable A8 mask the size of the canvas.
+// A shared, immutable A8 mask over a region of the canvas (its origin);
+// outside the region the mask is 0, so nothing there shows.
 using ClipMask = std::shared_ptr<const Canvas>;
 
 // Writes the premultiplied pixel of a straight colour in Cairo's word order.

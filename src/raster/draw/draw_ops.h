@@ -22,8 +22,8 @@ RasterStatus fill_path(cairo_surface_t* target, const RasterPath& path, const Ra
 RasterStatus stroke_path(cairo_surface_t* target, const RasterPath& path, const PreparedStroke& stroke,
                          const Transform& m, const ClipMask& mask);
 
-// A mask of the canvas's size with the path filled at full coverage under
-// `m`, times the incoming mask. Nullopt when nothing can show (a path that
+// A mask with the path filled at full coverage under `m`, times the incoming
+// mask, over the part of the canvas where both can be above 0. Nullopt when nothing can show (a path that
 // is not finite there, or bounds wholly off the canvas).
 RasterResult<std::optional<ClipMask>> build_clip_mask(int width, int height, const ClipMask& incoming,
                                                       const RasterPath& path, const Transform& m);
@@ -32,8 +32,18 @@ RasterResult<std::optional<ClipMask>> build_clip_mask(int width, int height, con
 RasterResult<std::optional<ClipMask>> build_rect_clip_mask(int width, int height, const ClipMask& incoming, float x,
                                                            float y, float w, float h, const Transform& m);
 
-// Multiplies every byte of `mask` by the byte of `other` at the same place.
-void multiply_masks(cairo_surface_t* mask, cairo_surface_t* other);
+// Multiplies every byte of `mask` by the byte of `other` at the same canvas
+// place, `other` starting (dx, dy) pixels right of and below `mask`'s
+// origin; bytes of `mask` outside `other` become 0.
+void multiply_masks(cairo_surface_t* mask, cairo_surface_t* other, int dx = 0, int dy = 0);
+
+// Whether drawing that touches only the device box (x0, y0)-(x1, y1) needs
+// `mask` at all: not when the mask is 255 over every pixel the box meets,
+// since a full mask byte changes nothing.
+bool mask_needed(const ClipMask& mask, double x0, double y0, double x1, double y1);
+
+// Masks `cr`'s current source through `mask` placed at its canvas origin.
+void paint_through_mask(cairo_t* cr, const Canvas& mask);
 
 // Draws `source` with its top-left at (x, y), pixel for pixel, source-over,
 // through the mask.

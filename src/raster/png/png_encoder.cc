@@ -164,13 +164,23 @@ RasterResult<std::vector<uint8_t>> encode_png(const PixelSource& source) {
     std::vector<uint8_t> compressed;
     Deflater deflater;
     if (!deflater.open()) return RasterError::out_of_memory();
+    // A row equal to the one above straightens to the same bytes, so Up
+    // filters it to zeros, the first candidate and a zero sum: taken at once
+    // without straightening or trying the others.
+    std::vector<uint8_t> repeated(row_bytes + 1, 0);
+    repeated[0] = static_cast<uint8_t>(PngFilter::Up);
     for (uint32_t y = 0; y < source.height; ++y) {
-      straight_row(source, y, current.data());
-      filtered[0] = static_cast<uint8_t>(
-          choose_png_filter(current.data(), previous.data(), row_bytes, filtered.data() + 1, scratch.data()));
+      const uint8_t* row = source.data + static_cast<size_t>(y) * source.stride;
+      const bool repeats = y > 0 && std::memcmp(row, row - source.stride, row_bytes) == 0;
+      if (!repeats) {
+        straight_row(source, y, current.data());
+        filtered[0] = static_cast<uint8_t>(
+            choose_png_filter(current.data(), previous.data(), row_bytes, filtered.data() + 1, scratch.data()));
+      }
+      const std::vector<uint8_t>& out = repeats ? repeated : filtered;
       bool last = y + 1 == source.height;
-      if (!deflater.feed(filtered.data(), filtered.size(), last, compressed)) return RasterError::out_of_memory();
-      previous.swap(current);
+      if (!deflater.feed(out.data(), out.size(), last, compressed)) return RasterError::out_of_memory();
+      if (!repeats) previous.swap(current);
     }
     if (deflater.used() > kMaxChunkBytes) return RasterError::failure("png encoder: image data too large");
 

@@ -107,6 +107,29 @@ TEST(PngEncoder, WhiteRowsTakePaethThenUp) {
   EXPECT_EQ(pixels, white);
 }
 
+TEST(PngEncoder, RepeatedRowsFilterAsUpAndKeepTheRowAbove) {
+  // Rows a, a, a, b, b, c: the repeats are Up rows of zeros, and the rows
+  // after them are still filtered against the row really above.
+  uint32_t w = 23, h = 6;
+  std::vector<uint8_t> px(size_t(w) * h * 4);
+  uint32_t seed = 7;
+  const int source_row[6] = {0, 0, 0, 3, 3, 5};
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t i = 0; i < w * 4; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const size_t at = size_t(y) * w * 4 + i;
+      px[at] = i % 4 == 3 ? 255 : uint8_t(seed >> 24);
+      if (source_row[y] != int(y)) px[at] = px[size_t(source_row[y]) * w * 4 + i];
+    }
+  }
+  auto chunks = chunks_of(encode_rgba(px, w, h));
+  std::vector<int> filters;
+  EXPECT_EQ(unfilter(inflate_all(chunks[1].data, h * (w * 4 + 1)), w, h, filters), px);
+  EXPECT_EQ(filters[1], 2);
+  EXPECT_EQ(filters[2], 2);
+  EXPECT_EQ(filters[4], 2);
+}
+
 TEST(PngEncoder, StraightensPremultipliedPixels) {
   struct Case {
     uint8_t in[4];

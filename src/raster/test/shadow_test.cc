@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "raster/draw/draw_ops.h"
 #include "raster/path/paint_path.h"
 #include "raster/path/shadow.h"
@@ -128,6 +130,60 @@ TEST(ClipMask, ProductOfMasksRounds) {
   EXPECT_EQ(pa[0], 128);
   EXPECT_EQ(pa[1], 64);
   EXPECT_EQ(pa[2], 0);
+}
+
+TEST(ClipMask, CoversOnlyTheRegionItCanShow) {
+  auto built = build_rect_clip_mask(100, 100, nullptr, 10.5f, 20.25f, 30, 40, Transform{});
+  ASSERT_TRUE(built.ok() && built->has_value());
+  const ClipMask& mask = **built;
+  // The box's pixels and one of margin, not the canvas.
+  EXPECT_EQ(mask->origin_x(), 9);
+  EXPECT_EQ(mask->origin_y(), 19);
+  EXPECT_LE(mask->width(), 34);
+  EXPECT_LE(mask->height(), 43);
+  // Whole pixels inside the box are full, and known to be.
+  const Canvas::FullBox& full = mask->full();
+  EXPECT_EQ((std::vector<int>{full.x0, full.y0, full.x1, full.y1}), (std::vector<int>{11, 21, 40, 60}));
+  cairo_surface_flush(mask->surface());
+  for (int y = full.y0; y < full.y1; ++y) {
+    for (int x = full.x0; x < full.x1; ++x) {
+      const uint8_t* row = mask->data() + size_t(y - mask->origin_y()) * mask->stride();
+      ASSERT_EQ(row[x - mask->origin_x()], 255) << x << "," << y;
+    }
+  }
+  EXPECT_FALSE(mask_needed(mask, 11, 21, 39.5, 59.5));
+  EXPECT_TRUE(mask_needed(mask, 10.9, 21, 39.5, 59.5));
+  EXPECT_TRUE(mask_needed(mask, 11, 21, 40.2, 59.5));
+  EXPECT_FALSE(mask_needed(nullptr, 0, 0, 1000, 1000));
+
+  // A turned box knows no full pixels.
+  const Transform turned{0.8f, -0.6f, 0.6f, 0.8f, 20, 20};
+  auto turned_mask = build_rect_clip_mask(100, 100, nullptr, 10, 10, 30, 30, turned);
+  ASSERT_TRUE(turned_mask.ok() && turned_mask->has_value());
+  EXPECT_TRUE(mask_needed(**turned_mask, 30, 30, 31, 31));
+}
+
+TEST(ClipMask, NestedMasksShowOnlyWhereBothDo) {
+  for (bool apart : {false, true}) {
+    Pass pass(100, 100);
+    auto outer = build_rect_clip_mask(100, 100, nullptr, 0, 0, 50, 50, Transform{});
+    ASSERT_TRUE(outer.ok() && outer->has_value());
+    const float at = apart ? 70 : 40;
+    auto inner = build_rect_clip_mask(100, 100, **outer, at, at, 25, 25, Transform{});
+    ASSERT_TRUE(inner.ok() && inner->has_value());
+    const ClipMask& mask = **inner;
+    ASSERT_FALSE(fill_path(pass.canvas.surface(), rectangle_path(0, 0, 100, 100), solid_paint({0, 0, 0, 1}),
+                           Transform{}, mask));
+    EXPECT_EQ(pass.red(20, 20), 255);  // inside the outer box only
+    EXPECT_EQ(pass.red(60, 60), 255);  // inside the inner box only
+    EXPECT_EQ(pass.red(80, 80), 255);
+    EXPECT_EQ(pass.red(45, 45), apart ? 255 : 0);  // inside both
+    if (!apart) {
+      EXPECT_EQ((std::vector<int>{mask->full().x0, mask->full().x1}), (std::vector<int>{40, 50}));
+    } else {
+      EXPECT_FALSE(mask->full().x1 > mask->full().x0 && mask->full().y1 > mask->full().y0);
+    }
+  }
 }
 
 TEST(PathPainting, EvenOddFillsLeaveAHole) {

@@ -63,7 +63,132 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(0, end);
 }
 
+constexpr double kSin45 = 0.70710678118654752;
+// Labels measured to fit one plot's categories; beyond, the fit is decided.
+constexpr uint64_t kMaxFitMeasures = 4096;
+
+// The smallest of 1, 2, 5, 10, 20, 50, ... whose multiple of `spacing`
+// reaches `need`, so thinned ticks stay on round values.
+uint64_t round_stride(double spacing, double need) {
+  if (!(spacing > 0) || !(need > spacing)) return 1;
+  for (uint64_t scale = 1; scale <= 1'000'000'000; scale *= 10) {
+    for (uint64_t m : {1, 2, 5}) {
+      if (static_cast<double>(m * scale) * spacing >= need) return m * scale;
+    }
+  }
+  return 1;
+}
+
+// Every k-th label where each takes `pitch` along the axis and needs `need`.
+uint64_t label_stride(double pitch, double need) {
+  if (!(pitch > 0) || !(need > pitch)) return 1;
+  const double k = std::ceil(need / pitch);
+  return k < 1e9 ? static_cast<uint64_t>(k) : 1'000'000'000;
+}
+
+// Families whose categories are labelled along the plot's edge.
+bool labels_categories(std::string_view type) {
+  for (std::string_view other : {"pie", "ofPie", "doughnut", "radar", "scatter", "bubble", "surface"}) {
+    if (type == other) return false;
+  }
+  return true;
+}
+
+std::string joined_lines(std::string_view text) {
+  std::string out;
+  for (const std::string& line : label_lines(text)) {
+    if (line.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += line;
+  }
+  return out;
+}
+
+// Keeps the ticks on multiples of `stride` steps (every `stride`-th from
+// the first when the ticks are not on whole steps).
+std::vector<size_t> kept_ticks(const std::vector<double>& ticks, double step, uint64_t stride) {
+  std::vector<size_t> kept;
+  for (size_t k = 0; k < ticks.size(); ++k) {
+    const double m = ticks[k] / step;
+    const bool on_steps = std::isfinite(m) && std::fabs(m) < 1e15 && std::fabs(m - std::round(m)) < 1e-6;
+    const uint64_t index = on_steps ? static_cast<uint64_t>(std::llabs(std::llround(m))) : k;
+    if (stride == 1 || index % stride == 0) kept.push_back(k);
+  }
+  return kept;
+}
+
 }  // namespace
+
+bool category_labels_shown(const ChartPlotInput& plot) {
+  return !(plot.category_axis && (plot.category_axis->hidden || plot.category_axis->tick_labels_off));
+}
+
+bool value_labels_shown(const ChartAxisLayout* axis) { return !(axis && (axis->hidden || axis->tick_labels_off)); }
+
+CategoryLabelFit fit_category_labels(ChartDrawContext& context, const ChartPlotInput& plot, const PlotRect& r) {
+  CategoryLabelFit fit;
+  const uint64_t n = plot.category_count();
+  if (n == 0 || !labels_categories(plot.chart_type) || !category_labels_shown(plot)) return fit;
+  const ChartTextStyle style = axis_text_style(plot);
+  const double s = style.size;
+  const double line = 1.2 * s;
+  const double pitch = (plot.chart_type == "bar" ? r.h : r.w) / static_cast<double>(n);
+  if (plot.chart_type == "bar") {
+    fit.every = label_stride(pitch, line);
+    return fit;
+  }
+  // Turned lines stand one line height apart across their direction.
+  fit.every = label_stride(pitch, line / kSin45);
+  double widest_line = 0, widest_joined = 0;
+  uint64_t measured = 0;
+  for (uint64_t i = 0; i < n && measured < kMaxFitMeasures; i += fit.every) {
+    const std::string text = category_text(plot.series, i);
+    for (const std::string& piece : label_lines(text)) {
+      if (piece.empty()) continue;
+      widest_line = std::max(widest_line, text_width_or_estimate(context.sink, piece, style));
+      ++measured;
+    }
+    if (text.find('\n') != std::string::npos) {
+      widest_joined = std::max(widest_joined, plain_text_width(joined_lines(text), s, style.letter_spacing));
+    }
+  }
+  const double gap = 0.3 * s;
+  if (widest_line + gap <= pitch * static_cast<double>(fit.every)) return fit;
+  fit.turned = true;
+  fit.widest = std::max(widest_line, widest_joined);
+  return fit;
+}
+
+double turned_labels_extra_bottom(const ChartPlotInput& plot, const CategoryLabelFit& fit) {
+  if (!fit.turned) return 0;
+  const double s = axis_text_style(plot).size;
+  return std::max((fit.widest + 1.2 * s) * kSin45 - s, 0.0);
+}
+
+void draw_category_label(ChartDrawContext& context, const ChartPlotInput& plot, const PlotRect& r, uint64_t i,
+                         double centre, double width, const ChartTextStyle& style) {
+  const double s = style.size;
+  const double top = r.y + r.h + 0.6 * s + 7;
+  const std::string text = category_text(plot.series, i);
+  if (!plot.category_fit.turned) {
+    const std::vector<std::string> lines = label_lines(text);
+    for (size_t k = 0; k < lines.size(); ++k) {
+      emit_text(context, lines[k], centre - width / 2, top + 0.75 * s + static_cast<double>(k) * 1.2 * s, width,
+                style, TextAlign::centered, 0);
+    }
+    return;
+  }
+  // One line turned 45 degrees up to the right, rotated about its box's
+  // centre, so that its right end ends at the category and its top corner
+  // just under the axis.
+  const std::string one = joined_lines(text);
+  if (one.empty()) return;
+  const double w = text_width_or_estimate(context.sink, one, style);
+  const double h = 1.2 * s;
+  const double cx = centre - kSin45 * w / 2;
+  const double cy = top + kSin45 * (w + h) / 2;
+  emit_text(context, one, cx - w / 2, cy + 0.35 * s, w, style, TextAlign::left, -45);
+}
 
 std::vector<std::string> label_lines(std::string_view text) {
   std::vector<std::string> lines;
@@ -129,18 +254,40 @@ void draw_value_axis(ChartDrawContext& context, const ChartPlotInput& plot, cons
   if (a != nullptr && minor && a->minor_unit) {
     for (double t : axis_tick_values(range, true, a->minor_unit)) across(pixel(t), kGridColor, 0.25);
   }
-  const std::vector<double> ticks =
-      axis_tick_values(range, a != nullptr && a->major_unit, a != nullptr ? a->major_unit : std::nullopt);
+  const bool override_step = a != nullptr && a->major_unit;
+  const std::vector<double> ticks = axis_tick_values(range, override_step, override_step ? a->major_unit : std::nullopt);
+  const bool labelled = !hidden && value_labels_shown(a);
+  std::vector<std::string> texts(ticks.size());
+  std::vector<double> widths(ticks.size(), 0);
+  double widest_label = 0;
+  if (labelled) {
+    for (size_t k = 0; k < ticks.size(); ++k) {
+      texts[k] = tick_label(ticks[k], number_format, range.percent);
+      widths[k] = text_width_or_estimate(context.sink, texts[k], style);
+      widest_label = std::max(widest_label, widths[k]);
+    }
+  }
+  // Automatic ticks too close for their labels are thinned to round
+  // multiples of the step, gridlines with them; a stored unit is kept.
+  uint64_t stride = 1;
+  if (labelled && !override_step && !range.log && ticks.size() > 2) {
+    const double spacing = std::fabs(pixel(ticks[1]) - pixel(ticks[0]));
+    stride = round_stride(spacing, horizontal ? widest_label + 0.6 * s : 1.2 * s);
+  }
+  const std::vector<size_t> kept = kept_ticks(ticks, range.step, stride);
   double widest = 0;
-  for (size_t k = ticks.size(); k-- > 0;) {
+  for (size_t j = kept.size(); j-- > 0;) {
     if (!context.can_draw()) return;
+    const size_t k = kept[j];
     const double t = ticks[k];
     const double p = pixel(t);
     if (major) across(p, kGridColor, 0.5);
     if (hidden) continue;
-    const std::string text = tick_label(t, number_format, range.percent);
-    const double w = text_width_or_estimate(context.sink, text, style);
-    if (!horizontal) {
+    const std::string& text = texts[k];
+    const double w = widths[k];
+    if (!labelled) {
+      // No labels: the tick mark alone.
+    } else if (!horizontal) {
       const double x = secondary ? r.x + r.w + g : r.x - g - w;
       emit_text(context, text, x, p + 0.25 * s, w, style, TextAlign::left, 0);
     } else {
@@ -204,38 +351,48 @@ void draw_x_value_axis(ChartDrawContext& context, const ChartPlotInput& plot, co
   }
   if (!any) return;
   const ChartAxisLayout* x = plot.x_value_axis;
-  const std::vector<double> ticks =
-      axis_tick_values(xr, x != nullptr && x->major_unit, x != nullptr ? x->major_unit : std::nullopt);
+  const bool override_step = x != nullptr && x->major_unit;
+  const std::vector<double> ticks = axis_tick_values(xr, override_step, override_step ? x->major_unit : std::nullopt);
   const ChartTextStyle& style = *plot.base_style;
   const double s = style.size;
-  for (double t : ticks) {
+  std::vector<std::string> texts(ticks.size());
+  std::vector<double> widths(ticks.size());
+  double widest = 0;
+  for (size_t k = 0; k < ticks.size(); ++k) {
+    texts[k] = tick_label(ticks[k], x != nullptr ? x->number_format : std::nullopt, xr.percent);
+    widths[k] = text_width_or_estimate(context.sink, texts[k], style);
+    widest = std::max(widest, widths[k]);
+  }
+  // As on the value axis: automatic ticks too close for their labels keep
+  // round multiples of the step.
+  uint64_t stride = 1;
+  if (!override_step && !xr.log && ticks.size() > 2) {
+    const double spacing = std::fabs(value_fraction(xr, ticks[1]) - value_fraction(xr, ticks[0])) * r.w;
+    stride = round_stride(spacing, widest + 0.6 * s);
+  }
+  for (size_t k : kept_ticks(ticks, xr.step, stride)) {
     if (!context.can_draw()) return;
-    const std::string text = tick_label(t, x != nullptr ? x->number_format : std::nullopt, xr.percent);
-    const double w = text_width_or_estimate(context.sink, text, style);
-    const double f = value_fraction(xr, t);
+    const std::string& text = texts[k];
+    const double w = widths[k];
+    const double f = value_fraction(xr, ticks[k]);
     emit_text(context, text, r.x + f * r.w - w, r.y + r.h + 0.6 * s + 7 + 0.75 * s, 2 * w, style, TextAlign::centered,
               0);
   }
 }
 
 void draw_category_labels(ChartDrawContext& context, const ChartPlotInput& plot, const PlotRect& r, uint64_t n) {
-  if (n == 0) return;
+  if (n == 0 || !category_labels_shown(plot)) return;
   const ChartTextStyle style = axis_text_style(plot);
-  const double s = style.size;
   const double slot = std::max(r.w / static_cast<double>(n), 32.0);
-  const double y0 = r.y + r.h + 0.6 * s + 7 + 0.75 * s;
   const bool reversed = categories_reversed(plot);
   const bool mid_cat = plot.value_axis && plot.value_axis->cross_between == "midCat";
-  for (uint64_t i = 0; i < n; ++i) {
+  const uint64_t every = std::max<uint64_t>(plot.category_fit.every, 1);
+  for (uint64_t i = 0; i < n; i += every) {
     if (!context.can_draw()) return;
     const double p = static_cast<double>(category_position(i, n, reversed));
     const double centre = mid_cat ? r.x + p * r.w / std::max(static_cast<double>(n) - 1, 1.0)
                                   : r.x + (p + 0.5) * r.w / static_cast<double>(n);
-    const std::vector<std::string> lines = label_lines(category_text(plot.series, i));
-    for (size_t k = 0; k < lines.size(); ++k) {
-      emit_text(context, lines[k], centre - slot / 2, y0 + static_cast<double>(k) * 1.2 * s, slot, style,
-                TextAlign::centered, 0);
-    }
+    draw_category_label(context, plot, r, i, centre, slot * static_cast<double>(every), style);
   }
 }
 

@@ -26,6 +26,23 @@ void draw_marker(ChartDrawContext& context, uint8_t symbol, double cx, double cy
 void place_point_label(ChartDrawContext& context, const ChartPlotInput& plot, const ChartSeriesRef& ref,
                        uint64_t series_index, uint64_t point_index, double x, double y, double offset, double total);
 
+// Whether the category labels are drawn: not when the category axis is
+// deleted or its tick labels are switched off.
+bool category_labels_shown(const ChartPlotInput& plot);
+// Whether a value axis prints tick labels.
+bool value_labels_shown(const ChartAxisLayout* axis);
+
+// How the category labels of `plot` fit the placed plot rectangle: thinned
+// to every k-th where their lines would overlap, turned where their widths
+// would; a turned fit also gives the extra room it needs below the plot.
+CategoryLabelFit fit_category_labels(ChartDrawContext& context, const ChartPlotInput& plot, const PlotRect& rect);
+double turned_labels_extra_bottom(const ChartPlotInput& plot, const CategoryLabelFit& fit);
+
+// One category's label under the plot, centred on `centre` in a slot of
+// `width` (split into lines), or turned when the fit says so.
+void draw_category_label(ChartDrawContext& context, const ChartPlotInput& plot, const PlotRect& rect, uint64_t i,
+                         double centre, double width, const ChartTextStyle& style);
+
 // A tick label: the axis' number format when it gives a text, else the
 // percent or plain number text.
 std::string tick_label(double t, const std::optional<std::string>& number_format, bool percent);

@@ -24,6 +24,11 @@ LabelPlacement label_placement(const ChartDataLabelStyle* style) {
 
 void category_label_lines(ChartDrawContext& context, const ChartPlotInput& plot, const PlotRect& r,
                           const BandLayout& band, uint64_t i, double p, bool horizontal, const ChartTextStyle& style) {
+  if (!horizontal) {
+    const double every = static_cast<double>(std::max<uint64_t>(plot.category_fit.every, 1));
+    draw_category_label(context, plot, r, i, r.x + band.band * p + band.band / 2, band.band * every - 4, style);
+    return;
+  }
   const double s = style.size;
   const std::vector<std::string> lines = label_lines(category_text(plot.series, i));
   const double count = static_cast<double>(lines.size());
@@ -31,14 +36,9 @@ void category_label_lines(ChartDrawContext& context, const ChartPlotInput& plot,
     const std::string& line = lines[k];
     if (line.empty()) continue;
     const double kk = static_cast<double>(k);
-    if (horizontal) {
-      const double w = text_width_or_estimate(context.sink, line, style);
-      const double y = r.y + band.band * p + band.band / 2 + 0.25 * s - 1.2 * s * (count - 1) / 2 + 1.2 * s * kk;
-      emit_text(context, line, r.x - 7 - 0.6 * s - w, y, w, style, TextAlign::left, 0);
-    } else {
-      emit_text(context, line, r.x + band.band * p + 2, r.y + r.h + 7 + 0.6 * s + 0.75 * s + 1.2 * s * kk,
-                band.band - 4, style, TextAlign::centered, 0);
-    }
+    const double w = text_width_or_estimate(context.sink, line, style);
+    const double y = r.y + band.band * p + band.band / 2 + 0.25 * s - 1.2 * s * (count - 1) / 2 + 1.2 * s * kk;
+    emit_text(context, line, r.x - 7 - 0.6 * s - w, y, w, style, TextAlign::left, 0);
   }
 }
 
@@ -52,11 +52,13 @@ void draw_bar_chart(ChartDrawContext& context, const ChartPlotInput& plot, const
   const ValueAxisRange range = plot_group_value_range(plot);
   const bool reversed = categories_reversed(plot);
   const ChartTextStyle label_style = axis_text_style(plot);
+  const bool labels = category_labels_shown(plot);
+  const uint64_t every = std::max<uint64_t>(plot.category_fit.every, 1);
   draw_value_axis(context, plot, r);
   for (uint64_t i = 0; i < n; ++i) {
     if (!context.can_draw()) return;
     const double ip = static_cast<double>(category_position(i, n, reversed));
-    category_label_lines(context, plot, r, band, i, ip, horizontal, label_style);
+    if (labels && i % every == 0) category_label_lines(context, plot, r, band, i, ip, horizontal, label_style);
     const std::vector<std::pair<double, double>> stack = category_stack(plot, i);
     const double total = category_abs_total(plot.series, i);
     for (size_t s = 0; s < plot.series.size(); ++s) {

@@ -123,6 +123,7 @@ ChartAxisLayout prepare_chart_axis(const pptx::ChartAxis& axis) {
   view.major_gridlines = axis.major_gridlines;
   view.minor_gridlines = axis.minor_gridlines;
   view.hidden = axis.hidden;
+  view.tick_labels_off = axis.tick_label_position == "none";
   if (axis.axis_type == "value") view.kind = AxisKind::value;
   else if (axis.axis_type == "date") view.kind = AxisKind::date;
   else if (axis.axis_type == "series") view.kind = AxisKind::series;

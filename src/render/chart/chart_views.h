@@ -47,6 +47,7 @@ struct ChartAxisLayout {
   bool major_gridlines = false;
   bool minor_gridlines = false;
   bool hidden = false;
+  bool tick_labels_off = false;  // tick labels "none": lines and marks stay
   AxisKind kind = AxisKind::category;
 };
 

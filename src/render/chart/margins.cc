@@ -44,10 +44,10 @@ PlotMargins plot_margins(const ChartPlotInput* plot, ChartDrawContext& context) 
   const double vs = value_style.size, cs = category_style.size;
 
   ValueLabels value;
-  if (!(plot->value_axis && plot->value_axis->hidden)) {
+  if (value_labels_shown(plot->value_axis)) {
     value = measure_ticks(context, plot_group_value_range(*plot), plot->value_axis, value_style);
   }
-  const bool category_labels = !(plot->category_axis && plot->category_axis->hidden);
+  const bool category_labels = category_labels_shown(*plot);
   const uint64_t count = std::min(plot->category_count(), kMaxCategoryLabels);
   const bool bar = plot->chart_type == "bar";
   size_t max_lines = 1;

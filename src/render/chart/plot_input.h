@@ -37,6 +37,14 @@ std::optional<double> series_value_at(const ChartSeriesRef& ref, uint64_t i);
 // The largest length of a series' categories, values, x values and sizes.
 uint64_t point_count(const ChartSeriesLayout& series);
 
+// How the category labels under (or beside) the plot fit: every `every`-th
+// label is drawn, turned 45 degrees when even so they would not fit flat.
+struct CategoryLabelFit {
+  uint64_t every = 1;
+  bool turned = false;
+  double widest = 0;  // of the turned labels, px
+};
+
 struct ChartPlotInput {
   TextPropsView chart_text;
   std::optional<double> value_min, value_max;  // overrides without an axis
@@ -49,6 +57,7 @@ struct ChartPlotInput {
   const ChartAxisLayout* x_value_axis = nullptr;
   const ChartAxisLayout* category_axis = nullptr;
   bool secondary = false;
+  CategoryLabelFit category_fit;  // set by the builder once the plot is placed
 
   uint64_t category_count() const;
 };

@@ -201,6 +201,14 @@ void render_chart(const ChartLayout& chart, double x, double y, double w, double
     rect.h = std::max(y + h - legend.bottom_band - margins.bottom - rect.y, 24.0);
     rect.left_margin = margins.left;
   }
+  // Category labels that crowd the placed plot are thinned or turned; turned
+  // ones take room below the plot (at most 40% of its height).
+  double turned_extra = 0;
+  for (ChartPlotInput& input : inputs) {
+    input.category_fit = fit_category_labels(context, input, rect);
+    if (!input.secondary) turned_extra = std::max(turned_extra, turned_labels_extra_bottom(input, input.category_fit));
+  }
+  if (!chart.plot_layout && turned_extra > 0) rect.h = std::max(rect.h - std::min(turned_extra, 0.4 * rect.h), 24.0);
   const OuterArea outer{x + std::min(legend.left_space, w), top, inner_width, std::max(bottom - top, 0.0)};
   for (const ChartPlotInput& input : inputs) {
     if (!context.can_draw()) break;

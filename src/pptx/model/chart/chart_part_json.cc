@@ -22,6 +22,7 @@ VMQ_JSON_DEFINE(px::ChartPart)
 namespace vmq::pptx {
 
 void write_chart_part(const ChartPart& part, std::string& out) { json::append_json(out, part); }
+void write_chart_parts(const std::vector<ChartPart>& parts, std::string& out) { json::append_json(out, parts); }
 
 json::Result<std::vector<ChartPart>> read_chart_parts_json_bytes(std::string_view bytes) {
   return json::from_bytes<std::vector<ChartPart>>(bytes);
