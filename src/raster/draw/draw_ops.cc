@@ -31,13 +31,7 @@ RasterStatus fill_path(cairo_surface_t* target, const RasterPath& path, const Ra
   cairo_set_fill_rule(cr.get(), even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   // The paint lives in display-list units: device space back through m.
   set_source(cr.get(), paint, *inverse);
-  bool masked = mask != nullptr;
-  if (masked) {
-    double x0, y0, x1, y1;
-    cairo_path_extents(cr.get(), &x0, &y0, &x1, &y1);
-    masked = mask_needed(mask, x0, y0, x1, y1);
-  }
-  if (masked) {
+  if (path_needs_mask(cr.get(), mask)) {
     cairo_clip(cr.get());
     paint_through_mask(cr.get(), *mask);
   } else {
@@ -114,6 +108,13 @@ void multiply_masks(cairo_surface_t* mask, cairo_surface_t* other, int dx, int d
     std::memset(row + x1, 0, static_cast<size_t>(w - x1));
   }
   cairo_surface_mark_dirty(mask);
+}
+
+bool path_needs_mask(cairo_t* cr, const ClipMask& mask) {
+  if (mask == nullptr) return false;
+  double x0, y0, x1, y1;
+  cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+  return mask_needed(mask, x0, y0, x1, y1);
 }
 
 bool mask_needed(const ClipMask& mask, double x0, double y0, double x1, double y1) {

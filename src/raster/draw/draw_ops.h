@@ -41,6 +41,8 @@ void multiply_masks(cairo_surface_t* mask, cairo_surface_t* other, int dx = 0, i
 // `mask` at all: not when the mask is 255 over every pixel the box meets,
 // since a full mask byte changes nothing.
 bool mask_needed(const ClipMask& mask, double x0, double y0, double x1, double y1);
+// The same for the extents of `cr`'s current path.
+bool path_needs_mask(cairo_t* cr, const ClipMask& mask);
 
 // Masks `cr`'s current source through `mask` placed at its canvas origin.
 void paint_through_mask(cairo_t* cr, const Canvas& mask);

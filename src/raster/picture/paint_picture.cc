@@ -78,13 +78,7 @@ RasterStatus draw_pixels(PaintContext& ctx, cairo_surface_t* target, const Place
   cairo_set_source(cr.get(), pattern);
   cairo_pattern_destroy(pattern);
   emit_device_path(cr.get(), rectangle_path(0, 0, float(placement.width), float(placement.height)), p);
-  bool masked = mask != nullptr;
-  if (masked) {
-    double x0, y0, x1, y1;
-    cairo_path_extents(cr.get(), &x0, &y0, &x1, &y1);
-    masked = mask_needed(mask, x0, y0, x1, y1);
-  }
-  if (masked) {
+  if (path_needs_mask(cr.get(), mask)) {
     cairo_clip(cr.get());
     paint_through_mask(cr.get(), *mask);
   } else {
