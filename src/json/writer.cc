@@ -188,29 +188,28 @@ inline bool reads_back(uint64_t m, int k, double a) {
   return (distance << margin) < five_k;
 }
 
-// The fixed form of a value a in [1e-5, 1e7) that is not whole and has at
-// most eight fraction digits in its shortest form (most model numbers: 0.5,
-// 12.25, 1234.625), at p; nullptr otherwise. Scaled by 10^8, such a value
-// lies within 0.2 of an integer m that reads back as a, m being its
-// shortest decimal followed by zeros (see short_fixed). The digits are made
-// as two words and stored whole, with no branch on their count: the caller
-// leaves 32 bytes of room.
+// The fixed form of a value a in [1e-5, 1e7) that has at most eight
+// fraction digits in its shortest form (most model numbers: 0.5, 12.25,
+// 1234.625, and whole ones, written 12.0), at p; nullptr otherwise. Scaled
+// by 10^8, such a value lies within 0.2 of an integer m that reads back as
+// a, m being its shortest decimal followed by zeros (see short_fixed). The
+// digits are made as two words and stored whole, with no branch on their
+// count: the caller leaves 32 bytes of room.
 char* eight_fraction_digits(double a, char* p) {
   const auto m = static_cast<uint64_t>(static_cast<int64_t>(a * 1e8 + 0.5));
   if (!reads_back(m, 8, a)) return nullptr;
-  const auto whole = static_cast<uint64_t>(static_cast<int64_t>(a));
+  const uint64_t whole = m / 100000000;
   const uint64_t fraction = m - whole * 100000000;
-  // Never true for a value read back above; kept as a guard.
-  if (m < whole * 100000000 || fraction >= 100000000 || fraction == 0) return nullptr;
-  const int length = whole == 0 ? 1 : detail::decimal_length(whole);  // "0." below 1
+  const int length = detail::decimal_length(whole) + (whole == 0);  // "0." below 1
   const uint64_t whole_digits = eight_digits(whole) >> (8 * (8 - length));
   std::memcpy(p, &whole_digits, 8);
   p += length;
   *p++ = '.';
   const uint64_t fraction_digits = eight_digits(fraction);
   std::memcpy(p, &fraction_digits, 8);
-  // The trailing zero digits stand in the top bytes of the word.
-  return p + 8 - (__builtin_clzll(fraction_digits ^ kZeroDigits) >> 3);
+  // The trailing zero digits stand in the top bytes of the word; one digit
+  // stays when all are zero.
+  return p + 8 - (__builtin_clzll((fraction_digits ^ kZeroDigits) | 1) >> 3);
 }
 
 // The fixed form of a value a in [1e-5, 1e15) that is not whole, when it is
@@ -324,6 +323,12 @@ char* short_fixed(double a, char* p) {
     return p + 3;
   }
   const double magnitude = std::fabs(value);
+  if constexpr (std::endian::native == std::endian::little) {
+    // Whole or not, by one path: mixing the two costs no mispredicted branch.
+    if (magnitude >= 1e-5 && magnitude < 1e7) {
+      if (char* end = eight_fraction_digits(magnitude, p)) return end;
+    }
+  }
   if (magnitude < 1e15) {
     // Whole numbers (most coordinates and sizes): their digits and ".0", as
     // the general path would give.
@@ -334,11 +339,6 @@ char* short_fixed(double a, char* p) {
       return p + 2;
     }
     if (magnitude >= 1e-5) {
-      if constexpr (std::endian::native == std::endian::little) {
-        if (magnitude < 1e7) {
-          if (char* end = eight_fraction_digits(magnitude, p)) return end;
-        }
-      }
       if (char* end = short_fixed(magnitude, p)) return end;
     }
   }
