@@ -195,7 +195,7 @@ inline bool reads_back(uint64_t m, int k, double a) {
 // a, m being its shortest decimal followed by zeros (see short_fixed). The
 // digits are made as two words and stored whole, with no branch on their
 // count: the caller leaves 32 bytes of room.
-char* eight_fraction_digits(double a, char* p) {
+[[gnu::always_inline]] inline char* eight_fraction_digits(double a, char* p) {
   const auto m = static_cast<uint64_t>(static_cast<int64_t>(a * 1e8 + 0.5));
   if (!reads_back(m, 8, a)) return nullptr;
   const uint64_t whole = m / 100000000;
