@@ -182,6 +182,8 @@ bool read_delete_set(Reader& in, DeleteSet* ds) {
     const uint64_t client = in.read_var_uint();
     const uint64_t ranges = in.read_var_uint();
     if (!in.check_count(ranges)) return false;
+    if (ranges == 0) continue;
+    auto& into = ds->clients()[client];
     for (uint64_t r = 0; r < ranges; ++r) {
       const uint64_t clock = in.read_var_uint();
       const uint64_t len = in.read_var_uint();
@@ -190,8 +192,9 @@ bool read_delete_set(Reader& in, DeleteSet* ds) {
         in.fail(std::string(decode_text::kUnexpectedValue));
         return false;
       }
-      ds->add(client, clock, len);
+      DeleteSet::append(into, clock, len);
     }
+    if (into.empty()) ds->clients().erase(client);  // only empty ranges
   }
   return in.ok();
 }

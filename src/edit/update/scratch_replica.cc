@@ -46,12 +46,14 @@ EditResult<std::unique_ptr<ScratchReplica>> ScratchReplica::build(std::shared_pt
       });
   const uint64_t id =
       live->observe_updates([self](const std::string& update, const crdt::Transaction&) { self->on_live_update(update); });
+  replica->live_ = live.get();
+  replica->follow_id_ = id;
   replica->follow_ = ObserverSubscription(std::move(live), id);
   return replica;
 }
 
 void ScratchReplica::on_live_update(const std::string& update) {
-  if (muted_ || lagging_) return;
+  if (lagging_) return;
   if (queued_.size() >= kMaxQueuedUpdates || queued_bytes_ + update.size() > kMaxQueuedBytes) {
     lagging_ = true;
     queued_.clear();

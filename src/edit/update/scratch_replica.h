@@ -51,14 +51,17 @@ class ScratchReplica {
   // is filtered once for the two applies.
   crdt::KnownDeletions& known_deletions() { return known_deletions_; }
 
-  // While a guard lives, the live document's commits are not queued: the
-  // caller is applying to the live document what the replica already holds.
+  // While a guard lives, the live document's commits are not queued (nor
+  // encoded for the replica): the caller is applying to the live document
+  // what the replica already holds.
   class Mute {
    public:
-    explicit Mute(ScratchReplica& replica) : replica_(replica) { replica_.muted_ = true; }
+    explicit Mute(ScratchReplica& replica) : replica_(replica) {
+      replica_.live_->pause_updates(replica_.follow_id_, true);
+    }
     Mute(const Mute&) = delete;
     Mute& operator=(const Mute&) = delete;
-    ~Mute() { replica_.muted_ = false; }
+    ~Mute() { replica_.live_->pause_updates(replica_.follow_id_, false); }
 
    private:
     ScratchReplica& replica_;
@@ -70,13 +73,14 @@ class ScratchReplica {
 
   std::unique_ptr<crdt::Doc> doc_;
   ObserverSubscription follow_;
+  crdt::Doc* live_ = nullptr;  // held by follow_
+  uint64_t follow_id_ = 0;
   uint64_t noting_ = 0;  // the replica's own observer
   TouchedRows touched_;
   MergeGate gate_;
   crdt::KnownDeletions known_deletions_;
   std::vector<std::string> queued_;
   size_t queued_bytes_ = 0;
-  bool muted_ = false;
   bool lagging_ = false;
 };
 
