@@ -1,7 +1,5 @@
 #include "crdt/doc/doc.h"
 
-#include <algorithm>
-
 #include "crdt/doc/engine.h"
 #include "crdt/types/types.h"
 
@@ -53,27 +51,17 @@ void Doc::commit(Transaction& txn) {
   }
   Engine::cleanup(txn);
   active_ = nullptr;
-  const bool listened = std::any_of(update_observers_.begin(), update_observers_.end(),
-                                    [](const UpdateWatch& watch) { return !watch.paused; });
-  if (listened && (after != txn.before_state_ || !txn.delete_set_.empty())) {
+  if (!update_observers_.empty() && (after != txn.before_state_ || !txn.delete_set_.empty())) {
     const std::string update = encode_update_since(*this, txn.before_state_, txn.delete_set_);
     auto observers = update_observers_;
-    for (auto& watch : observers) {
-      if (!watch.paused) watch.observer(update, txn);
-    }
+    for (auto& [id, observer] : observers) observer(update, txn);
   }
 }
 
 uint64_t Doc::observe_updates(UpdateObserver observer) {
   const uint64_t id = next_observer_++;
-  update_observers_.push_back(UpdateWatch{id, std::move(observer), false});
+  update_observers_.emplace_back(id, std::move(observer));
   return id;
-}
-
-void Doc::pause_updates(uint64_t id, bool paused) {
-  for (auto& watch : update_observers_) {
-    if (watch.id == id) watch.paused = paused;
-  }
 }
 
 Branch* Doc::new_branch(TypeRef ref) {
@@ -227,7 +215,7 @@ uint64_t Doc::observe_after_transaction(Observer observer, std::string* error) {
 
 void Doc::unobserve(uint64_t id) {
   std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
-  std::erase_if(update_observers_, [id](const UpdateWatch& watch) { return watch.id == id; });
+  std::erase_if(update_observers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 size_t Doc::block_count() const {

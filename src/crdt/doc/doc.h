@@ -149,9 +149,6 @@ class Doc {
   // v1 update holding exactly that change.
   using UpdateObserver = std::function<void(const std::string& update, const Transaction& txn)>;
   uint64_t observe_updates(UpdateObserver observer);
-  // A paused update observer is not called, and while every one is paused
-  // no update is encoded at all.
-  void pause_updates(uint64_t id, bool paused);
 
   // Items the position searches of text and list lookups have stepped over
   // so far, for tests that check how that work grows.
@@ -191,12 +188,7 @@ class Doc {
   std::unordered_set<std::string, KeyHash, std::equal_to<>> keys_;
   Transaction* active_ = nullptr;
   std::vector<std::pair<uint64_t, Observer>> observers_;
-  struct UpdateWatch {
-    uint64_t id = 0;
-    UpdateObserver observer;
-    bool paused = false;
-  };
-  std::vector<UpdateWatch> update_observers_;
+  std::vector<std::pair<uint64_t, UpdateObserver>> update_observers_;
   uint64_t next_observer_ = 1;
   PositionSearch search_;
   // Per text, the positions its last lookups found (text_position_cache.h).

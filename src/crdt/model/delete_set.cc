@@ -4,19 +4,15 @@
 
 namespace vmq::crdt {
 
-void DeleteSet::append(std::vector<DeleteRange>& ranges, uint64_t clock, uint64_t len) {
+void DeleteSet::add(uint64_t client, uint64_t clock, uint64_t len) {
   if (len == 0) return;
+  auto& ranges = clients_[client];
   // Deletions mostly arrive in clock order; extend the last range when we can.
   if (!ranges.empty() && ranges.back().clock + ranges.back().len == clock) {
     ranges.back().len += len;
     return;
   }
   ranges.push_back({clock, len});
-}
-
-void DeleteSet::add(uint64_t client, uint64_t clock, uint64_t len) {
-  if (len == 0) return;
-  append(clients_[client], clock, len);
 }
 
 void DeleteSet::normalize() {

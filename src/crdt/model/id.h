@@ -27,8 +27,6 @@ struct DeleteRange {
 class DeleteSet {
  public:
   void add(uint64_t client, uint64_t clock, uint64_t len);
-  // add() into one client's ranges, found once for many.
-  static void append(std::vector<DeleteRange>& ranges, uint64_t clock, uint64_t len);
   void normalize();
   void merge_from(const DeleteSet& other);
   bool contains(ID id) const;  // needs normalize()

@@ -192,7 +192,13 @@ bool read_delete_set(Reader& in, DeleteSet* ds) {
         in.fail(std::string(decode_text::kUnexpectedValue));
         return false;
       }
-      DeleteSet::append(into, clock, len);
+      if (len == 0) continue;
+      // Mostly in clock order: a range that starts where the last ends extends it.
+      if (!into.empty() && into.back().clock + into.back().len == clock) {
+        into.back().len += len;
+      } else {
+        into.push_back({clock, len});
+      }
     }
     if (into.empty()) ds->clients().erase(client);  // only empty ranges
   }

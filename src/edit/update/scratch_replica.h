@@ -51,17 +51,15 @@ class ScratchReplica {
   // is filtered once for the two applies.
   crdt::KnownDeletions& known_deletions() { return known_deletions_; }
 
-  // While a guard lives, the live document's commits are not queued (nor
-  // encoded for the replica): the caller is applying to the live document
-  // what the replica already holds.
+  // While a guard lives, the replica does not follow the live document, so
+  // its commits are neither queued nor even encoded for the replica: the
+  // caller is applying to the live document what the replica already holds.
   class Mute {
    public:
-    explicit Mute(ScratchReplica& replica) : replica_(replica) {
-      replica_.live_->pause_updates(replica_.follow_id_, true);
-    }
+    explicit Mute(ScratchReplica& replica) : replica_(replica) { replica_.follow_ = ObserverSubscription(); }
     Mute(const Mute&) = delete;
     Mute& operator=(const Mute&) = delete;
-    ~Mute() { replica_.live_->pause_updates(replica_.follow_id_, false); }
+    ~Mute() { replica_.follow(); }
 
    private:
     ScratchReplica& replica_;
@@ -69,12 +67,12 @@ class ScratchReplica {
 
  private:
   ScratchReplica() = default;
+  void follow();
   void on_live_update(const std::string& update);
 
   std::unique_ptr<crdt::Doc> doc_;
-  ObserverSubscription follow_;
-  crdt::Doc* live_ = nullptr;  // held by follow_
-  uint64_t follow_id_ = 0;
+  std::shared_ptr<crdt::Doc> live_;
+  ObserverSubscription follow_;  // of live_'s updates, while not muted
   uint64_t noting_ = 0;  // the replica's own observer
   TouchedRows touched_;
   MergeGate gate_;
