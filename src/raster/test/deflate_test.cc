@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "raster/deflate/adler32.h"
 #include "raster/deflate/huffman_lengths.h"
 #include "raster/deflate/zlib_stream.h"
 
@@ -142,6 +143,23 @@ TEST(Deflate, CompressesRunsAndRowsWell) {
   uLongf size = zlib_out.size();
   ASSERT_EQ(Z_OK, compress2(zlib_out.data(), &size, rows.data(), uLong(rows.size()), 1));
   EXPECT_LE(ours.size(), size_t(size) * 13 / 10) << "zlib level 1: " << size;
+}
+
+// Against zlib's own, at lengths around the 16-byte steps and the run
+// after which the sums are reduced, from all-0xff bytes (the largest sums)
+// and noise, and continued from a checksum already started.
+TEST(Deflate, Adler32MatchesZlib) {
+  Rng rng{9};
+  const std::vector<uint8_t> noise = rng.bytes(200000), full(200000, 0xff);
+  for (const auto* bytes : {&noise, &full}) {
+    for (size_t length : {0u, 1u, 15u, 16u, 17u, 5551u, 5552u, 5553u, 5568u, 11104u, 65536u, 200000u}) {
+      const uint32_t want = uint32_t(adler32_z(1, bytes->data(), length));
+      EXPECT_EQ(adler32_update(1, bytes->data(), length), want) << length;
+      const size_t half = length / 3;
+      EXPECT_EQ(adler32_update(adler32_update(1, bytes->data(), half), bytes->data() + half, length - half), want)
+          << length;
+    }
+  }
 }
 
 // Random frequency tables, skewed so that the unlimited code would be far
