@@ -8,6 +8,7 @@
 
 #include "crdt/crdt.h"
 #include "crdt/model/known_deletions.h"
+#include "crdt/update/decode_unseen.h"
 #include "crdt/update/update.h"
 
 namespace vmq::crdt {
@@ -39,6 +40,44 @@ TEST(KnownDeletions, DecodedDeleteSetsAreNormalized) {
   const DeleteSet& ds = decoded.update->delete_set;
   EXPECT_EQ(ds.clients().size(), 1u);
   EXPECT_EQ(ranges_of(ds), (Ranges{{2, 5}, {9, 2}}));
+}
+
+// Decoding past the known ranges keeps what the filter would keep, whatever
+// the order of the incoming ranges, and refuses what the plain decode refuses.
+TEST(KnownDeletions, DecodeDropsKnownRangesOnly) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Ranges known;
+  };
+  const std::vector<Case> cases = {
+      // 7 {(9,2), (0,0), (2,3)}, 8 {(4,0)}, 7 {(3,4)}.
+      {"out of order, client twice", std::string("\x00\x03\x07\x03\x09\x02\x00\x00\x02\x03\x08\x01\x04\x00\x07\x01\x03\x04", 18),
+       {{2, 3}, {9, 2}}},
+      {"nothing known", std::string("\x00\x01\x07\x02\x00\x02\x05\x03", 8), {}},
+      {"all known", std::string("\x00\x01\x07\x02\x00\x02\x05\x03", 8), {{0, 10}}},
+      {"partly known", std::string("\x00\x01\x07\x02\x00\x02\x05\x03", 8), {{1, 5}}},
+      {"known ends inside", std::string("\x00\x01\x07\x03\x00\x01\x02\x01\x04\x04", 10), {{0, 3}, {5, 1}}},
+      {"backwards after a skip", std::string("\x00\x01\x07\x03\x08\x02\x00\x02\x03\x01", 10), {{0, 2}, {8, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DeleteSet known = one_client(c.known);
+    auto plain = decode_update_v1(c.bytes);
+    auto unseen = decode_update_v1_unseen(c.bytes, known);
+    ASSERT_TRUE(plain.update) << plain.error;
+    ASSERT_TRUE(unseen.update) << unseen.error;
+    EXPECT_EQ(unseen.position, plain.position);
+    EXPECT_EQ(without(unseen.update->delete_set, known), without(plain.update->delete_set, known));
+    for (const auto& [client, ranges] : unseen.update->delete_set.clients()) EXPECT_FALSE(ranges.empty());
+  }
+  // A known range past the clock limit is still refused, as is a cut-off set.
+  const DeleteSet everything = one_client({{0, uint64_t{1} << 52}});
+  const std::string too_far("\x00\x01\x07\x01\x80\x80\x80\x80\x80\x80\x80\x10\x01", 13);
+  EXPECT_FALSE(decode_update_v1(too_far).update);
+  EXPECT_FALSE(decode_update_v1_unseen(too_far, everything).update);
+  const std::string cut("\x00\x01\x07\x02\x00\x02", 6);
+  EXPECT_EQ(decode_update_v1_unseen(cut, everything).error, decode_update_v1(cut).error);
 }
 
 TEST(KnownDeletions, DifferenceAndLinearMergeOfNormalizedSets) {

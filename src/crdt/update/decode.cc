@@ -3,6 +3,7 @@
 #include "crdt/doc/engine.h"
 #include "crdt/encoding/any_codec.h"
 #include "crdt/encoding/reader.h"
+#include "crdt/update/decode_unseen.h"
 #include "crdt/update/update.h"
 
 namespace vmq::crdt {
@@ -175,7 +176,28 @@ bool read_client_structs(Reader& in, std::vector<std::pair<uint64_t, std::vector
   return true;
 }
 
-bool read_delete_set(Reader& in, DeleteSet* ds) {
+// Walks one client's known ranges alongside its incoming ones, which come
+// mostly in clock order, so a range is looked up in amortized constant time.
+class KnownCursor {
+ public:
+  explicit KnownCursor(const std::vector<DeleteRange>* ranges) : ranges_(ranges) {}
+
+  bool covers(uint64_t clock, uint64_t len) {
+    if (ranges_ == nullptr) return false;
+    const std::vector<DeleteRange>& known = *ranges_;
+    if (clock < last_clock_) at_ = 0;  // out of order: start over
+    last_clock_ = clock;
+    while (at_ < known.size() && known[at_].clock + known[at_].len <= clock) ++at_;
+    return at_ < known.size() && known[at_].clock <= clock && clock + len <= known[at_].clock + known[at_].len;
+  }
+
+ private:
+  const std::vector<DeleteRange>* ranges_;
+  size_t at_ = 0;
+  uint64_t last_clock_ = 0;
+};
+
+bool read_delete_set(Reader& in, DeleteSet* ds, const DeleteSet* known) {
   const uint64_t clients = in.read_var_uint();
   if (!in.check_count(clients)) return false;
   for (uint64_t c = 0; c < clients; ++c) {
@@ -183,6 +205,12 @@ bool read_delete_set(Reader& in, DeleteSet* ds) {
     const uint64_t ranges = in.read_var_uint();
     if (!in.check_count(ranges)) return false;
     if (ranges == 0) continue;
+    const std::vector<DeleteRange>* known_ranges = nullptr;
+    if (known != nullptr) {
+      auto found = known->clients().find(client);
+      if (found != known->clients().end()) known_ranges = &found->second;
+    }
+    KnownCursor cursor(known_ranges);
     auto& into = ds->clients()[client];
     for (uint64_t r = 0; r < ranges; ++r) {
       const uint64_t clock = in.read_var_uint();
@@ -192,7 +220,7 @@ bool read_delete_set(Reader& in, DeleteSet* ds) {
         in.fail(std::string(decode_text::kUnexpectedValue));
         return false;
       }
-      if (len == 0) continue;
+      if (len == 0 || cursor.covers(clock, len)) continue;
       // Mostly in clock order: a range that starts where the last ends extends it.
       if (!into.empty() && into.back().clock + into.back().len == clock) {
         into.back().len += len;
@@ -200,14 +228,16 @@ bool read_delete_set(Reader& in, DeleteSet* ds) {
         into.push_back({clock, len});
       }
     }
-    if (into.empty()) ds->clients().erase(client);  // only empty ranges
+    if (into.empty()) ds->clients().erase(client);  // only empty or known ranges
   }
   return in.ok();
 }
 
 }  // namespace
 
-DecodeResult decode_update_v1(std::string_view bytes) {
+namespace {
+
+DecodeResult decode(std::string_view bytes, const DeleteSet* known) {
   DecodeResult result;
   Reader in(bytes);
   DecodedUpdate update;
@@ -220,7 +250,7 @@ DecodeResult decode_update_v1(std::string_view bytes) {
   }
   if (in.ok()) update.clients.reserve(static_cast<size_t>(clients));
   for (uint64_t i = 0; i < clients && in.ok(); ++i) read_client_structs(in, &update.clients);
-  if (in.ok()) read_delete_set(in, &update.delete_set);
+  if (in.ok()) read_delete_set(in, &update.delete_set, known);
   if (!in.ok()) {
     result.error = in.error();
     return result;
@@ -230,6 +260,12 @@ DecodeResult decode_update_v1(std::string_view bytes) {
   result.update = std::move(update);
   return result;
 }
+
+}  // namespace
+
+DecodeResult decode_update_v1(std::string_view bytes) { return decode(bytes, nullptr); }
+
+DecodeResult decode_update_v1_unseen(std::string_view bytes, const DeleteSet& known) { return decode(bytes, &known); }
 
 StateVectorResult decode_state_vector(std::string_view bytes) {
   StateVectorResult result;

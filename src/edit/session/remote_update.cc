@@ -4,6 +4,8 @@
 #include <utility>
 #include <variant>
 
+#include "crdt/crdt.h"
+#include "crdt/update/decode_unseen.h"
 #include "edit/schema/deck_schema.h"
 #include "edit/update/hydrate.h"
 #include "edit/update/peer_guard.h"
@@ -54,6 +56,19 @@ EditStatus apply_decoded(crdt::Doc& doc, crdt::DecodedUpdate update, std::string
   return std::nullopt;
 }
 
+// The update, less the delete ranges the held scratch replica knows are
+// deleted (peers repeat their whole delete set each time). What that replica
+// noted is true of the live document too: it is never ahead of it, and
+// deletion is for good.
+std::variant<crdt::DecodedUpdate, std::string> decode_unseen(EditSession& session, std::string_view bytes) {
+  const std::shared_ptr<ScratchReplica>& held = session.scratch_replica();
+  auto decoded = held ? crdt::decode_update_v1_unseen(bytes, held->known_deletions().known())
+                      : crdt::decode_update_v1(bytes);
+  if (!decoded.update) return std::move(decoded.error);
+  if (decoded.position < bytes.size()) return std::string(crdt::kTrailingBytes);
+  return std::move(*decoded.update);
+}
+
 }  // namespace
 
 MergedSlideStamps merged_slide_stamps(EditSession& session) {
@@ -63,7 +78,7 @@ MergedSlideStamps merged_slide_stamps(EditSession& session) {
 }
 
 EditResult<std::shared_ptr<const DeckSnapshot>> apply_remote_update(EditSession& session, std::string_view bytes) {
-  auto decoded = decode_update(bytes);
+  auto decoded = decode_unseen(session, bytes);
   if (auto* text = std::get_if<std::string>(&decoded)) return update_error(std::move(*text));
   auto& update = std::get<crdt::DecodedUpdate>(decoded);
   crdt::Doc& live = session.doc();

@@ -98,9 +98,17 @@ uint32_t level_value(const std::optional<crdt::Any>& value) {
   return static_cast<uint32_t>(std::trunc(*number));
 }
 
+// Delta text is well-formed UTF-8 (written from the document's UTF-16), so
+// its units are counted off the lead bytes: one each, two for a four-byte
+// character.
 uint64_t chunk_units(const crdt::DeltaChunk& chunk) {
   if (chunk.kind != crdt::DeltaChunk::Kind::Text) return 1;
-  return crdt::utf8_to_utf16(chunk.text).size();
+  uint64_t units = 0;
+  for (const char c : chunk.text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
 }
 
 EditStatus check_marks(const crdt::TextRef& story, const std::vector<crdt::DeltaChunk>& delta,
