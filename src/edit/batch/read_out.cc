@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "edit/batch/sorted_keys.h"
 #include "edit/batch/text_matcher.h"
 #include "edit/batch/text_targets.h"
 #include "edit/batch/utf_units.h"
@@ -86,23 +85,22 @@ bool take_record(uint64_t& budget, bool first, Write write) {
 }
 
 // Writes one record after the others in `joined` (a comma first unless it
-// is the first) when it fits what is left of the budget; `sorted` rewrites
+// is the first) when it fits what is left of the budget; `sorted` puts
 // its keys in order on the way.
 template <typename Write>
 bool take_written(uint64_t& budget, std::string& joined, std::string& scratch, bool sorted, Write write) {
   const bool first = joined.empty();
   if (!first && !take(budget, 1)) return false;
   scratch.clear();
-  json::Writer writer(scratch, json::Writer::Staged{});
-  if (!write(writer) || !writer.ok()) return false;
-  writer.finish();
+  {
+    json::Writer writer = sorted ? json::Writer(scratch, json::Writer::SortedKeys{})
+                                 : json::Writer(scratch, json::Writer::Staged{});
+    if (!write(writer) || !writer.ok()) return false;
+    writer.finish();
+  }
   if (!take(budget, scratch.size())) return false;
   if (!first) joined += ',';
-  if (sorted) {
-    append_with_sorted_keys(scratch, joined);
-  } else {
-    joined += scratch;
-  }
+  joined += scratch;
   return true;
 }
 
