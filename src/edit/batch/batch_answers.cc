@@ -166,7 +166,7 @@ EditResult<std::string> apply_edits(EditSession& session, const EditRequest& req
   if (auto failed = adopt_staged(session, *staged, batch.history)) return *failed;
   // The rehearsal proved that the deck now reads as the fork did.
   seed_shared_snapshot(session, std::make_shared<const DeckSnapshot>(
-                                    with_touched_slides(*batch.snapshot, std::move(staged->touchedSlides))));
+                                    with_touched_slides(*batch.snapshot, staged->touchedSlides)));
   applied = true;
   return apply_answer(batch, true, version_token(session));
 }

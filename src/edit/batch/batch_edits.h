@@ -128,7 +128,7 @@ struct StagedBatch {
   std::string update;
   crdt::DecodedUpdate decoded;
   // The slides the steps touched as the fork reads them, in deck order.
-  std::vector<SlideRecord> touchedSlides;
+  SlideList touchedSlides;
 };
 
 // The fork's client id: 2^53 - 1 - the session's, so it stays a safe

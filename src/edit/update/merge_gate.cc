@@ -247,7 +247,7 @@ EditStatus MergeGate::refresh_tree(ShapeRecord& record, ShapeChain& chain, const
 
 EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, SlideReads& reads,
                                                      const SnapshotRoots& roots, const pptx::PptxPackage& package,
-                                                     const TouchedRows& touched, bool in_place, SlideRecord* old,
+                                                     const TouchedRows& touched, SlideRecord* old,
                                                      ShapeReadBudget& budget, CheckedStories& checked) {
   // The slide row is as it was, so its order is; which of its ids have a
   // row may not be. Listed as read_slide_shapes lists them.
@@ -276,6 +276,12 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
     }
   }
 
+  // `old`, when given, is `slide` itself, which no other snapshot holds:
+  // its shapes move instead of being copied.
+  auto earlier_shape = [&](size_t k) -> ShapeRecord {
+    if (old != nullptr) return std::move(old->shapes[k]);
+    return slide.shapes[k];
+  };
   SlideRecord out;
   out.id = slide.id;
   out.sourcePartPath = slide.sourcePartPath;
@@ -299,7 +305,7 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
     const std::string& id = listed[j];
     if (was[j] && !touched.shapes.contains(id)) {
       ShapeReads& before = reads.tops[*was[j]];
-      ShapeRecord record = take(old->shapes[*was[j]], in_place);
+      ShapeRecord record = earlier_shape(*was[j]);
       if (meets(before, touched)) {
         // Only what lies below the top-level shape changed: its members are
         // read again where the change reached them.
@@ -322,7 +328,7 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
     // A row the change reached is read again, taking over from its earlier
     // record what the change left alone.
     std::optional<ShapeRecord> before;
-    if (was[j]) before = take(old->shapes[*was[j]], in_place);
+    if (was[j]) before = earlier_shape(*was[j]);
     std::optional<EarlierTree> earlier;
     if (before) earlier.emplace(*before, touched);
     auto shape = earlier ? read_shape_record_tree_again(roots.shapes, roots.stories, id, chain, theme(), budget,
@@ -422,7 +428,7 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
   stamps.reserve(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
     if (plans[i] == Plan::Keep) {
-      next->slides.push_back(take(old->slides[was[i]], in_place));
+      next->slides.push_shared(old->slides, was[i]);
       reads.push_back(std::move(old_reads[was[i]]));
       stamps.push_back(old_stamps[was[i]]);
       continue;
@@ -430,8 +436,8 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
     stamps.push_back(next_stamp_++);
     if (plans[i] == Plan::Shapes) {
       SlideReads slide_reads = std::move(old_reads[was[i]]);
-      auto slide = read_shapes_again(old->slides[was[i]], slide_reads, *roots, package, touched, in_place,
-                                     &old->slides[was[i]], budget, checked);
+      SlideRecord* own = in_place && old->slides.unique(was[i]) ? &old->slides.edit(was[i]) : nullptr;
+      auto slide = read_shapes_again(old->slides[was[i]], slide_reads, *roots, package, touched, own, budget, checked);
       if (!slide) return slide.error();
       next->slides.push_back(std::move(*slide));
       reads.push_back(std::move(slide_reads));

@@ -64,10 +64,12 @@ class MergeGate {
                           const pptx::PptxPackage& package, const SlideRecord& slide, const pptx::Theme& theme,
                           const TouchedRows& touched, ShapeReadBudget& budget, CheckedStories& checked,
                           bool* same_ids);
-  // The slide with the top-level shapes `touched` reached read again.
+  // The slide with the top-level shapes `touched` reached read again;
+  // `old`, when given, is `slide` held by no other snapshot, whose shapes
+  // are then moved out instead of copied.
   EditResult<SlideRecord> read_shapes_again(const SlideRecord& slide, SlideReads& reads, const SnapshotRoots& roots,
                                             const pptx::PptxPackage& package, const TouchedRows& touched,
-                                            bool in_place, SlideRecord* old, ShapeReadBudget& budget,
+                                            SlideRecord* old, ShapeReadBudget& budget,
                                             CheckedStories& checked);
   // Rows of "pptx:shapes": the read budget's size, kept up to date from
   // the touched keys instead of counted again.

@@ -108,7 +108,7 @@ DeckRecord deck_record_of(edit::DeckSnapshot snapshot) {
   deck.slides.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     // Each engine slide is freed as soon as it is converted.
-    deck.slides.push_back(std::make_shared<const SlideRecord>(taken_slide_record(std::move(snapshot.slides[i]), i)));
+    deck.slides.push_back(std::make_shared<const SlideRecord>(taken_slide_record(snapshot.slides.take(i), i)));
   }
   return deck;
 }
