@@ -553,10 +553,12 @@ void Writer::note_member(size_t at, size_t size) {
     const SortMember& previous = sort_members_.back();
     level.out_of_order = key_text(begin_, at, size) < key_text(begin_, previous.at, previous.size);
   }
-  // The quoted key, so the sequence's boundaries count too.
-  uint64_t hash = level.keys_hash;
-  for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<unsigned char>(begin_[at + i])) * kKeysHashPrime;
-  level.keys_hash = hash;
+  // Each key by its length and the bytes at its ends: enough to tell the
+  // sequences of a deck's records apart, and member_order compares the
+  // keys themselves before reusing an order.
+  const uint64_t mark = (uint64_t{size} << 16) ^ (uint64_t{static_cast<unsigned char>(begin_[at + 1])} << 8) ^
+                        static_cast<unsigned char>(begin_[at + size - 2]);
+  level.keys_hash = (level.keys_hash ^ mark) * kKeysHashPrime;
   sort_members_.push_back({at, size});
 }
 
