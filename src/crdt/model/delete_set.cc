@@ -16,9 +16,10 @@ void DeleteSet::add(uint64_t client, uint64_t clock, uint64_t len) {
 }
 
 void DeleteSet::normalize() {
+  auto by_clock = [](const DeleteRange& a, const DeleteRange& b) { return a.clock < b.clock; };
   for (auto& [client, ranges] : clients_) {
-    std::sort(ranges.begin(), ranges.end(),
-              [](const DeleteRange& a, const DeleteRange& b) { return a.clock < b.clock; });
+    // Encoders write ranges in clock order: most sets need no sort.
+    if (!std::is_sorted(ranges.begin(), ranges.end(), by_clock)) std::sort(ranges.begin(), ranges.end(), by_clock);
     size_t out = 0;
     for (size_t i = 0; i < ranges.size(); ++i) {
       if (out > 0 && ranges[out - 1].clock + ranges[out - 1].len >= ranges[i].clock) {

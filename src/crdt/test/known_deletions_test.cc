@@ -27,6 +27,20 @@ Ranges ranges_of(const DeleteSet& ds) {
   return found == ds.clients().end() ? Ranges{} : found->second;
 }
 
+// A decoded delete set comes out normalized whatever order the encoder
+// wrote: ranges out of order or overlapping, a client listed twice, empty
+// ranges, and a client with nothing but empty ranges (left out).
+TEST(KnownDeletions, DecodedDeleteSetsAreNormalized) {
+  // No structs; three client entries: 7 {(9,2), (0,0), (2,3)}, 8 {(4,0)}, 7 {(3,4)}.
+  const std::string bytes("\x00\x03\x07\x03\x09\x02\x00\x00\x02\x03\x08\x01\x04\x00\x07\x01\x03\x04", 18);
+  auto decoded = decode_update_v1(bytes);
+  ASSERT_TRUE(decoded.update) << decoded.error;
+  EXPECT_EQ(decoded.position, bytes.size());
+  const DeleteSet& ds = decoded.update->delete_set;
+  EXPECT_EQ(ds.clients().size(), 1u);
+  EXPECT_EQ(ranges_of(ds), (Ranges{{2, 5}, {9, 2}}));
+}
+
 TEST(KnownDeletions, DifferenceAndLinearMergeOfNormalizedSets) {
   struct Case {
     const char* name;

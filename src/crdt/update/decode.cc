@@ -182,6 +182,8 @@ bool read_delete_set(Reader& in, DeleteSet* ds) {
     const uint64_t client = in.read_var_uint();
     const uint64_t ranges = in.read_var_uint();
     if (!in.check_count(ranges)) return false;
+    if (ranges == 0) continue;
+    auto& into = ds->clients()[client];
     for (uint64_t r = 0; r < ranges; ++r) {
       const uint64_t clock = in.read_var_uint();
       const uint64_t len = in.read_var_uint();
@@ -190,8 +192,15 @@ bool read_delete_set(Reader& in, DeleteSet* ds) {
         in.fail(std::string(decode_text::kUnexpectedValue));
         return false;
       }
-      ds->add(client, clock, len);
+      if (len == 0) continue;
+      // Mostly in clock order: a range that starts where the last ends extends it.
+      if (!into.empty() && into.back().clock + into.back().len == clock) {
+        into.back().len += len;
+      } else {
+        into.push_back({clock, len});
+      }
     }
+    if (into.empty()) ds->clients().erase(client);  // only empty ranges
   }
   return in.ok();
 }

@@ -22,13 +22,17 @@ EditResult<crdt::MapRef> root_map(crdt::Doc& doc, std::string_view name) {
     message += name;
     return EditError::deck_state(std::move(message));
   }
-  // The root exists, so this only types it; a root of another type gives an
-  // empty handle, which row lookups report as a missing row.
+  // A typed root is handed out as it is; an untyped one is typed here. A
+  // root of another type gives an empty handle, which row lookups report as
+  // a missing row.
+  if (branch->ref == crdt::TypeRef::Map) return crdt::MapRef(&doc, branch);
   return doc.get_or_create_map(name);
 }
 
 EditResult<crdt::ArrayRef> slide_order(crdt::Doc& doc) {
-  if (doc.find_root(kSlideOrderRoot) == nullptr) return EditError::deck_state("missing slide order");
+  crdt::Branch* branch = doc.find_root(kSlideOrderRoot);
+  if (branch == nullptr) return EditError::deck_state("missing slide order");
+  if (branch->ref == crdt::TypeRef::Array) return crdt::ArrayRef(&doc, branch);
   auto array = doc.get_or_create_array(kSlideOrderRoot);
   if (!array.valid()) return EditError::deck_state("missing slide order");
   return array;

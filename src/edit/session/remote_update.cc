@@ -86,7 +86,9 @@ EditResult<std::shared_ptr<const DeckSnapshot>> apply_remote_update(EditSession&
   if (auto failed = apply_decoded(trial, std::move(update), "pptx:remote")) return refuse(*failed);
   // A peer that wrote a package text of its own must have written one that
   // reads; the session goes on reading the deck with the package it opened.
-  if (!same_package_item(live, trial)) {
+  // Without a change to the meta map since the last check, the text there
+  // is one that passed.
+  if ((*scratch)->touched().meta && !same_package_item(live, trial)) {
     auto decoded = package_from_meta(trial, nullptr);
     if (!decoded) return refuse(decoded.error());
   }

@@ -18,5 +18,10 @@ namespace vmq::edit {
 void apply_inherited_frames(std::vector<ShapeRecord>& shapes, const pptx::PptxPackage& package,
                             const std::optional<std::string>& slide_part_path,
                             const std::optional<std::string>& layout_part_path);
+// The same for one record alone, its group members left as they are: what
+// a change of that record's own frame calls for.
+void apply_inherited_frame(ShapeRecord& shape, const pptx::PptxPackage& package,
+                           const std::optional<std::string>& slide_part_path,
+                           const std::optional<std::string>& layout_part_path);
 
 }  // namespace vmq::edit

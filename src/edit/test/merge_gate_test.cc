@@ -7,6 +7,7 @@
 
 #include "edit/rows/root_access.h"
 #include "edit/test/bootstrap_fixture.h"
+#include "edit/test/placeholder_package.h"
 #include "edit/update/merge_gate.h"
 #include "edit/update/touched_rows.h"
 
@@ -34,12 +35,12 @@ void write_graphic(crdt::Doc& d, crdt::Transaction& t, std::optional<std::string
 // A bootstrapped small deck whose gate has read it whole, noting every
 // change after that.
 struct Gated {
-  pptx::PptxPackage package = small_package();
-  std::unique_ptr<crdt::Doc> doc = bootstrapped(package);
+  pptx::PptxPackage package;
+  std::unique_ptr<crdt::Doc> doc;
   MergeGate gate;
   TouchedRows touched;
 
-  Gated() {
+  explicit Gated(pptx::PptxPackage deck = small_package()) : package(std::move(deck)), doc(bootstrapped(package)) {
     EXPECT_TRUE(gate.read_all(*doc, package).ok());
     doc->observe_after_transaction([this](const crdt::TransactionEvent& e) { note_transaction(touched, e); });
   }
@@ -110,6 +111,37 @@ TEST(MergeGate, AgreesWithTheWholeDeckGateAfterEachKindOfChange) {
       {"an unreferenced story typed in",
        [](crdt::Doc& d, crdt::Transaction& t) { d.get_or_create_map(kStoriesRoot).set_text(t, "story:loose").insert(t, 0, "x"); }},
       {"a table moved", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTable).set(t, "x", Any::number(9)); }},
+      {"a placeholder's own size dropped",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         row_in(d, kShapesRoot, kTitle).set(t, "width", Any::number(0));
+         row_in(d, kShapesRoot, kTitle).set(t, "height", Any::number(0));
+       }},
+      {"a shape hidden, turned and flipped",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         crdt::MapRef row = row_in(d, kShapesRoot, kTitle);
+         row.set(t, "hidden", Any::boolean(true));
+         row.set(t, "rotationDeg", Any::number(30));
+         row.set(t, "flipH", Any::boolean(true));
+         row.set(t, "flipV", Any::boolean(true));
+       }},
+      {"a shape's flags no longer flags",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         crdt::MapRef row = row_in(d, kShapesRoot, kTitle);
+         row.set(t, "hidden", Any::string("yes"));
+         row.set(t, "rotationDeg", Any::string("thirty"));
+       }},
+      {"a shape's x no integer",
+       [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTitle).set(t, "x", Any::string("left")); }},
+      {"a shape's name removed", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTitle).remove(t, "name"); }},
+      {"a group member resized",
+       [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, "slide:0:256:shape:3.1.0").set(t, "width", Any::number(7)); }},
+      {"a group member's y no integer",
+       [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, "slide:0:256:shape:3.1.0").set(t, "y", Any::number(0.5)); }},
+      {"a shape renamed and given a column no reader knows",
+       [](crdt::Doc& d, crdt::Transaction& t) {
+         row_in(d, kShapesRoot, kTitle).set(t, "name", Any::string("Named"));
+         row_in(d, kShapesRoot, kTitle).set(t, "colour", Any::string("mauve"));
+       }},
       {"a table's graphic written again", [](crdt::Doc& d, crdt::Transaction& t) { write_graphic(d, t); }},
       {"a table's graphic broken", [](crdt::Doc& d, crdt::Transaction& t) { write_graphic(d, t, "{"); }},
       {"a table moved and its graphic broken",
@@ -207,6 +239,12 @@ TEST(MergeGate, FollowsARunOfChangesAndNumbersTheSlidesItReadAgain) {
       {"the table moved again", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTable).set(t, "x", Any::number(10)); }},
       {"the group moved", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kGroup).set(t, "x", Any::number(9)); }},
       {"the group moved again", [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kGroup).set(t, "x", Any::number(10)); }},
+      {"the title's own size dropped",
+       [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTitle).set(t, "width", Any::number(0)); }},
+      {"the title's own size given back",
+       [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, kTitle).set(t, "width", Any::number(500)); }},
+      {"a group member hidden",
+       [](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, "slide:0:256:shape:3.1.0").set(t, "hidden", Any::boolean(true)); }},
   };
   std::vector<uint64_t> stamps = g.gate.slide_stamps();
   DeckSnapshot before = package_from_meta(*g.doc, &g.package)->snapshot;
@@ -272,6 +310,49 @@ TEST(MergeGate, KeepsTheSlidesAChangeDidNotReachAndLeavesAHeldSnapshotAlone) {
   ASSERT_TRUE(fourth.ok());
   EXPECT_TRUE(**third == held);
   EXPECT_TRUE(**fourth == package_from_meta(*g.doc, &g.package)->snapshot);
+}
+
+// Placeholders that inherit their frame while they have no size of their
+// own: a change of the size alone shows or drops the inherited frame, in a
+// group too, as the whole-deck read has it.
+TEST(MergeGate, AResizedPlaceholderInheritsItsFrameAsTheWholeDeckReadHasIt) {
+  using testing::kS1;
+  using testing::shape_of;
+  Gated g(testing::placeholder_package());
+  const std::string group_title = shape_of(kS1, 4) + ".0";
+  auto resize = [](const std::string& id, const char* column, double value) {
+    return [=](crdt::Doc& d, crdt::Transaction& t) { row_in(d, kShapesRoot, id).set(t, column, Any::number(value)); };
+  };
+  auto both = [](auto first, auto second) {
+    return [=](crdt::Doc& d, crdt::Transaction& t) {
+      first(d, t);
+      second(d, t);
+    };
+  };
+  const Case run[] = {
+      {"the title given a size", both(resize(shape_of(kS1, 0), "width", 40), resize(shape_of(kS1, 0), "height", 50))},
+      {"the title's size dropped", resize(shape_of(kS1, 0), "width", 0)},
+      {"the body with an offset given a size",
+       both(resize(shape_of(kS1, 2), "width", 9), resize(shape_of(kS1, 2), "height", 9))},
+      {"the title in the group given a size", both(resize(group_title, "width", 3), resize(group_title, "height", 3))},
+      {"the title in the group moved, its size dropped",
+       both(resize(group_title, "x", 1), resize(group_title, "height", 0))},
+  };
+  for (const auto& c : run) {
+    SCOPED_TRACE(c.name);
+    g.change([&](crdt::Transaction& txn) { c.change(*g.doc, txn); });
+    auto incremental = g.gate.read_touched(*g.doc, g.package, g.touched);
+    g.touched.clear();
+    auto whole = package_from_meta(*g.doc, &g.package);
+    ASSERT_TRUE(whole.ok()) << fmt_edit_error(whole.error());
+    ASSERT_TRUE(incremental.ok()) << fmt_edit_error(incremental.error());
+    EXPECT_TRUE(**incremental == whole->snapshot);
+  }
+  // The run went through sized and sizeless frames alike.
+  auto last = package_from_meta(*g.doc, &g.package);
+  EXPECT_TRUE(last->snapshot.slides[0].shapes[0].inherited.has_value());
+  EXPECT_FALSE(last->snapshot.slides[0].shapes[2].inherited.has_value());
+  EXPECT_TRUE(last->snapshot.slides[0].shapes[4].children[0].inherited.has_value());
 }
 
 // Which columns of a shape row a change lay under, and rows written whole.

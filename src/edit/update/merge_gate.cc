@@ -8,6 +8,7 @@
 #include "edit/rows/row_values.h"
 #include "edit/schema/deck_schema.h"
 #include "edit/shapes/earlier_reads.h"
+#include "edit/shapes/shape_columns.h"
 #include "edit/shapes/slide_theme.h"
 #include "edit/snapshot/inherited_frames.h"
 #include "edit/stories/story_reader.h"
@@ -78,6 +79,15 @@ void add_readers_of(const Readers& readers, const std::set<std::string, std::les
   }
 }
 
+// The columns a change reached of a shape row it did not write whole, when
+// they are all plain ones (shape_columns.h).
+const std::set<std::string, std::less<>>* plain_columns_of(const TouchedRows& touched, const std::string& id) {
+  if (!touched.shapes.contains(id) || touched.whole_shapes.contains(id)) return nullptr;
+  auto found = touched.shape_columns.find(id);
+  if (found == touched.shape_columns.end() || !plain_columns_only(found->second)) return nullptr;
+  return &found->second;
+}
+
 template <typename T>
 T take(T& value, bool in_place) {
   return in_place ? std::move(value) : value;
@@ -129,6 +139,14 @@ uint64_t MergeGate::SlideReads::records() const {
   return total;
 }
 
+const pptx::Theme& MergeGate::SlideReads::theme_of(const pptx::PptxPackage& package, const SlideRecord& slide) {
+  if (!theme) {
+    theme = std::make_shared<const pptx::Theme>(
+        slide_theme(package, view_of(slide.sourcePartPath), view_of(slide.layoutPartPath)));
+  }
+  return *theme;
+}
+
 MergeGate::ShapeReads MergeGate::reads_of(const ShapeRecord& shape) {
   ShapeReads reads;
   note_record(shape, reads.shapes, reads.stories, reads.records);
@@ -173,16 +191,30 @@ void MergeGate::reached_slides(const TouchedRows& touched, Keys& reached) const 
 }
 
 void MergeGate::count_shape_rows(const crdt::MapRef& shapes, const TouchedRows& touched) {
-  for (const auto& key : touched.shapes) {
+  // A row comes or goes only by a write of its key as a whole.
+  for (const auto& key : touched.whole_shapes) {
     if (shapes.contains(key)) shape_rows_.insert(key);
     else if (auto found = shape_rows_.find(key); found != shape_rows_.end()) shape_rows_.erase(found);
   }
+}
+
+void MergeGate::keep(std::shared_ptr<DeckSnapshot> snapshot, std::vector<SlideReads> reads,
+                     std::vector<uint64_t> stamps) {
+  snapshot_ = std::move(snapshot);
+  reads_ = std::move(reads);
+  stamps_ = std::move(stamps);
+  slide_at_.clear();
+  slide_at_.reserve(snapshot_->slides.size());
+  for (size_t i = 0; i < snapshot_->slides.size(); ++i) slide_at_.emplace(snapshot_->slides[i].id, i);
+  records_ = 0;
+  for (const auto& slide_reads : reads_) records_ += slide_reads.records();
 }
 
 EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_all(crdt::Doc& doc, const pptx::PptxPackage& package) {
   snapshot_.reset();
   reads_.clear();
   stamps_.clear();
+  slide_at_.clear();
   shape_rows_.clear();
   shape_readers_.clear();
   story_readers_.clear();
@@ -191,42 +223,45 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_all(crdt::Doc& d
   auto roots = snapshot_roots(doc);
   if (!roots) return roots.error();
   auto snapshot = std::make_shared<DeckSnapshot>(std::move(checked->snapshot));
-  reads_.reserve(snapshot->slides.size());
-  stamps_.reserve(snapshot->slides.size());
+  std::vector<SlideReads> reads;
+  std::vector<uint64_t> stamps;
+  reads.reserve(snapshot->slides.size());
+  stamps.reserve(snapshot->slides.size());
   for (const auto& slide : snapshot->slides) {
-    reads_.push_back(reads_of(roots->slides, slide));
-    index_reads(slide.id, reads_.back());
-    stamps_.push_back(next_stamp_++);
+    reads.push_back(reads_of(roots->slides, slide));
+    index_reads(slide.id, reads.back());
+    stamps.push_back(next_stamp_++);
   }
   for (const auto& [key, value] : roots->shapes.entries()) shape_rows_.insert(key);
-  snapshot_ = std::move(snapshot);
+  keep(std::move(snapshot), std::move(reads), std::move(stamps));
   return std::shared_ptr<const DeckSnapshot>(snapshot_);
 }
 
 EditStatus MergeGate::refresh_tree(ShapeRecord& record, ShapeChain& chain, const SnapshotRoots& roots,
                                    const pptx::PptxPackage& package, const SlideRecord& slide,
-                                   const pptx::Theme& theme, const TouchedRows& touched, ShapeReadBudget& budget,
+                                   SlideReads& slide_reads, const TouchedRows& touched, ShapeReadBudget& budget,
                                    CheckedStories& checked, bool* same_ids) {
-  if (!touched.shapes.contains(record.id)) {
-    // The row stands: only the stories the change reached are read again
-    // (a table's other cells, say, stay as they were read).
-    for (auto& story : record.textStories) {
-      if (!touched.stories.contains(story.id)) continue;
-      auto value = roots.stories.get(story.id);
-      if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Text) {
-        return EditError::deck_state("missing story " + story.id);
-      }
-      const std::string id = story.id;
-      auto view = read_story_runs(crdt::TextRef(roots.stories.doc(), value->branch), id);
-      if (!view) return view.error();
-      checked.insert(value->branch);
-      story = std::move(*view);
+  if (auto columns = plain_columns_of(touched, record.id)) {
+    // Only plain columns of the row changed: those are read again, and
+    // what lies below as for a row that stands.
+    auto row = roots.shapes.get(record.id);
+    if (!row || !row->is_shared() || row->branch->ref != crdt::TypeRef::Map) {
+      return EditError::deck_state("missing shape " + record.id);
     }
-  } else {
+    bool frame_changed = false;
+    if (auto failed =
+            reread_plain_columns(crdt::MapRef(roots.shapes.doc(), row->branch), *columns, record, &frame_changed)) {
+      return failed;
+    }
+    if (frame_changed) apply_inherited_frame(record, package, slide.sourcePartPath, slide.layoutPartPath);
+  } else if (touched.shapes.contains(record.id)) {
+    // The row changed otherwise: read again with all below it, taking over
+    // from the earlier record what the change left alone.
     ShapeChain ancestors = chain;
     EarlierTree earlier(record, touched);
-    auto fresh = read_shape_record_tree_again(roots.shapes, roots.stories, record.id, ancestors, theme, budget,
-                                              &checked, earlier.reads());
+    auto fresh = read_shape_record_tree_again(roots.shapes, roots.stories, record.id, ancestors,
+                                              slide_reads.theme_of(package, slide), budget, &checked,
+                                              earlier.reads());
     if (!fresh) return fresh.error();
     std::vector<ShapeRecord> one;
     one.push_back(std::move(*fresh));
@@ -235,9 +270,25 @@ EditStatus MergeGate::refresh_tree(ShapeRecord& record, ShapeChain& chain, const
     record = std::move(one.front());
     return std::nullopt;
   }
+  // The row's lists stand: only the stories the change reached are read
+  // again (a table's other cells, say, stay as they were read).
+  for (auto& story : record.textStories) {
+    if (!touched.stories.contains(story.id)) continue;
+    auto value = roots.stories.get(story.id);
+    if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Text) {
+      return EditError::deck_state("missing story " + story.id);
+    }
+    const std::string id = story.id;
+    auto view = read_story_runs(crdt::TextRef(roots.stories.doc(), value->branch), id);
+    if (!view) return view.error();
+    checked.insert(value->branch);
+    story = std::move(*view);
+  }
+  if (record.children.empty()) return std::nullopt;
   chain.emplace(record.id);
   for (auto& child : record.children) {
-    if (auto failed = refresh_tree(child, chain, roots, package, slide, theme, touched, budget, checked, same_ids)) {
+    if (auto failed =
+            refresh_tree(child, chain, roots, package, slide, slide_reads, touched, budget, checked, same_ids)) {
       return failed;
     }
   }
@@ -294,13 +345,7 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
   std::vector<ShapeRecord> fresh;
   std::vector<size_t> fresh_at;
   std::vector<bool> fresh_reads;  // per fresh record: its reads are new
-  auto theme = [&]() -> const pptx::Theme& {
-    if (!reads.theme) {
-      reads.theme = std::make_shared<const pptx::Theme>(
-          slide_theme(package, view_of(slide.sourcePartPath), view_of(slide.layoutPartPath)));
-    }
-    return *reads.theme;
-  };
+  auto theme = [&]() -> const pptx::Theme& { return reads.theme_of(package, slide); };
   for (size_t j = 0; j < listed.size(); ++j) {
     const std::string& id = listed[j];
     if (was[j] && !touched.shapes.contains(id)) {
@@ -311,7 +356,7 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
         // read again where the change reached them.
         ShapeChain chain;
         bool same_ids = true;
-        if (auto failed = refresh_tree(record, chain, roots, package, slide, theme(), touched, budget, checked,
+        if (auto failed = refresh_tree(record, chain, roots, package, slide, reads, touched, budget, checked,
                                        &same_ids)) {
           return *failed;
         }
@@ -355,11 +400,90 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
   return out;
 }
 
+EditStatus MergeGate::renew_top(ShapeRecord& record, ShapeReads& reads, const SnapshotRoots& roots,
+                                const pptx::PptxPackage& package, const SlideRecord& slide,
+                                SlideReads& slide_reads, const TouchedRows& touched, ShapeReadBudget& budget,
+                                CheckedStories& checked) {
+  ShapeChain chain;
+  bool same_ids = true;
+  if (auto failed =
+          refresh_tree(record, chain, roots, package, slide, slide_reads, touched, budget, checked, &same_ids)) {
+    return failed;
+  }
+  // A tree of the same ids reads what it read before, which stays noted.
+  if (!same_ids) {
+    reads = reads_of(record);
+    index_reads(slide.id, reads);
+  }
+  return std::nullopt;
+}
+
+EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::patch(crdt::Doc& doc, const pptx::PptxPackage& package,
+                                                                 const TouchedRows& touched) {
+  // Whatever fails below leaves the snapshot half mended: dropped, so the
+  // gate reads the next deck whole.
+  std::shared_ptr<DeckSnapshot> deck = std::move(snapshot_);
+  auto roots = snapshot_roots(doc);
+  if (!roots) return roots.error();
+  if (touched.meta) {
+    if (auto failed = check_deck_meta(roots->meta)) return *failed;
+    auto width = map_get_int(roots->meta, "widthEmu");
+    if (!width) return width.error();
+    auto height = map_get_int(roots->meta, "heightEmu");
+    if (!height) return height.error();
+    if (*width <= 0 || *height <= 0) return EditError::deck_state("slide dimensions must be positive");
+    auto modern = read_comment_flavor(doc);
+    if (!modern) return modern.error();
+    deck->widthEmu = *width;
+    deck->heightEmu = *height;
+    deck->commentFlavor = *modern ? pptx::CommentFlavor::Modern : pptx::CommentFlavor::Legacy;
+  }
+  // No row came or went (none was written whole): the row count stands.
+  const uint64_t limit = ShapeReadBudget::for_rows(shape_rows_.size()).limit();
+  ShapeReadBudget budget(limit);
+  CheckedStories checked;
+  Keys reached;
+  reached_slides(touched, reached);
+  for (const auto& id : reached) {
+    auto at = slide_at_.find(id);
+    if (at == slide_at_.end()) continue;
+    const size_t index = at->second;
+    SlideReads& reads = reads_[index];
+    const uint64_t before = reads.records();
+    bool changed = false;
+    for (size_t j = 0; j < deck->slides[index].shapes.size(); ++j) {
+      if (!touched.shapes.contains(deck->slides[index].shapes[j].id) && !meets(reads.tops[j], touched)) continue;
+      // The slide's own copy when an earlier snapshot still holds it.
+      SlideRecord& slide = deck->slides.edit(index);
+      ShapeRecord& record = slide.shapes[j];
+      if (auto failed = renew_top(record, reads.tops[j], *roots, package, slide, reads, touched, budget, checked)) {
+        return *failed;
+      }
+      changed = true;
+    }
+    if (!changed) continue;
+    records_ = records_ - before + reads.records();
+    stamps_[at->second] = next_stamp_++;
+  }
+  if (!touched.comments.empty()) {
+    auto comments = list_comments(doc);
+    if (!comments) return comments.error();
+    deck->comments = std::move(*comments);
+  }
+  if (records_ > limit) return EditError::deck_state("shape reads exceed " + std::to_string(limit) + " records");
+  if (auto failed = check_story_rows(doc, roots->stories, touched.stories, checked)) return *failed;
+  snapshot_ = std::move(deck);
+  return std::shared_ptr<const DeckSnapshot>(snapshot_);
+}
+
 EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Doc& doc,
                                                                         const pptx::PptxPackage& package,
                                                                         const TouchedRows& touched) {
   if (!snapshot_ || touched.unknown) return read_all(doc, package);
   if (touched.empty()) return std::shared_ptr<const DeckSnapshot>(snapshot_);
+  if (!touched.order && touched.slides.empty() && touched.whole_shapes.empty() && snapshot_.use_count() == 1) {
+    return patch(doc, package, touched);
+  }
   // Whatever fails below leaves the kept snapshot half taken apart: the
   // gate then reads the next deck whole.
   std::shared_ptr<DeckSnapshot> old = std::move(snapshot_);
@@ -472,9 +596,7 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
   for (size_t i = 0; i < ids.size(); ++i) {
     if (plans[i] == Plan::Read) index_reads(next->slides[i].id, reads[i]);
   }
-  snapshot_ = std::move(next);
-  reads_ = std::move(reads);
-  stamps_ = std::move(stamps);
+  keep(std::move(next), std::move(reads), std::move(stamps));
   return std::shared_ptr<const DeckSnapshot>(snapshot_);
 }
 

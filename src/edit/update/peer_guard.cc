@@ -16,9 +16,7 @@ constexpr std::string_view kFingerprintKey = "fingerprint";
 EditError refuse(std::string_view why) { return EditError::with_text(EditErrorKind::CrdtUpdate, std::string(why)); }
 
 EditStatus check_reserved_client(const crdt::Doc& doc, const crdt::DecodedUpdate& update) {
-  const auto sv = doc.state_vector();
-  const auto own = sv.find(kBootstrapClientId);
-  const uint64_t known = own == sv.end() ? 0 : own->second;
+  const uint64_t known = doc.store().state(kBootstrapClientId);
   for (const auto& [client, structs] : update.clients) {
     if (client != kBootstrapClientId) continue;
     for (const auto& s : structs) {

@@ -44,14 +44,19 @@ EditResult<std::unique_ptr<ScratchReplica>> ScratchReplica::build(std::shared_pt
       replica->doc_->observe_after_transaction([self](const crdt::TransactionEvent& event) {
         note_transaction(self->touched_, event);
       });
-  const uint64_t id =
-      live->observe_updates([self](const std::string& update, const crdt::Transaction&) { self->on_live_update(update); });
-  replica->follow_ = ObserverSubscription(std::move(live), id);
+  replica->live_ = std::move(live);
+  replica->follow();
   return replica;
 }
 
+void ScratchReplica::follow() {
+  const uint64_t id =
+      live_->observe_updates([this](const std::string& update, const crdt::Transaction&) { on_live_update(update); });
+  follow_ = ObserverSubscription(live_, id);
+}
+
 void ScratchReplica::on_live_update(const std::string& update) {
-  if (muted_ || lagging_) return;
+  if (lagging_) return;
   if (queued_.size() >= kMaxQueuedUpdates || queued_bytes_ + update.size() > kMaxQueuedBytes) {
     lagging_ = true;
     queued_.clear();

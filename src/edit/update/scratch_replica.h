@@ -51,14 +51,15 @@ class ScratchReplica {
   // is filtered once for the two applies.
   crdt::KnownDeletions& known_deletions() { return known_deletions_; }
 
-  // While a guard lives, the live document's commits are not queued: the
+  // While a guard lives, the replica does not follow the live document, so
+  // its commits are neither queued nor even encoded for the replica: the
   // caller is applying to the live document what the replica already holds.
   class Mute {
    public:
-    explicit Mute(ScratchReplica& replica) : replica_(replica) { replica_.muted_ = true; }
+    explicit Mute(ScratchReplica& replica) : replica_(replica) { replica_.follow_ = ObserverSubscription(); }
     Mute(const Mute&) = delete;
     Mute& operator=(const Mute&) = delete;
-    ~Mute() { replica_.muted_ = false; }
+    ~Mute() { replica_.follow(); }
 
    private:
     ScratchReplica& replica_;
@@ -66,17 +67,18 @@ class ScratchReplica {
 
  private:
   ScratchReplica() = default;
+  void follow();
   void on_live_update(const std::string& update);
 
   std::unique_ptr<crdt::Doc> doc_;
-  ObserverSubscription follow_;
+  std::shared_ptr<crdt::Doc> live_;
+  ObserverSubscription follow_;  // of live_'s updates, while not muted
   uint64_t noting_ = 0;  // the replica's own observer
   TouchedRows touched_;
   MergeGate gate_;
   crdt::KnownDeletions known_deletions_;
   std::vector<std::string> queued_;
   size_t queued_bytes_ = 0;
-  bool muted_ = false;
   bool lagging_ = false;
 };
 

@@ -59,11 +59,14 @@ StoryRecord uncomposed_story(View& story) {
   return record;
 }
 
+// `Shape` is an engine ShapeRecord, either const (the fields the binding
+// keeps are copied, nothing else) or not (they are moved).
 // Recursion follows group nesting, which the shape reader caps at 128 levels.
-ShapeRecord shape_record_of(edit::ShapeRecord& source) {
+template <class Shape>
+ShapeRecord shape_record_of(Shape& source) {
   ShapeRecord record;
-  record.id = std::move(source.id);
-  record.name = std::move(source.name);
+  record.id = take(source.id);
+  record.name = take(source.name);
   record.kind = kind_of(source.kind);
   record.x = source.x;
   record.y = source.y;
@@ -72,28 +75,29 @@ ShapeRecord shape_record_of(edit::ShapeRecord& source) {
   record.rotation = source.rotationDeg;
   record.flip_h = source.flipH;
   record.flip_v = source.flipV;
-  record.geometry = std::move(source.geometry);
+  record.geometry = take(source.geometry);
   for (auto& [name, value] : source.adjustValues) record.adjustments.emplace(name, value);
-  record.fill_color = std::move(source.resolvedFillColor);
-  record.outline_color = std::move(source.resolvedOutlineColor);
-  if (source.placeholder) record.placeholder = std::move(source.placeholder->placeholder_type);
-  record.media_path = std::move(source.mediaPartPath);
+  record.fill_color = take(source.resolvedFillColor);
+  record.outline_color = take(source.resolvedOutlineColor);
+  if (source.placeholder) record.placeholder = take(source.placeholder->placeholder_type);
+  record.media_path = take(source.mediaPartPath);
   record.stories.reserve(source.textStories.size());
-  for (edit::StoryView& story : source.textStories) record.stories.push_back(uncomposed_story(story));
+  for (auto& story : source.textStories) record.stories.push_back(uncomposed_story(story));
   record.children.reserve(source.children.size());
-  for (edit::ShapeRecord& child : source.children) record.children.push_back(shape_record_of(child));
+  for (auto& child : source.children) record.children.push_back(shape_record_of(child));
   return record;
 }
 
-SlideRecord taken_slide_record(edit::SlideRecord source, std::uint64_t index) {
+template <class Slide>
+SlideRecord slide_record_from(Slide& source, std::uint64_t index) {
   SlideRecord slide;
-  slide.id = std::move(source.id);
+  slide.id = take(source.id);
   slide.index = index;
-  slide.name = std::move(source.name);
-  slide.layout = std::move(source.layoutPartPath);
-  slide.part_path = std::move(source.sourcePartPath);
+  slide.name = take(source.name);
+  slide.layout = take(source.layoutPartPath);
+  slide.part_path = take(source.sourcePartPath);
   slide.shapes.reserve(source.shapes.size());
-  for (edit::ShapeRecord& shape : source.shapes) slide.shapes.push_back(shape_record_of(shape));
+  for (auto& shape : source.shapes) slide.shapes.push_back(shape_record_of(shape));
   compose_texts(slide);
   return slide;
 }
@@ -108,13 +112,14 @@ DeckRecord deck_record_of(edit::DeckSnapshot snapshot) {
   deck.slides.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     // Each engine slide is freed as soon as it is converted.
-    deck.slides.push_back(std::make_shared<const SlideRecord>(taken_slide_record(snapshot.slides.take(i), i)));
+    deck.slides.push_back(std::make_shared<const SlideRecord>(slide_record_from(snapshot.slides[i], i)));
+    snapshot.slides.set(i, edit::SlideRecord());
   }
   return deck;
 }
 
 SlideRecord slide_record_of(const edit::SlideRecord& slide, std::uint64_t index) {
-  return taken_slide_record(slide, index);
+  return slide_record_from(slide, index);
 }
 
 StoryRecord story_record_of(const edit::StoryView& story) {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "edit/comments/comment_rows.h"
 #include "edit/comments/comment_writes.h"
@@ -213,21 +213,24 @@ class EngineSession final : public DeckSession {
   // of the slides its check kept as they were (at the same position).
   DeckRecord merged_deck_record(const edit::DeckSnapshot& merged) {
     edit::MergedSlideStamps stamps = edit::merged_slide_stamps(*session_);
-    const bool follows = stamps.stamps.size() == merged.slides.size() &&
-                         !stamps.checker.owner_before(merged_checker_) && !merged_checker_.owner_before(stamps.checker);
+    const bool numbered = stamps.stamps.size() == merged.slides.size();
+    const bool follows = numbered && !stamps.checker.owner_before(merged_checker_) &&
+                         !merged_checker_.owner_before(stamps.checker);
     DeckRecord deck;
     deck.width_emu = merged.widthEmu;
     deck.height_emu = merged.heightEmu;
     deck.slides.reserve(merged.slides.size());
-    std::unordered_map<std::uint64_t, std::shared_ptr<const SlideRecord>> kept;
+    // A record is shared only at the position it was made for (it holds
+    // its index), so the last merge's records are looked up by position.
+    std::vector<MergedSlide> kept;
+    kept.reserve(merged.slides.size());
     for (std::size_t i = 0; i < merged.slides.size(); ++i) {
       std::shared_ptr<const SlideRecord> slide;
-      if (follows) {
-        auto found = merged_slides_.find(stamps.stamps[i]);
-        if (found != merged_slides_.end() && found->second->index == i) slide = found->second;
+      if (follows && i < merged_slides_.size() && merged_slides_[i].stamp == stamps.stamps[i]) {
+        slide = merged_slides_[i].record;
       }
       if (!slide) slide = std::make_shared<const SlideRecord>(slide_record_of(merged.slides[i], i));
-      if (i < stamps.stamps.size()) kept.emplace(stamps.stamps[i], slide);
+      if (numbered) kept.push_back(MergedSlide{stamps.stamps[i], slide});
       deck.slides.push_back(std::move(slide));
     }
     merged_slides_ = std::move(kept);
@@ -245,9 +248,13 @@ class EngineSession final : public DeckSession {
   // What the deck read as at a version; read again once the version moves.
   mutable std::shared_ptr<const DeckRecord> snapshot_;
   mutable std::uint64_t snapshot_version_ = 0;
-  // The slide records of the last merge by their gate's numbers, and the
-  // replica whose gate numbered them.
-  std::unordered_map<std::uint64_t, std::shared_ptr<const SlideRecord>> merged_slides_;
+  // The slide records of the last merge by position with their gate's
+  // numbers, and the replica whose gate numbered them.
+  struct MergedSlide {
+    std::uint64_t stamp = 0;
+    std::shared_ptr<const SlideRecord> record;
+  };
+  std::vector<MergedSlide> merged_slides_;
   std::weak_ptr<const void> merged_checker_;
   mutable std::optional<std::vector<std::string>> slide_ids_;
   mutable std::uint64_t slide_ids_version_ = 0;

@@ -1,5 +1,6 @@
 #include "raster/core/canvas.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace vmq::raster {
@@ -42,16 +43,43 @@ void Canvas::pixel_rgba(int x, int y, uint8_t out[4]) const {
   out[3] = static_cast<uint8_t>(word >> 24);
 }
 
+namespace {
+
+void fill_words(uint8_t* base, int width, int height, int stride, uint32_t word) {
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < width; ++x) row[x] = word;
+  }
+}
+
+// The surface's pixel memory goes with the surface.
+const cairo_user_data_key_t kOwnedPixels{};
+
+}  // namespace
+
+Canvas Canvas::filled(int width, int height, const RgbaColor& color) {
+  if (width <= 0 || height <= 0) return Canvas(nullptr);
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  if (stride <= 0) return Canvas(nullptr);
+  uint8_t* pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(stride) * static_cast<size_t>(height)));
+  if (pixels == nullptr) return Canvas(nullptr);
+  fill_words(pixels, width, height, stride,
+             premultiplied_word(color_byte(color.r), color_byte(color.g), color_byte(color.b), color_byte(color.a)));
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &kOwnedPixels, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    std::free(pixels);
+    return Canvas(nullptr);
+  }
+  return Canvas(SurfacePtr(surface));
+}
+
 void Canvas::fill(const RgbaColor& color) {
   cairo_surface_flush(surface_.get());
   uint32_t word = premultiplied_word(color_byte(color.r), color_byte(color.g), color_byte(color.b),
                                      color_byte(color.a));
-  const int w = width(), h = height(), s = stride();
-  uint8_t* base = data();
-  for (int y = 0; y < h; ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * s);
-    for (int x = 0; x < w; ++x) row[x] = word;
-  }
+  fill_words(data(), width(), height(), stride(), word);
   cairo_surface_mark_dirty(surface_.get());
 }
 

@@ -33,6 +33,9 @@ class Canvas {
  public:
   // All pixels transparent black; null surface when it could not be made.
   Canvas(int width, int height) : surface_(make_surface(CAIRO_FORMAT_ARGB32, width, height)) {}
+  // All pixels one colour (premultiplied on the way in), written once:
+  // Cairo would clear the pixels it allocates before the fill.
+  static Canvas filled(int width, int height, const RgbaColor& color);
   explicit Canvas(SurfacePtr surface) : surface_(std::move(surface)) {}
   // A surface standing for the region of a larger canvas whose top-left
   // corner is at (origin_x, origin_y) there.

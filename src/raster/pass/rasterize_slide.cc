@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <optional>
 
 #include "raster/draw/draw_ops.h"
 #include "raster/paint/raster_paint.h"
@@ -28,18 +29,20 @@ RasterResult<RasterOutput> run_pass(const display::DisplayList& list, const Rast
   if (!size) return size.error();
   const auto [width, height] = *size;
 
-  Canvas canvas{int(width), int(height)};
-  if (!canvas.ok()) return RasterError::failure("invalid pixmap size");
-
+  // The base colour is filled in as the canvas is made; a canvas that
+  // cannot be made is still the first failure.
   RgbaColor base{1, 1, 1, 1};
+  std::optional<RasterError> bad_color;
   if (background.kind == RasterBackground::Kind::Transparent) {
     base = {0, 0, 0, 0};
   } else if (background.kind == RasterBackground::Kind::Color) {
     auto color = parse_paint_color(background.color);
-    if (!color) return color.error();
-    base = *color;
+    if (color) base = *color;
+    else bad_color = color.error();
   }
-  canvas.fill(base);
+  Canvas canvas = Canvas::filled(int(width), int(height), base);
+  if (!canvas.ok()) return RasterError::failure("invalid pixmap size");
+  if (bad_color) return *bad_color;
 
   const Transform scaled = Transform::scale(scale, scale);
   if (list.background) {

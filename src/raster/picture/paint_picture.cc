@@ -1,6 +1,8 @@
 #include "raster/picture/paint_picture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -87,6 +89,45 @@ RasterStatus draw_pixels(PaintContext& ctx, cairo_surface_t* target, const Place
   return finish_drawing(cr.get());
 }
 
+// The sw × sh source of a tile at (l, t) of `pixels`, laid side by side
+// enough times to span `span_x` × `span_y` pattern pixels, within a budget.
+// The repeating pattern samples the same pixels from it (a position wrapped
+// by a multiple of the source's size lands on the same source pixel), but
+// pixman wraps each sample of a repeating pattern by repeated subtraction
+// of the source size, so a small source far from the origin costs many steps
+// per filter tap; spread out, it costs one at most.
+SurfacePtr spread_tile_source(cairo_surface_t* pixels, int l, int t, int sw, int sh, double span_x, double span_y) {
+  constexpr double kMaxSpreadPixels = 4194304;
+  auto copies = [](double span, int side) {
+    const double n = std::ceil(span / side) + 1;
+    return std::isfinite(n) && n > 1 ? int(std::min(n, 65536.0)) : 1;
+  };
+  int kx = copies(span_x, sw), ky = copies(span_y, sh);
+  while (double(kx) * sw * double(ky) * sh > kMaxSpreadPixels && (kx > 1 || ky > 1)) {
+    if (kx >= ky) kx = std::max(1, kx / 2);
+    else ky = std::max(1, ky / 2);
+  }
+  const cairo_format_t format = cairo_image_surface_get_format(pixels);
+  if ((kx == 1 && ky == 1) || (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)) {
+    return SurfacePtr(cairo_surface_create_for_rectangle(pixels, l, t, sw, sh));
+  }
+  SurfacePtr spread = make_surface(format, sw * kx, sh * ky);
+  if (!spread) return SurfacePtr(cairo_surface_create_for_rectangle(pixels, l, t, sw, sh));
+  cairo_surface_flush(pixels);
+  const uint8_t* from = cairo_image_surface_get_data(pixels);
+  uint8_t* to = cairo_image_surface_get_data(spread.get());
+  const size_t from_stride = size_t(cairo_image_surface_get_stride(pixels));
+  const size_t to_stride = size_t(cairo_image_surface_get_stride(spread.get()));
+  const size_t row = size_t(sw) * 4;
+  for (int y = 0; y < sh * ky; ++y) {
+    const uint8_t* in = from + size_t(t + y % sh) * from_stride + size_t(l) * 4;
+    uint8_t* out = to + size_t(y) * to_stride;
+    for (int k = 0; k < kx; ++k) std::memcpy(out + size_t(k) * row, in, row);
+  }
+  cairo_surface_mark_dirty(spread.get());
+  return spread;
+}
+
 }  // namespace
 
 SurfacePtr build_picture_tile(const StoredPicture& picture, const display::PictureCropFractions& crop, float w,
@@ -118,12 +159,13 @@ SurfacePtr build_picture_tile(const StoredPicture& picture, const display::Pictu
   if (a > 32767 || bb > 32767) return nullptr;
   SurfacePtr raster = make_surface(CAIRO_FORMAT_ARGB32, int(a), int(bb));
   if (!raster) return nullptr;
-  SurfacePtr source(cairo_surface_create_for_rectangle(picture.pixels.get(), l, t, sw, sh));
+  // Pattern space is source pixels; one source pixel covers fx × fy raster pixels.
+  const double fx = double(nw) * tile_x * e / pw, fy = double(nh) * tile_y * e / ph;
+  SurfacePtr source = spread_tile_source(picture.pixels.get(), l, t, sw, sh, double(a) / fx, double(bb) / fy);
+  if (!source) return nullptr;
   ContextPtr cr = make_context(raster.get());
   if (!cr || cairo_surface_status(source.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source.get());
-  // Pattern space is source pixels; one source pixel covers fx × fy raster pixels.
-  const double fx = double(nw) * tile_x * e / pw, fy = double(nh) * tile_y * e / ph;
   cairo_matrix_t cm;
   cairo_matrix_init_scale(&cm, 1.0 / fx, 1.0 / fy);
   cairo_pattern_set_matrix(pattern, &cm);

@@ -8,6 +8,8 @@
 #include <limits>
 #include <new>
 
+#include "raster/deflate/zlib_stream.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -113,40 +115,6 @@ void straight_row(const PixelSource& source, uint32_t y, uint8_t* out) {
   for (; x < source.width; ++x) straight_pixel(source.layout, row + 4 * size_t(x), out + 4 * size_t(x));
 }
 
-class Deflater {
- public:
-  Deflater() { std::memset(&stream_, 0, sizeof stream_); }
-  ~Deflater() {
-    if (open_) deflateEnd(&stream_);
-  }
-  bool open() {
-    open_ = deflateInit(&stream_, 1) == Z_OK;
-    return open_;
-  }
-  // Compresses `length` bytes onto `out`; false when zlib ran out of memory.
-  bool feed(const uint8_t* data, size_t length, bool finish, std::vector<uint8_t>& out) {
-    stream_.next_in = const_cast<Bytef*>(data);
-    stream_.avail_in = static_cast<uInt>(length);
-    for (;;) {
-      if (out.size() - used_ < 65536) out.resize(out.size() + std::max<size_t>(65536, out.size() / 2));
-      stream_.next_out = out.data() + used_;
-      stream_.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - used_, std::numeric_limits<uInt>::max()));
-      size_t before = stream_.avail_out;
-      int rc = deflate(&stream_, finish ? Z_FINISH : Z_NO_FLUSH);
-      used_ += before - stream_.avail_out;
-      if (rc == Z_STREAM_END) return true;
-      if (rc != Z_OK && rc != Z_BUF_ERROR) return false;
-      if (!finish && stream_.avail_in == 0) return true;
-    }
-  }
-  size_t used() const { return used_; }
-
- private:
-  z_stream stream_;
-  bool open_ = false;
-  size_t used_ = 0;
-};
-
 }  // namespace
 
 uint8_t unpremultiply_channel(uint8_t c, uint8_t a) {
@@ -159,11 +127,28 @@ RasterResult<std::vector<uint8_t>> encode_png(const PixelSource& source) {
     return RasterError::failure("png encoder: inconsistent image size");
   }
   try {
+    std::vector<uint8_t> png;
+    static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    png.insert(png.end(), signature, signature + 8);
+    uint8_t header[13];
+    for (int i = 0; i < 4; ++i) {
+      header[i] = static_cast<uint8_t>(source.width >> (24 - 8 * i));
+      header[4 + i] = static_cast<uint8_t>(source.height >> (24 - 8 * i));
+    }
+    header[8] = 8;   // bit depth
+    header[9] = 6;   // RGBA
+    header[10] = 0;  // deflate
+    header[11] = 0;  // adaptive filtering
+    header[12] = 0;  // no interlace
+    put_chunk(png, "IHDR", header, sizeof header);
+
+    // The IDAT chunk's length and type, then the stream written in place.
+    const size_t idat_at = png.size();
+    put_u32(png, 0);
+    png.insert(png.end(), {'I', 'D', 'A', 'T'});
+    ZlibStream stream(png);
     const size_t row_bytes = static_cast<size_t>(source.width) * 4;
     std::vector<uint8_t> previous(row_bytes, 0), current(row_bytes), filtered(row_bytes + 1), scratch(3 * row_bytes);
-    std::vector<uint8_t> compressed;
-    Deflater deflater;
-    if (!deflater.open()) return RasterError::out_of_memory();
     // A row equal to the one above straightens to the same bytes, so Up
     // filters it to zeros, the first candidate and a zero sum: taken at once
     // without straightening or trying the others.
@@ -178,28 +163,15 @@ RasterResult<std::vector<uint8_t>> encode_png(const PixelSource& source) {
             choose_png_filter(current.data(), previous.data(), row_bytes, filtered.data() + 1, scratch.data()));
       }
       const std::vector<uint8_t>& out = repeats ? repeated : filtered;
-      bool last = y + 1 == source.height;
-      if (!deflater.feed(out.data(), out.size(), last, compressed)) return RasterError::out_of_memory();
+      stream.write(out.data(), out.size());
       if (!repeats) previous.swap(current);
     }
-    if (deflater.used() > kMaxChunkBytes) return RasterError::failure("png encoder: image data too large");
-
-    std::vector<uint8_t> png;
-    png.reserve(deflater.used() + 64);
-    static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    png.insert(png.end(), signature, signature + 8);
-    uint8_t header[13];
-    for (int i = 0; i < 4; ++i) {
-      header[i] = static_cast<uint8_t>(source.width >> (24 - 8 * i));
-      header[4 + i] = static_cast<uint8_t>(source.height >> (24 - 8 * i));
-    }
-    header[8] = 8;   // bit depth
-    header[9] = 6;   // RGBA
-    header[10] = 0;  // deflate
-    header[11] = 0;  // adaptive filtering
-    header[12] = 0;  // no interlace
-    put_chunk(png, "IHDR", header, sizeof header);
-    put_chunk(png, "IDAT", compressed.data(), deflater.used());
+    stream.finish();
+    const size_t idat_length = png.size() - idat_at - 8;
+    if (idat_length > kMaxChunkBytes) return RasterError::failure("png encoder: image data too large");
+    for (int i = 0; i < 4; ++i) png[idat_at + i] = static_cast<uint8_t>(idat_length >> (24 - 8 * i));
+    uLong crc = crc32_z(crc32(0L, Z_NULL, 0), png.data() + idat_at + 4, idat_length + 4);
+    put_u32(png, static_cast<uint32_t>(crc));
     put_chunk(png, "IEND", nullptr, 0);
     return png;
   } catch (const std::bad_alloc&) {

@@ -1,5 +1,5 @@
 // PNG writer for one canvas: straight 8-bit RGBA, IHDR + one IDAT + IEND,
-// per-row filter choice, zlib's fastest level. Nothing variable (time,
+// per-row filter choice, our fast deflate encoder. Nothing variable (time,
 // text, gamma, physical size) is written, so equal canvases give equal
 // bytes.
 #pragma once

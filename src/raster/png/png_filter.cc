@@ -7,6 +7,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// AVX2 code is built beside the baseline and chosen at run time.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VMQ_FILTER_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace vmq::raster {
 
@@ -62,13 +67,13 @@ inline __m128i weights(__m128i v) {
   return _mm_sad_epu8(_mm_min_epu8(v, _mm_sub_epi8(zero, v)), zero);
 }
 
-// Bytes [4, 4 + 16k) sixteen at a time; returns where it stopped.
-size_t filter_vectors(const uint8_t* row, const uint8_t* previous, size_t length, uint8_t* const out[4],
+// Bytes [from, from + 16k) sixteen at a time (from >= 4); returns where it stopped.
+size_t filter_vectors(const uint8_t* row, const uint8_t* previous, size_t from, size_t length, uint8_t* const out[4],
                       uint64_t sums[4]) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i one = _mm_set1_epi8(1);
   __m128i s_up = zero, s_sub = zero, s_avg = zero, s_pae = zero;
-  size_t i = 4;
+  size_t i = from;
   for (; i + 16 <= length; i += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i - 4));
@@ -104,6 +109,74 @@ size_t filter_vectors(const uint8_t* row, const uint8_t* previous, size_t length
 }
 #endif
 
+#if defined(VMQ_FILTER_AVX2)
+
+__attribute__((target("avx2"))) inline __m256i paeth16_avx2(__m256i a, __m256i b, __m256i c) {
+  const __m256i pa = _mm256_abs_epi16(_mm256_sub_epi16(b, c));
+  const __m256i pb = _mm256_abs_epi16(_mm256_sub_epi16(a, c));
+  const __m256i pc = _mm256_abs_epi16(_mm256_sub_epi16(_mm256_add_epi16(a, b), _mm256_add_epi16(c, c)));
+  const __m256i not_a = _mm256_or_si256(_mm256_cmpgt_epi16(pa, pb), _mm256_cmpgt_epi16(pa, pc));
+  const __m256i take_c = _mm256_cmpgt_epi16(pb, pc);
+  const __m256i b_or_c = _mm256_blendv_epi8(b, c, take_c);
+  return _mm256_blendv_epi8(a, b_or_c, not_a);
+}
+
+__attribute__((target("avx2"))) inline uint64_t total_avx2(__m256i v) {
+  uint64_t lanes[4];
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), v);
+  return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+
+__attribute__((target("avx2"))) inline __m256i weights_avx2(__m256i v) {
+  const __m256i zero = _mm256_setzero_si256();
+  return _mm256_sad_epu8(_mm256_min_epu8(v, _mm256_sub_epi8(zero, v)), zero);
+}
+
+// The same as filter_vectors, 32 bytes at a time, on processors with AVX2.
+// Unpacking and packing work within each 128-bit half, so the bytes come
+// back in their order.
+__attribute__((target("avx2"))) size_t filter_vectors_avx2(const uint8_t* row, const uint8_t* previous,
+                                                           size_t length, uint8_t* const out[4], uint64_t sums[4]) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i one = _mm256_set1_epi8(1);
+  __m256i s_up = zero, s_sub = zero, s_avg = zero, s_pae = zero;
+  size_t i = 4;
+  for (; i + 32 <= length; i += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i - 4));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(previous + i));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(previous + i - 4));
+    const __m256i up = _mm256_sub_epi8(x, b);
+    const __m256i sub = _mm256_sub_epi8(x, a);
+    const __m256i mean = _mm256_sub_epi8(_mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), one));
+    const __m256i avg = _mm256_sub_epi8(x, mean);
+    const __m256i lo = paeth16_avx2(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
+                                    _mm256_unpacklo_epi8(c, zero));
+    const __m256i hi = paeth16_avx2(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
+                                    _mm256_unpackhi_epi8(c, zero));
+    const __m256i pae = _mm256_sub_epi8(x, _mm256_packus_epi16(lo, hi));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[0] + i), up);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[1] + i), sub);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[2] + i), avg);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[3] + i), pae);
+    s_up = _mm256_add_epi64(s_up, weights_avx2(up));
+    s_sub = _mm256_add_epi64(s_sub, weights_avx2(sub));
+    s_avg = _mm256_add_epi64(s_avg, weights_avx2(avg));
+    s_pae = _mm256_add_epi64(s_pae, weights_avx2(pae));
+  }
+  sums[0] += total_avx2(s_up);
+  sums[1] += total_avx2(s_sub);
+  sums[2] += total_avx2(s_avg);
+  sums[3] += total_avx2(s_pae);
+  return i;
+}
+
+bool has_avx2() {
+  static const bool answer = __builtin_cpu_supports("avx2");
+  return answer;
+}
+#endif
+
 }  // namespace
 
 PngFilter choose_png_filter(const uint8_t* row, const uint8_t* previous, size_t length, uint8_t* out,
@@ -112,8 +185,11 @@ PngFilter choose_png_filter(const uint8_t* row, const uint8_t* previous, size_t 
   uint64_t sums[4] = {0, 0, 0, 0};
   size_t done = std::min<size_t>(4, length);
   filter_span(row, previous, 0, done, candidates, sums);
+#if defined(VMQ_FILTER_AVX2)
+  if (done == 4 && has_avx2()) done = filter_vectors_avx2(row, previous, length, candidates, sums);
+#endif
 #if defined(__SSE2__)
-  done = filter_vectors(row, previous, length, candidates, sums);
+  if (done >= 4) done = filter_vectors(row, previous, done, length, candidates, sums);
 #endif
   filter_span(row, previous, done, length, candidates, sums);
   constexpr PngFilter order[] = {PngFilter::Up, PngFilter::Sub, PngFilter::Average, PngFilter::Paeth};

@@ -1,5 +1,5 @@
-// Every slide of every shared corpus deck paints into a PNG; each error is
-// listed with its deck, slide and text. Skipped without the shared data.
+// Every slide of every shared corpus deck paints into a PNG that decodes;
+// each error is listed with its deck, slide and text. Skipped without the shared data.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "edit/test/corpus_decks.h"
 #include "raster/pass/rasterize_slide.h"
 #include "raster/picture/picture_store.h"
+#include "raster/test/raster_test_support.h"
 #include "raster/text/glyph_cache.h"
 #include "render/scene/render_slide.h"
 #include "text/test/text_test_support.h"
@@ -54,6 +55,10 @@ TEST(CorpusRender, EverySlidePaints) {
       if (!out.ok()) {
         errors.push_back(path.filename().string() + " slide " + std::to_string(index) + ": " + out.error().text);
       } else {
+        // The PNG inflates (zlib checks the stream and its Adler-32) to
+        // every row of the canvas.
+        const testing::Decoded decoded = testing::decode_png(out->png);
+        EXPECT_EQ(decoded.rgba.size(), size_t(out->width) * out->height * 4) << path.filename() << " " << index;
         ++painted;
       }
     }

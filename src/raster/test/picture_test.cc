@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "raster/picture/bitmap_decoders.h"
 #include "raster/picture/paint_picture.h"
 #include "raster/picture/picture_store.h"
@@ -197,6 +200,74 @@ TEST(Pictures, OrientationTurnsAndMirrors) {
   auto two = apply_orientation(in, 2);
   EXPECT_EQ(two.rgba[0], 2);
   EXPECT_EQ(apply_orientation(in, 1).rgba, in.rgba);
+}
+
+// The tile raster painted the plain way: the (cropped) source itself as a
+// repeating bicubic pattern. build_picture_tile spreads small sources out
+// first, which must not change a single pixel.
+SurfacePtr plain_tile(const StoredPicture& picture, int l, int t, int sw, int sh, int a, int b, double fx, double fy) {
+  SurfacePtr raster = make_surface(CAIRO_FORMAT_ARGB32, a, b);
+  SurfacePtr source(cairo_surface_create_for_rectangle(picture.pixels.get(), l, t, sw, sh));
+  ContextPtr cr = make_context(raster.get());
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source.get());
+  cairo_matrix_t cm;
+  cairo_matrix_init_scale(&cm, 1.0 / fx, 1.0 / fy);
+  cairo_pattern_set_matrix(pattern, &cm);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_BEST);
+  cairo_set_source(cr.get(), pattern);
+  cairo_pattern_destroy(pattern);
+  cairo_paint(cr.get());
+  cairo_surface_flush(raster.get());
+  return raster;
+}
+
+TEST(Pictures, SpreadTileSourcesPaintTheSamePixels) {
+  struct Case {
+    uint32_t w, h;
+    display::PictureCropFractions crop;
+    float box_w, box_h, scale, tile_x, tile_y;
+  } cases[] = {
+      {16, 16, {}, 357, 113, 1, 0.6666667f, 0.6666667f},  // a small tile shrunk a little
+      {7, 5, {}, 300, 200, 1.5f, 2.3f, 0.7f},              // enlarged one way, shrunk the other
+      {9, 9, {0.25f, 0.1f, 0.2f, 0.3f}, 120, 80, 1, 1, 1},  // cropped
+      {1, 1, {}, 50, 40, 1, 1, 1},                         // one pixel
+      {40, 3, {}, 2000, 30, 0.5f, 0.1f, 3},                // many copies across
+  };
+  uint32_t seed = 17;
+  for (const auto& c : cases) {
+    StoredPicture picture;
+    picture.pixels = make_surface(CAIRO_FORMAT_ARGB32, int(c.w), int(c.h));
+    picture.width = c.w;
+    picture.height = c.h;
+    picture.nominal_width = float(c.w) * 96 / 72;
+    picture.nominal_height = float(c.h) * 96 / 72;
+    uint8_t* data = cairo_image_surface_get_data(picture.pixels.get());
+    const int stride = cairo_image_surface_get_stride(picture.pixels.get());
+    for (uint32_t y = 0; y < c.h; ++y) {
+      for (uint32_t x = 0; x < c.w; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        const uint8_t alpha = uint8_t(seed >> 24) | 0x0f;
+        const uint32_t word = premultiplied_word(uint8_t(seed >> 8), uint8_t(seed >> 16), uint8_t(seed), alpha);
+        std::memcpy(data + size_t(y) * stride + size_t(x) * 4, &word, 4);
+      }
+    }
+    cairo_surface_mark_dirty(picture.pixels.get());
+
+    SurfacePtr tile = build_picture_tile(picture, c.crop, c.box_w, c.box_h, c.scale, c.tile_x, c.tile_y);
+    ASSERT_TRUE(tile) << c.w << "x" << c.h;
+    const int l = int(std::round(c.crop.left * c.w)), t = int(std::round(c.crop.top * c.h));
+    const int sw = int(c.w) - int(std::round(c.crop.right * c.w)) - l;
+    const int sh = int(c.h) - int(std::round(c.crop.bottom * c.h)) - t;
+    const int a = cairo_image_surface_get_width(tile.get()), b = cairo_image_surface_get_height(tile.get());
+    const double fx = double(picture.nominal_width) * c.tile_x * c.scale / c.w;
+    const double fy = double(picture.nominal_height) * c.tile_y * c.scale / c.h;
+    SurfacePtr want = plain_tile(picture, l, t, sw, sh, a, b, fx, fy);
+    cairo_surface_flush(tile.get());
+    const size_t bytes = size_t(cairo_image_surface_get_stride(tile.get())) * size_t(b);
+    EXPECT_EQ(0, std::memcmp(cairo_image_surface_get_data(tile.get()), cairo_image_surface_get_data(want.get()), bytes))
+        << c.w << "x" << c.h << " in " << c.box_w << "x" << c.box_h;
+  }
 }
 
 }  // namespace
