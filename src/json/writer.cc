@@ -133,26 +133,7 @@ bool short_decimal(double v, char* digits, int& len, int& exponent) {
 
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10,
                              1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
-constexpr uint64_t kPow10Int[] = {1,
-                                  10,
-                                  100,
-                                  1000,
-                                  10000,
-                                  100000,
-                                  1000000,
-                                  10000000,
-                                  100000000,
-                                  1000000000,
-                                  10000000000,
-                                  100000000000,
-                                  1000000000000,
-                                  10000000000000,
-                                  100000000000000,
-                                  1000000000000000,
-                                  10000000000000000,
-                                  100000000000000000,
-                                  1000000000000000000,
-                                  10000000000000000000ULL};
+using detail::kPow10Int;
 
 // Divides out the trailing decimal zeros of m (below 10^16); returns how
 // many there were. Each step is a multiply and a select, no branch on data.
@@ -169,42 +150,66 @@ inline int strip_zeros(uint64_t& m) {
 
 // The eight decimal digits of v < 10^8, leading zeros included, as the
 // bytes of a word in text order (little-endian: the first digit lowest).
+// The halves, then the pairs, then the digits are split in lanes of one
+// word at once: multiplying by 10486 / 2^20 divides a lane below 10^4 by
+// 100, by 103 / 2^10 a lane below 100 by 10, and no lane's product reaches
+// the next lane.
 inline uint64_t eight_digits(uint64_t v) {
   const uint64_t high = v / 10000;
-  const uint64_t low = v - high * 10000;
-  auto pair = [](uint64_t two) {
-    uint16_t digits;
-    std::memcpy(&digits, detail::kDigitPairs + two * 2, 2);
-    return uint64_t{digits};
-  };
-  return pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 | pair(low % 100) << 48;
+  const uint64_t quads = high | (v - high * 10000) << 32;
+  const uint64_t hundreds = ((quads * 10486) >> 20) & 0x0000007F0000007FULL;
+  const uint64_t pairs = hundreds | (quads - hundreds * 100) << 16;
+  const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+  return (tens | (pairs - tens * 10) << 8) | 0x3030303030303030ULL;
 }
 
 constexpr uint64_t kZeroDigits = 0x3030303030303030ULL;
 
-// The fixed form of a value a in [1e-5, 1e7) that is not whole and has at
-// most eight fraction digits in its shortest form (most model numbers: 0.5,
-// 12.25, 1234.625), at p; nullptr otherwise. Scaled by 10^8, such a value
-// lies within 0.2 of an integer m that reads back as a, m being its
-// shortest decimal followed by zeros (see short_fixed). The digits are made
-// as two words and stored whole, with no branch on their count: the caller
-// leaves 32 bytes of room.
-char* eight_fraction_digits(double a, char* p) {
+// Whether m / 10^k reads back as a, for a positive normal a and an integer
+// m within 5/8 of a * 10^k (the nearest integer to a rounded product).
+//
+// Exact, with no division: with a = M / 2^s (M the 53-bit significand) and
+// t = s - k, a * 10^k is M * 5^k / 2^t, and m reads back when it lies
+// strictly inside a's rounding interval: |m * 2^t - M * 5^k| below half of
+// 5^k, or below a quarter under a power of two (whose lower neighbour is
+// nearer). That difference is below 2^62, so it is exact in 64-bit
+// arithmetic modulo 2^64. 5^k being odd, m never lies on the border.
+inline bool reads_back(uint64_t m, int k, double a) {
+  uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const uint64_t fraction_bits = bits & ((uint64_t{1} << 52) - 1);
+  const uint64_t significand = fraction_bits | (uint64_t{1} << 52);
+  const int t = 1075 - static_cast<int>(bits >> 52) - k;
+  if (t < 0 || t > 62 || k > 19) return false;
+  const uint64_t five_k = kPow10Int[k] >> k;
+  const auto difference = static_cast<int64_t>((m << t) - significand * five_k);
+  const uint64_t distance = difference < 0 ? 0 - static_cast<uint64_t>(difference) : static_cast<uint64_t>(difference);
+  const int margin = difference < 0 && fraction_bits == 0 ? 2 : 1;
+  return (distance << margin) < five_k;
+}
+
+// The fixed form of a value a in [1e-5, 1e7) that has at most eight
+// fraction digits in its shortest form (most model numbers: 0.5, 12.25,
+// 1234.625, and whole ones, written 12.0), at p; nullptr otherwise. Scaled
+// by 10^8, such a value lies within 0.2 of an integer m that reads back as
+// a, m being its shortest decimal followed by zeros (see short_fixed). The
+// digits are made as two words and stored whole, with no branch on their
+// count: the caller leaves 32 bytes of room.
+[[gnu::always_inline]] inline char* eight_fraction_digits(double a, char* p) {
   const auto m = static_cast<uint64_t>(static_cast<int64_t>(a * 1e8 + 0.5));
-  if (static_cast<double>(m) / 1e8 != a) return nullptr;
-  const auto whole = static_cast<uint64_t>(static_cast<int64_t>(a));
+  if (!reads_back(m, 8, a)) return nullptr;
+  const uint64_t whole = m / 100000000;
   const uint64_t fraction = m - whole * 100000000;
-  // Never true for a value read back above; kept as a guard.
-  if (m < whole * 100000000 || fraction >= 100000000 || fraction == 0) return nullptr;
-  const int length = whole == 0 ? 1 : detail::decimal_length(whole);  // "0." below 1
+  const int length = detail::decimal_length(whole) + (whole == 0);  // "0." below 1
   const uint64_t whole_digits = eight_digits(whole) >> (8 * (8 - length));
   std::memcpy(p, &whole_digits, 8);
   p += length;
   *p++ = '.';
   const uint64_t fraction_digits = eight_digits(fraction);
   std::memcpy(p, &fraction_digits, 8);
-  // The trailing zero digits stand in the top bytes of the word.
-  return p + 8 - (__builtin_clzll(fraction_digits ^ kZeroDigits) >> 3);
+  // The trailing zero digits stand in the top bytes of the word; one digit
+  // stays when all are zero.
+  return p + 8 - (__builtin_clzll((fraction_digits ^ kZeroDigits) | 1) >> 3);
 }
 
 // The fixed form of a value a in [1e-5, 1e15) that is not whole, when it is
@@ -228,8 +233,8 @@ char* short_fixed(double a, char* p) {
   int k = 14 - ((binary_exponent * 1233) >> 12);
   double scaled = a * kPow10[k];
   if (scaled >= 1e15) scaled = a * kPow10[--k];
-  uint64_t m = static_cast<uint64_t>(static_cast<int64_t>(scaled + 0.5));
-  if (static_cast<double>(m) / kPow10[k] != a) return nullptr;
+  auto m = static_cast<uint64_t>(static_cast<int64_t>(scaled + 0.5));
+  if (!reads_back(m, k, a)) return nullptr;
   k -= strip_zeros(m);
   const auto whole = static_cast<uint64_t>(static_cast<int64_t>(a));
   const uint64_t scale = kPow10Int[k];
@@ -249,45 +254,17 @@ char* short_fixed(double a, char* p) {
   return end;
 }
 
-}  // namespace
-
-size_t append_f64(double value, char* out) {
-  if (!std::isfinite(value)) {
-    std::memcpy(out, "null", 4);
-    return 4;
-  }
-  char* p = out;
-  if (std::signbit(value)) *p++ = '-';
-  if (value == 0) {
-    std::memcpy(p, "0.0", 3);
-    return static_cast<size_t>(p - out) + 3;
-  }
-  const double magnitude = std::fabs(value);
-  if (magnitude < 1e15) {
-    // Whole numbers (most coordinates and sizes): their digits and ".0", as
-    // the general path below would give.
-    const auto whole = static_cast<uint64_t>(static_cast<int64_t>(magnitude));
-    if (static_cast<double>(whole) == magnitude) {
-      p = detail::put_decimal(p, whole);
-      std::memcpy(p, ".0", 2);
-      return static_cast<size_t>(p - out) + 2;
-    }
-    if (magnitude >= 1e-5) {
-      if constexpr (std::endian::native == std::endian::little) {
-        if (magnitude < 1e7) {
-          if (char* end = eight_fraction_digits(magnitude, p)) return static_cast<size_t>(end - out);
-        }
-      }
-      if (char* end = short_fixed(magnitude, p)) return static_cast<size_t>(end - out);
-    }
-  }
+// The text of a finite value of the given magnitude that no fast path
+// takes, at p (after any sign): the shortest digits laid out as the
+// writer's form asks.
+[[gnu::noinline]] char* put_f64_general(double magnitude, char* p) {
   char digits[24];
   int len = 0;
   int exponent = 0;
-  if (!short_decimal(std::fabs(value), digits, len, exponent)) {
+  if (!short_decimal(magnitude, digits, len, exponent)) {
     // Shortest round-trip digits in scientific form: d[.ddd]e[+-]xx.
     char sci[40];
-    auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
+    auto res = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific);
     const char* q = sci;
     for (; q < res.ptr && *q != 'e'; ++q) {
       if (*q != '.') digits[len++] = *q;
@@ -330,8 +307,47 @@ size_t append_f64(double value, char* out) {
     auto r = std::to_chars(p, p + 8, exponent);
     p = r.ptr;
   }
-  return static_cast<size_t>(p - out);
+  return p;
 }
+
+// The text of any value at out (room for 40 bytes); returns its end.
+[[gnu::always_inline]] inline char* put_f64(double value, char* out) {
+  if (!std::isfinite(value)) {
+    std::memcpy(out, "null", 4);
+    return out + 4;
+  }
+  char* p = out;
+  if (std::signbit(value)) *p++ = '-';
+  if (value == 0) {
+    std::memcpy(p, "0.0", 3);
+    return p + 3;
+  }
+  const double magnitude = std::fabs(value);
+  if constexpr (std::endian::native == std::endian::little) {
+    // Whole or not, by one path: mixing the two costs no mispredicted branch.
+    if (magnitude >= 1e-5 && magnitude < 1e7) {
+      if (char* end = eight_fraction_digits(magnitude, p)) return end;
+    }
+  }
+  if (magnitude < 1e15) {
+    // Whole numbers (most coordinates and sizes): their digits and ".0", as
+    // the general path would give.
+    const auto whole = static_cast<uint64_t>(static_cast<int64_t>(magnitude));
+    if (static_cast<double>(whole) == magnitude) {
+      p = detail::put_decimal(p, whole);
+      std::memcpy(p, ".0", 2);
+      return p + 2;
+    }
+    if (magnitude >= 1e-5) {
+      if (char* end = short_fixed(magnitude, p)) return end;
+    }
+  }
+  return put_f64_general(magnitude, p);
+}
+
+}  // namespace
+
+size_t append_f64(double value, char* out) { return static_cast<size_t>(put_f64(value, out) - out); }
 
 std::string format_f64(double value) {
   char buf[40];
@@ -441,6 +457,72 @@ bool Writer::base64_string(std::string_view bytes, Base64Encode encode) {
     encode(bytes, out + 1);
     out[encoded + 1] = '"';
   });
+}
+
+// Array writers: one element at a time through the element calls unless
+// staged; staged, the cursor and the window's end stay in locals (stores of
+// text bytes could otherwise alias the writer's fields and force reloads).
+// Each element gets its comma written unconditionally and kept only after
+// the first.
+bool Writer::f64_array(const double* values, size_t count) {
+  if (!begin_array()) return false;
+  if (!staged_) {
+    for (size_t i = 0; i < count; ++i) {
+      if (!f64(values[i])) return false;
+    }
+    return end_array();
+  }
+  constexpr size_t kMostPerValue = 41;  // a comma and the longest number
+  char* p = cur_;
+  char* end = end_;
+  for (size_t i = 0; i < count; ++i) {
+    if (static_cast<size_t>(end - p) < kMostPerValue) {
+      cur_ = p;
+      grow(kMostPerValue);
+      p = cur_;
+      end = end_;
+    }
+    *p = ',';
+    p += i != 0;
+    p = put_f64(values[i], p);
+  }
+  cur_ = p;
+  if (count) first_ = false;
+  return end_array();
+}
+
+bool Writer::string_array(const std::string* items, size_t count) {
+  if (!begin_array()) return false;
+  if (!staged_) {
+    for (size_t i = 0; i < count; ++i) {
+      if (!string(items[i])) return false;
+    }
+    return end_array();
+  }
+  constexpr size_t kMostShort = 19;  // a comma and a short plain string
+  char* p = cur_;
+  char* end = end_;
+  for (size_t i = 0; i < count; ++i) {
+    if (static_cast<size_t>(end - p) < kMostShort) {
+      cur_ = p;
+      grow(kMostShort);
+      p = cur_;
+      end = end_;
+    }
+    *p = ',';
+    p += i != 0;
+    if (char* after = put_short_plain_at(p, items[i])) {
+      p = after;
+      continue;
+    }
+    cur_ = p;
+    put_escaped_staged(items[i]);
+    p = cur_;
+    end = end_;
+  }
+  cur_ = p;
+  if (count) first_ = false;
+  return end_array();
 }
 
 bool Writer::put_escaped_staged(std::string_view s) {

@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vmq::json {
 
 // Byte-level pieces of the writer and the number formatter.
@@ -65,6 +69,29 @@ template <typename W>
   return ((low | quotes | slashes) & highs) != 0;
 }
 
+// Whether any byte of two words needs an escape, checked at once: two
+// narrow words as one of twice the width, two 64-bit ones in one SSE2
+// register where there is one.
+template <typename W>
+[[gnu::always_inline]] inline bool pair_needs_escape(W a, W b) {
+  if constexpr (sizeof(W) == 2) {
+    return word_needs_escape<uint32_t>(a | uint32_t{b} << 16);
+  } else if constexpr (sizeof(W) == 4) {
+    return word_needs_escape<uint64_t>(a | uint64_t{b} << 32);
+  } else {
+#if defined(__SSE2__)
+    const __m128i x = _mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a));
+    const __m128i quote = _mm_cmpeq_epi8(x, _mm_set1_epi8('"'));
+    const __m128i slash = _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'));
+    // x <= 0x1F, unsigned, where max(x, 0x1F) is 0x1F.
+    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, slash), control)) != 0;
+#else
+    return word_needs_escape<W>(a) | word_needs_escape<W>(b);
+#endif
+  }
+}
+
 // Copies a string of 2 to 16 bytes to dst with two overlapping words of
 // one width, unless a byte needs an escape; false then, and nothing is
 // written.
@@ -73,16 +100,14 @@ template <typename W>
   W a, b;
   __builtin_memcpy(&a, src, sizeof(W));
   __builtin_memcpy(&b, src + n - sizeof(W), sizeof(W));
-  if (word_needs_escape<W>(a) || word_needs_escape<W>(b)) return false;
+  if (pair_needs_escape<W>(a, b)) return false;
   __builtin_memcpy(dst, &a, sizeof(W));
   __builtin_memcpy(dst + n - sizeof(W), &b, sizeof(W));
   return true;
 }
 
-// The number of decimal digits of v, from its bit width (log10(2) is just
-// above 1233 / 4096) and one comparison.
-[[gnu::always_inline]] inline int decimal_length(uint64_t v) {
-  static constexpr uint64_t kPowers[] = {1,
+// 10^0 to 10^19: every power of ten a uint64_t holds.
+inline constexpr uint64_t kPow10Int[] = {1,
                                          10,
                                          100,
                                          1000,
@@ -102,8 +127,12 @@ template <typename W>
                                          100000000000000000,
                                          1000000000000000000,
                                          10000000000000000000ULL};
+
+// The number of decimal digits of v, from its bit width (log10(2) is just
+// above 1233 / 4096) and one comparison.
+[[gnu::always_inline]] inline int decimal_length(uint64_t v) {
   const int below = ((64 - __builtin_clzll(v | 1)) * 1233) >> 12;
-  return below + (v >= kPowers[below] ? 1 : 0);
+  return below + (v >= kPow10Int[below] ? 1 : 0);
 }
 
 // The decimal digits of v at p (room for 20); returns their end. Digits
@@ -293,6 +322,10 @@ class Writer {
     if (staged_ && put_short_plain(s)) return true;
     return staged_ ? put_escaped_staged(s) : put_escaped(s);
   }
+  // Whole arrays of numbers and of strings, the same text as a call per
+  // element, with the staged window's cursor held in a register throughout.
+  bool f64_array(const double* values, size_t count);
+  bool string_array(const std::string* items, size_t count);
   // A string known to need no escape (tag and variant names).
   [[gnu::always_inline]] bool plain_string(std::string_view s) {
     if (!staged_ || !before_value()) return string(s);
@@ -397,17 +430,23 @@ class Writer {
   // Most strings are short and need no escape: scanned and copied in the
   // same two overlapping words. False, with nothing written, for any other.
   [[gnu::always_inline]] bool put_short_plain(std::string_view s) {
+    if (s.size() - 2 > 14) return false;  // 2 to 16 bytes
+    char* end = put_short_plain_at(room(s.size() + 2), s);
+    if (!end) return false;
+    cur_ = end;
+    return true;
+  }
+  // The same at p, which has room for 18 bytes; the end, or nullptr.
+  [[gnu::always_inline]] static char* put_short_plain_at(char* p, std::string_view s) {
     const size_t n = s.size();
-    if (n - 2 > 14) return false;  // 2 to 16 bytes
-    char* p = room(n + 2);
+    if (n - 2 > 14) return nullptr;
     const bool copied = n >= 8   ? detail::copy_plain_pair<uint64_t>(p + 1, s.data(), n)
                         : n >= 4 ? detail::copy_plain_pair<uint32_t>(p + 1, s.data(), n)
                                  : detail::copy_plain_pair<uint16_t>(p + 1, s.data(), n);
-    if (!copied) return false;
+    if (!copied) return nullptr;
     p[0] = '"';
     p[n + 1] = '"';
-    cur_ = p + n + 2;
-    return true;
+    return p + n + 2;
   }
   bool open_slow(char bracket);
   bool close_slow(char bracket);

@@ -92,6 +92,8 @@ struct Codec<std::vector<T>> {
     return true;
   }
   static bool write(Writer& w, const std::vector<T>& v) {
+    if constexpr (std::is_same_v<T, std::string>) return w.string_array(v.data(), v.size());
+    if constexpr (std::is_same_v<T, double>) return w.f64_array(v.data(), v.size());
     if (!w.begin_array()) return false;
     for (const T& item : v) {
       if (!Codec<T>::write(w, item)) return false;

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,54 @@ TEST(StagedStrings, ShortStringsEscapeLikeTheReference) {
     }
     EXPECT_EQ(to_json(std::string(n, 'y')), reference_escaped(std::string(n, 'y')));
   }
+}
+
+// Whole arrays of numbers and strings give the text of one call per
+// element, staged or not, nested or not, across growths of the window.
+TEST(StagedArrays, MatchOneCallPerElement) {
+  std::vector<std::vector<std::string>> string_lists = {{}, {""}, {"a"}, {"Category 12", "", "x\"y", "tab\there"}};
+  std::vector<std::string> mixed;
+  for (int i = 0; i < 20000; ++i) {
+    std::string s(static_cast<size_t>(i % 41), static_cast<char>('a' + i % 26));
+    if (i % 7 == 0 && !s.empty()) s[s.size() / 2] = i % 2 ? '\n' : '"';
+    mixed.push_back(s);
+  }
+  string_lists.push_back(mixed);
+  std::vector<std::vector<double>> number_lists = {{}, {0.5}, {1.0, -0.0, 1e16, 1.5e-7, 0.1, 1234.625, -3.25e300}};
+  std::vector<double> many;
+  for (int i = 0; i < 20000; ++i) {
+    many.push_back(i % 97 == 0 ? std::numeric_limits<double>::quiet_NaN()
+                   : i % 89 == 0 ? -std::numeric_limits<double>::infinity()
+                                 : (i * 7919 % 100000) / 8.0 - 3000);
+  }
+  number_lists.push_back(many);
+
+  auto per_element = [](const auto& list) {
+    std::string out;
+    Writer w(out);
+    w.begin_array();
+    for (const auto& item : list) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(item)>, double>) {
+        w.f64(item);
+      } else {
+        w.string(item);
+      }
+    }
+    w.end_array();
+    return out;
+  };
+  auto check = [&](const auto& list) {
+    const std::string expected = per_element(list);
+    EXPECT_EQ(to_json(list), expected);
+    std::string direct;
+    Writer w(direct);
+    Codec<std::decay_t<decltype(list)>>::write(w, list);
+    EXPECT_EQ(direct, expected);
+  };
+  for (const auto& list : string_lists) check(list);
+  for (const auto& list : number_lists) check(list);
+  EXPECT_EQ(to_json(std::vector<std::vector<double>>{{}, {1.0}, {}, {2.5, 3.0}}), "[[],[1.0],[],[2.5,3.0]]");
+  EXPECT_EQ(to_json(std::vector<std::vector<std::string>>{{"a"}, {}, {"b", "c"}}), R"([["a"],[],["b","c"]])");
 }
 
 // A staged text past the size from which its block is a mapping of its own

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "json/describe.h"
 #include "json/test/example_records.h"
@@ -251,6 +252,33 @@ TEST(FloatForm, LaysOutLikeTheReference) {
   }
   for (double v : {1e-5, 0.1, 0.5, 9.5, 99.99, 1e14 + 0.5, 999999999999999.9, 0.00001234, 123456.789e-9}) {
     EXPECT_EQ(format_f64(v), reference_layout(v)) << v;
+  }
+}
+
+// The fast paths decide whether a short decimal reads back as the value:
+// the neighbours of such decimals must not (their text is longer), and
+// powers of two, whose lower neighbour is nearer than the upper one, must
+// be judged on the nearer side.
+TEST(FloatForm, NeighboursOfShortDecimalsAndPowersOfTwoLayOutLikeTheReference) {
+  uint64_t state = 0x853C49E6748FEA9BULL;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::vector<double> values;
+  for (int i = 0; i < 100000; ++i) {
+    const uint64_t digits = next() % (i % 2 ? 1000000000000000ULL : 100000ULL);
+    values.push_back(static_cast<double>(digits) / kPow10[next() % 16]);
+  }
+  for (int e = -20; e <= 53; ++e) values.push_back(std::ldexp(1.0, e));
+  for (double v : values) {
+    for (double near : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)}) {
+      if (near == 0) continue;
+      ASSERT_EQ(format_f64(near), reference_layout(near)) << near;
+    }
   }
 }
 

@@ -81,11 +81,7 @@ bool Codec<px::ChartValueList>::read(ValueSource& s, px::ChartValueList& out) {
 }
 
 bool Codec<px::ChartValueList>::write(Writer& w, const px::ChartValueList& values) {
-  if (!w.begin_array()) return false;
-  for (double v : values) {
-    if (!w.f64(v)) return false;
-  }
-  return w.end_array();
+  return w.f64_array(values.data(), values.size());
 }
 
 // valueFormat may be missing at the end of an array form that stops just
