@@ -361,9 +361,16 @@ bool BudgetedWriter::write_escaped_str(std::string_view text) {
 Writer::Writer(ByteSink& sink) : sink_(&sink) {}
 Writer::Writer(std::string& out) : out_(&out) {}
 
-Writer::Writer(std::string& out, Staged) : out_(&out), staged_(true) {}
+Writer::Writer(std::string& out, Staged) : out_(&out), staged_(true), fast_(true) {}
 
-Writer::Writer(std::string& out, Deferred) : out_(&out), staged_(true), deferred_(true) {}
+Writer::Writer(std::string& out, Deferred) : out_(&out), staged_(true), fast_(true), deferred_(true) {}
+
+namespace {
+constexpr uint64_t kKeysHashSeed = 1469598103934665603ULL;
+constexpr uint64_t kKeysHashPrime = 1099511628211ULL;
+}  // namespace
+
+Writer::Writer(std::string& out, SortedKeys) : out_(&out), staged_(true), sorting_(true) {}
 
 void Writer::grow(size_t n) {
   const size_t used = static_cast<size_t>(cur_ - begin_);
@@ -374,6 +381,7 @@ void Writer::grow(size_t n) {
     // The text is given up here, so that the destructor finishes nothing.
     release_block();
     staged_ = false;
+    fast_ = false;
     ok_ = false;
     throw std::bad_alloc();
   }
@@ -406,6 +414,7 @@ constexpr size_t kBase64Block = 3 * 8192;
 void Writer::finish() {
   if (!staged_) return;
   staged_ = false;
+  fast_ = false;
   if (!pending_.empty()) {
     finish_deferred();
   } else if (begin_) {
@@ -557,6 +566,7 @@ bool Writer::put_to_sink(std::string_view piece) {
 
 bool Writer::open_slow(char bracket) {
   if (!before_value() || !put_char(bracket)) return false;
+  if (sorting_) sort_levels_.push_back({sort_members_.size(), kKeysHashSeed, bracket == '{', false});
   if (depth_ < 64) {
     outer_bits_ = (outer_bits_ & ~(uint64_t{1} << depth_)) | (uint64_t{first_} << depth_);
   } else {
@@ -568,7 +578,14 @@ bool Writer::open_slow(char bracket) {
 }
 
 bool Writer::close_slow(char bracket) {
-  if (!ok_ || depth_ == 0 || !put_char(bracket)) return false;
+  if (!ok_ || depth_ == 0) return false;
+  if (sorting_ && staged_ && !sort_levels_.empty()) {
+    const SortLevel level = sort_levels_.back();
+    sort_levels_.pop_back();
+    if (level.out_of_order) reorder_members(level, static_cast<size_t>(cur_ - begin_));
+    sort_members_.resize(level.first_member);
+  }
+  if (!put_char(bracket)) return false;
   --depth_;
   if (depth_ < 64) {
     first_ = (outer_bits_ >> depth_) & 1;
@@ -587,7 +604,9 @@ bool Writer::key(std::string_view k) {
       ++cur_;
     }
     first_ = false;
+    const size_t at = static_cast<size_t>(cur_ - begin_);
     put_escaped_staged(k);
+    if (sorting_) note_member(at, static_cast<size_t>(cur_ - begin_) - at);
     *room(1) = ':';
     ++cur_;
     after_key_ = true;
@@ -598,6 +617,83 @@ bool Writer::key(std::string_view k) {
   if (!put_escaped(k) || !put_char(':')) return false;
   after_key_ = true;
   return true;
+}
+
+namespace {
+
+// A member's key without its quotes; keys compare in this written form.
+std::string_view key_text(const char* staged, size_t at, size_t size) {
+  return std::string_view(staged + at + 1, size >= 2 ? size - 2 : 0);
+}
+
+}  // namespace
+
+void Writer::note_member(size_t at, size_t size) {
+  if (sort_levels_.empty() || !sort_levels_.back().object) return;
+  SortLevel& level = sort_levels_.back();
+  if (!level.out_of_order && sort_members_.size() > level.first_member) {
+    const SortMember& previous = sort_members_.back();
+    level.out_of_order = key_text(begin_, at, size) < key_text(begin_, previous.at, previous.size);
+  }
+  // Each key by its length and the bytes at its ends: enough to tell the
+  // sequences of a deck's records apart, and member_order compares the
+  // keys themselves before reusing an order.
+  const uint64_t mark = (uint64_t{size} << 16) ^ (uint64_t{static_cast<unsigned char>(begin_[at + 1])} << 8) ^
+                        static_cast<unsigned char>(begin_[at + size - 2]);
+  level.keys_hash = (level.keys_hash ^ mark) * kKeysHashPrime;
+  sort_members_.push_back({at, size});
+}
+
+// The order of the innermost object's keys, from a sequence met before
+// when its keys match, else sorted now (stable: equal keys keep their
+// order) and kept.
+const std::vector<uint32_t>& Writer::member_order(const SortLevel& level) {
+  const SortMember* members = sort_members_.data() + level.first_member;
+  const size_t count = sort_members_.size() - level.first_member;
+  for (const SortOrder& known : sort_orders_) {
+    if (known.keys_hash != level.keys_hash || known.order.size() != count) continue;
+    size_t at = 0;
+    bool same = true;
+    for (size_t i = 0; i < count && same; ++i) {
+      const std::string_view key(begin_ + members[i].at, members[i].size);
+      same = known.keys.compare(at, key.size(), key) == 0;
+      at += key.size();
+    }
+    if (same && at == known.keys.size()) return known.order;
+  }
+  SortOrder learned{level.keys_hash, {}, std::vector<uint32_t>(count)};
+  for (uint32_t i = 0; i < count; ++i) {
+    learned.order[i] = i;
+    learned.keys.append(begin_ + members[i].at, members[i].size);
+  }
+  const char* staged = begin_;
+  std::stable_sort(learned.order.begin(), learned.order.end(), [&](uint32_t a, uint32_t b) {
+    return key_text(staged, members[a].at, members[a].size) < key_text(staged, members[b].at, members[b].size);
+  });
+  sort_orders_.push_back(std::move(learned));
+  return sort_orders_.back().order;
+}
+
+// The innermost object's members run from their keys to the comma before
+// the next key, the last one to `end`; they are copied out in key order,
+// comma-joined, and back over the same bytes (the same length). Objects
+// inside a member were put in order when they closed, and stay so.
+void Writer::reorder_members(const SortLevel& level, size_t end) {
+  const SortMember* members = sort_members_.data() + level.first_member;
+  const size_t count = sort_members_.size() - level.first_member;
+  if (count < 2) return;
+  const std::vector<uint32_t>& order = member_order(level);
+  const size_t from = members[0].at;
+  sort_scratch_.resize(end - from);
+  char* out = sort_scratch_.data();
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t m = order[i];
+    const size_t member_end = m + 1 < count ? members[m + 1].at - 1 : end;
+    if (i > 0) *out++ = ',';
+    std::memcpy(out, begin_ + members[m].at, member_end - members[m].at);
+    out += member_end - members[m].at;
+  }
+  std::memcpy(begin_ + from, sort_scratch_.data(), end - from);
 }
 
 bool Writer::i64_slow(int64_t v) {

@@ -231,6 +231,14 @@ class Writer {
   // given to base64_string must stay alive until finish().
   struct Deferred {};
   Writer(std::string& out, Deferred);
+  // Staged, and every object's members come out in ascending order of
+  // their written keys (byte order; equal keys keep their order), whatever
+  // order they were written in; each value's own text is unchanged. An
+  // object is reordered in place when it closes, only when some key came
+  // after a greater one, so records already in order cost a comparison per
+  // key.
+  struct SortedKeys {};
+  Writer(std::string& out, SortedKeys);
   ~Writer() { finish(); }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
@@ -247,7 +255,7 @@ class Writer {
   // The same for a key known to need no escape (descriptions check theirs
   // at compile time).
   [[gnu::always_inline]] bool plain_key(std::string_view k) {
-    if (!staged_ || !ok_) return key(k);
+    if (!fast_ || !ok_) return key(k);
     char* p = room(k.size() + 4);
     if (!first_) *p++ = ',';
     first_ = false;
@@ -403,7 +411,7 @@ class Writer {
   // Brackets: the staged form inline (every record and list pays these), the
   // others out of line.
   [[gnu::always_inline]] bool open(char bracket) {
-    if (!staged_ || depth_ >= 63 || !before_value()) return open_slow(bracket);
+    if (!fast_ || depth_ >= 63 || !before_value()) return open_slow(bracket);
     *room(1) = bracket;
     ++cur_;
     outer_bits_ = (outer_bits_ & ~(uint64_t{1} << depth_)) | (uint64_t{first_} << depth_);
@@ -412,7 +420,7 @@ class Writer {
     return true;
   }
   [[gnu::always_inline]] bool close(char bracket) {
-    if (!staged_ || !ok_ || depth_ == 0 || depth_ > 64) return close_slow(bracket);
+    if (!fast_ || !ok_ || depth_ == 0 || depth_ > 64) return close_slow(bracket);
     *room(1) = bracket;
     ++cur_;
     --depth_;
@@ -442,6 +450,10 @@ class Writer {
   }
   bool open_slow(char bracket);
   bool close_slow(char bracket);
+  // Sorted keys: a member's key was written at [at, at + size) of the
+  // staged text (quotes included); the innermost object (`level`) closes
+  // at `end`.
+  void note_member(size_t at, size_t size);
   bool put_to_sink(std::string_view piece);
   bool put_escaped(std::string_view s);
 
@@ -459,6 +471,8 @@ class Writer {
   ByteSink* sink_ = nullptr;
   std::string* out_ = nullptr;
   bool staged_ = false;
+  // Staged without sorting: the inline paths of brackets and keys apply.
+  bool fast_ = false;
   // Staged mode writes into a block of its own (json/detail/text_block.h)
   // appended to *out_ by finish().
   char* begin_ = nullptr;
@@ -475,6 +489,32 @@ class Writer {
   std::vector<bool> outer_deep_;
   bool deferred_ = false;
   std::vector<PendingBase64> pending_;
+  // Sorted keys: one level per open container, the members of the open
+  // objects (their keys' places in the staged text), and room to reorder.
+  struct SortLevel {
+    size_t first_member;  // index into sort_members_
+    uint64_t keys_hash;   // of the key sequence so far
+    bool object;
+    bool out_of_order;
+  };
+  // A key sequence met before and the order that sorts it: records of one
+  // kind repeat their sequence, so each is sorted once per writer.
+  struct SortOrder {
+    uint64_t keys_hash;
+    std::string keys;                // the keys, quoted, one after another
+    std::vector<uint32_t> order;     // sorted position -> member
+  };
+  void reorder_members(const SortLevel& level, size_t end);
+  const std::vector<uint32_t>& member_order(const SortLevel& level);
+  struct SortMember {
+    size_t at;    // the key's opening quote
+    size_t size;  // the quoted key's length
+  };
+  bool sorting_ = false;
+  std::vector<SortLevel> sort_levels_;
+  std::vector<SortMember> sort_members_;
+  std::vector<SortOrder> sort_orders_;
+  std::string sort_scratch_;
 };
 
 }  // namespace vmq::json

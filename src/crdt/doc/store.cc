@@ -2,18 +2,27 @@
 
 #include <algorithm>
 #include <new>
-#include <unordered_set>
+#include <functional>
+#include <vector>
 
 namespace vmq::crdt {
 
 ItemPool::~ItemPool() {
   // Destroy live items: every slot not on the free list of every chunk.
-  std::unordered_set<const Item*> freed(free_.begin(), free_.end());
+  // The free slots, in address order, are passed over as each chunk's
+  // slots are walked in address order (no lookup per slot).
+  std::vector<const Item*> freed(free_.begin(), free_.end());
+  const std::less<const Item*> before;
+  std::sort(freed.begin(), freed.end(), before);
   for (size_t c = 0; c < chunks_.size(); ++c) {
     const size_t used = c + 1 == chunks_.size() ? used_in_last_ : kChunk;
+    const Item* first = reinterpret_cast<const Item*>(chunks_[c][0].bytes);
+    auto next_free = std::lower_bound(freed.begin(), freed.end(), first, before);
     for (size_t i = 0; i < used; ++i) {
       Item* item = reinterpret_cast<Item*>(chunks_[c][i].bytes);
-      if (freed.empty() || !freed.count(item)) item->~Item();
+      while (next_free != freed.end() && before(*next_free, item)) ++next_free;
+      if (next_free != freed.end() && *next_free == item) continue;
+      item->~Item();
     }
   }
 }

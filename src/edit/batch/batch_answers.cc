@@ -102,16 +102,17 @@ std::string apply_answer(const ValidatedBatch& batch, bool applied, const std::s
   return json::sorted_value_json(answer);
 }
 
-void KeptStaging::keep(const EditSession& session, std::string_view request, StagedBatch staged) {
+void KeptStaging::keep(const EditSession& session, std::string_view request, ValidatedBatch batch,
+                       StagedBatch staged) {
   request_ = std::string(request);
   sessionId_ = session.session_id();
   version_ = session.version();
   idCounter_ = session.object_counter();
-  staged_ = std::move(staged);
+  kept_ = Kept{std::move(batch), std::move(staged)};
 }
 
-std::optional<StagedBatch> KeptStaging::take(const EditSession& session, std::string_view request) {
-  std::optional<StagedBatch> taken = std::exchange(staged_, std::nullopt);
+std::optional<KeptStaging::Kept> KeptStaging::take(const EditSession& session, std::string_view request) {
+  std::optional<Kept> taken = std::exchange(kept_, std::nullopt);
   if (!taken || request != request_ || session.session_id() != sessionId_ || session.version() != version_ ||
       session.object_counter() != idCounter_) {
     return std::nullopt;
@@ -124,32 +125,34 @@ EditResult<std::string> validate_edits(EditSession& session, const EditRequest& 
   auto validated = validate_batch(session, request);
   if (auto* error = std::get_if<EditError>(&validated)) return *error;
   if (auto* issue = std::get_if<VersionedIssue>(&validated)) return failure_answer(*issue);
-  const ValidatedBatch& batch = std::get<ValidatedBatch>(validated);
-  bool would_apply = false;
-  if (batch.would_change()) {
-    auto staged = stage_batch(session, batch);
-    if (auto* error = std::get_if<EditError>(&staged)) return *error;
-    if (auto* issue = std::get_if<VersionedIssue>(&staged)) return failure_answer(*issue);
-    auto& made = std::get<std::optional<StagedBatch>>(staged);
-    would_apply = made.has_value();
-    if (made && kept != nullptr) kept->keep(session, text, std::move(*made));
-  }
-  return validate_answer(batch, would_apply);
+  ValidatedBatch& batch = std::get<ValidatedBatch>(validated);
+  if (!batch.would_change()) return validate_answer(batch, false);
+  auto staged = stage_batch(session, batch);
+  if (auto* error = std::get_if<EditError>(&staged)) return *error;
+  if (auto* issue = std::get_if<VersionedIssue>(&staged)) return failure_answer(*issue);
+  auto& made = std::get<std::optional<StagedBatch>>(staged);
+  std::string answer = validate_answer(batch, made.has_value());
+  if (made && kept != nullptr) kept->keep(session, text, std::move(batch), std::move(*made));
+  return answer;
 }
 
 EditResult<std::string> apply_edits(EditSession& session, const EditRequest& request, bool& applied,
                                     KeptStaging* kept, std::string_view text) {
   applied = false;
-  // Whatever was kept is taken (or dropped) now: it serves one apply.
-  std::optional<StagedBatch> validated_staging = kept != nullptr ? kept->take(session, text) : std::nullopt;
-  auto validated = validate_batch(session, request);
+  // Whatever was kept is taken (or dropped) now: it serves one apply. The
+  // same request text validated at this very state planned exactly this
+  // batch and staged it.
+  std::optional<KeptStaging::Kept> validated_staging =
+      kept != nullptr ? kept->take(session, text) : std::nullopt;
+  auto validated = validated_staging ? ReadOutcome<ValidatedBatch>(std::move(validated_staging->batch))
+                                     : validate_batch(session, request);
   if (auto* error = std::get_if<EditError>(&validated)) return *error;
   if (auto* issue = std::get_if<VersionedIssue>(&validated)) return failure_answer(*issue);
   const ValidatedBatch& batch = std::get<ValidatedBatch>(validated);
   if (!batch.would_change()) return apply_answer(batch, false, batch.baseVersion);
-  // The same request text validated at this very state planned and staged
-  // exactly this batch.
-  StageOutcome outcome = validated_staging ? StageOutcome{std::move(validated_staging)} : stage_batch(session, batch);
+  StageOutcome outcome = validated_staging
+                             ? StageOutcome{std::optional<StagedBatch>(std::move(validated_staging->staged))}
+                             : stage_batch(session, batch);
   if (auto* error = std::get_if<EditError>(&outcome)) return *error;
   if (auto* issue = std::get_if<VersionedIssue>(&outcome)) return failure_answer(*issue);
   auto& staged = std::get<std::optional<StagedBatch>>(outcome);
@@ -166,7 +169,7 @@ EditResult<std::string> apply_edits(EditSession& session, const EditRequest& req
   if (auto failed = adopt_staged(session, *staged, batch.history)) return *failed;
   // The rehearsal proved that the deck now reads as the fork did.
   seed_shared_snapshot(session, std::make_shared<const DeckSnapshot>(
-                                    with_touched_slides(*batch.snapshot, std::move(staged->touchedSlides))));
+                                    with_touched_slides(*batch.snapshot, staged->touchedSlides)));
   applied = true;
   return apply_answer(batch, true, version_token(session));
 }

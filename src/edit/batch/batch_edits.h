@@ -128,7 +128,7 @@ struct StagedBatch {
   std::string update;
   crdt::DecodedUpdate decoded;
   // The slides the steps touched as the fork reads them, in deck order.
-  std::vector<SlideRecord> touchedSlides;
+  SlideList touchedSlides;
 };
 
 // The fork's client id: 2^53 - 1 - the session's, so it stays a safe
@@ -157,21 +157,25 @@ EditStatus adopt_staged(EditSession& session, StagedBatch& staged, EditHistory h
 std::string validate_answer(const ValidatedBatch& batch, bool would_apply);
 std::string apply_answer(const ValidatedBatch& batch, bool applied, const std::string& version);
 
-// The staging of the last validated batch that would apply, kept so that
-// applying the same request text next takes it over instead of staging the
-// same plan again. It fits only while the session id, the version and the
-// id counter are those it was staged at (a batch stages only when nothing
-// waits in the document). One at most; taking it or keeping another drops
-// it.
+// The plan and staging of the last validated batch that would apply, kept
+// so that applying the same request text next takes them over instead of
+// planning and staging the same batch again. They fit only while the
+// session id, the version and the id counter are those they were made at
+// (a batch stages only when nothing waits in the document). One at most;
+// taking it or keeping another drops it.
 class KeptStaging {
  public:
-  void keep(const EditSession& session, std::string_view request, StagedBatch staged);
-  std::optional<StagedBatch> take(const EditSession& session, std::string_view request);
+  struct Kept {
+    ValidatedBatch batch;
+    StagedBatch staged;
+  };
+  void keep(const EditSession& session, std::string_view request, ValidatedBatch batch, StagedBatch staged);
+  std::optional<Kept> take(const EditSession& session, std::string_view request);
 
  private:
   std::string request_;
   uint64_t sessionId_ = 0, version_ = 0, idCounter_ = 0;
-  std::optional<StagedBatch> staged_;
+  std::optional<Kept> kept_;
 };
 
 // Runs a whole batch the way apply_edits_json does and gives its answer

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "edit/batch/sorted_keys.h"
 #include "edit/batch/text_matcher.h"
 #include "edit/batch/text_targets.h"
 #include "edit/batch/utf_units.h"
@@ -86,24 +85,22 @@ bool take_record(uint64_t& budget, bool first, Write write) {
 }
 
 // Writes one record after the others in `joined` (a comma first unless it
-// is the first) when it fits what is left of the budget; `sorted` rewrites
-// its keys in order on the way.
+// is the first) and takes its bytes from the budget; `sorted` puts its
+// keys in order on the way. False when it does not fit, and `joined` then
+// ends in part of it: the caller gives the read up.
 template <typename Write>
-bool take_written(uint64_t& budget, std::string& joined, std::string& scratch, bool sorted, Write write) {
+bool take_written(uint64_t& budget, std::string& joined, bool sorted, Write write) {
   const bool first = joined.empty();
   if (!first && !take(budget, 1)) return false;
-  scratch.clear();
-  json::Writer writer(scratch, json::Writer::Staged{});
-  if (!write(writer) || !writer.ok()) return false;
-  writer.finish();
-  if (!take(budget, scratch.size())) return false;
   if (!first) joined += ',';
-  if (sorted) {
-    append_with_sorted_keys(scratch, joined);
-  } else {
-    joined += scratch;
+  const size_t start = joined.size();
+  {
+    json::Writer writer = sorted ? json::Writer(joined, json::Writer::SortedKeys{})
+                                 : json::Writer(joined, json::Writer::Staged{});
+    if (!write(writer) || !writer.ok()) return false;
+    writer.finish();
   }
-  return true;
+  return take(budget, joined.size() - start);
 }
 
 std::string json_string(std::string_view text) {
@@ -193,14 +190,13 @@ ReadOutcome<ReadContent> read_content(EditSession& session, const ReadRequest& r
   const BatchIssue over_budget = batch_error_at(IssueCode::LimitExceeded, kReadTooLarge);
   if (!take(budget, envelope)) return issue_at(std::move(version), over_budget);
   const auto& package = session.package().slides;
-  std::string scratch;
   for (const SlideRecord& slide : deck.slides) {
     if (request.slideIds) {
       bool wanted = false;
       for (const std::string& id : *request.slideIds) wanted = wanted || id == slide.id;
       if (!wanted) continue;
     }
-    if (!take_written(budget, content.slides_json, scratch, true,
+    if (!take_written(budget, content.slides_json, true,
                       [&](json::Writer& w) { return pptx::write_slide_view(w, slide); })) {
       const EditTarget target = SlideTarget{slide.id};
       return issue_at(std::move(version), batch_error_at(IssueCode::LimitExceeded, kReadTooLarge, &target));
@@ -211,7 +207,7 @@ ReadOutcome<ReadContent> read_content(EditSession& session, const ReadRequest& r
     for (StoryProjection& projection : *projections) {
       StoryContent story{slide.id, projection.shape->id, projection.story->id,
                          utf16_range_text(projection.text, 0, projection.length()), std::move(projection.paragraphs)};
-      if (!take_written(budget, content.stories_json, scratch, false,
+      if (!take_written(budget, content.stories_json, false,
                         [&](json::Writer& w) { return write_story_content(w, story); })) {
         const EditTarget target = StoryTarget{story.slideId, story.shapeId, story.storyId};
         return issue_at(std::move(version), batch_error_at(IssueCode::LimitExceeded, kReadTooLarge, &target));

@@ -79,7 +79,7 @@ std::vector<const PlannedStep*> run_order(const std::vector<PlannedStep>& steps)
   return others;
 }
 
-const StoryView* find_story(const std::vector<SlideRecord>& slides, const std::string& slide_id, const std::string& shape_id,
+const StoryView* find_story(const SlideList& slides, const std::string& slide_id, const std::string& shape_id,
                             const std::string& story_id, const SlideRecord** slide_out, const ShapeRecord** shape_out) {
   const SlideRecord* slide = find_slide_row(slides, slide_id);
   if (slide == nullptr) return nullptr;
@@ -97,7 +97,7 @@ const StoryView* find_story(const std::vector<SlideRecord>& slides, const std::s
 
 // Every field of each touched paragraph must still cover text and lie
 // within one run, or saving would write it as plain text.
-std::optional<BatchIssue> check_staged_fields(const ValidatedBatch& batch, const std::vector<SlideRecord>& staged,
+std::optional<BatchIssue> check_staged_fields(const ValidatedBatch& batch, const SlideList& staged,
                                               const std::vector<pptx::Slide>& package) {
   for (const PlannedStep& step : batch.steps) {
     if (!step.changes() || !step.storyId) continue;
@@ -163,7 +163,7 @@ Touched touched_by(const ValidatedBatch& batch) {
 // fork's document: the same state vector and deletions, so the same
 // blocks, and the touched slides reading the same.
 EditStatus rehearse(const EditSession& session, const ValidatedBatch& batch, const Touched& touched,
-                    std::string_view update, const EditSession& fork, const std::vector<SlideRecord>& fork_slides) {
+                    std::string_view update, const EditSession& fork, const SlideList& fork_slides) {
   auto copied = copy_live_document(session);
   if (!copied) return copied.error();
   crdt::Doc& rehearsal = **copied;

@@ -42,7 +42,7 @@ IssueResult<ResolvedTextTarget> find_single_match(StoryProjection projection, co
 
 }  // namespace
 
-const SlideRecord* find_slide_row(const std::vector<SlideRecord>& slides, std::string_view slide_id) {
+const SlideRecord* find_slide_row(const SlideList& slides, std::string_view slide_id) {
   for (const SlideRecord& slide : slides) {
     if (slide.id == slide_id) return &slide;
   }

@@ -30,7 +30,7 @@ struct ResolvedTextTarget {
   uint32_t end = 0;
 };
 
-const SlideRecord* find_slide_row(const std::vector<SlideRecord>& slides, std::string_view slide_id);
+const SlideRecord* find_slide_row(const SlideList& slides, std::string_view slide_id);
 
 // Depth first, each shape before its members; depth 1 for `rows` itself.
 struct FoundShape {

@@ -6,14 +6,14 @@
 
 namespace vmq::edit {
 
-EditResult<std::vector<SlideRecord>> read_touched_slides(crdt::Doc& doc, const pptx::PptxPackage& package,
+EditResult<SlideList> read_touched_slides(crdt::Doc& doc, const pptx::PptxPackage& package,
                                                          const DeckSnapshot& base, const StoryIds& slide_ids,
                                                          const StoryIds& story_ids) {
   auto roots = snapshot_roots(doc);
   if (!roots) return roots.error();
   auto budget = ShapeReadBudget::for_rows(roots->shapes.size());
   CheckedStories checked;
-  std::vector<SlideRecord> touched;
+  SlideList touched;
   for (const SlideRecord& slide : base.slides) {
     if (!slide_ids.contains(slide.id)) continue;
     auto read = read_slide_record(roots->slides, roots->shapes, roots->stories, package, slide.id, budget, &checked);
@@ -24,16 +24,15 @@ EditResult<std::vector<SlideRecord>> read_touched_slides(crdt::Doc& doc, const p
   return touched;
 }
 
-DeckSnapshot with_touched_slides(DeckSnapshot base, std::vector<SlideRecord> touched) {
-  auto next = touched.begin();
-  for (SlideRecord& slide : base.slides) {
-    if (next == touched.end()) break;
-    if (slide.id == next->id) slide = std::move(*next++);
+DeckSnapshot with_touched_slides(DeckSnapshot base, const SlideList& touched) {
+  size_t next = 0;
+  for (size_t i = 0; i < base.slides.size() && next < touched.size(); ++i) {
+    if (base.slides[i].id == touched[next].id) base.slides.set_shared(i, touched, next++);
   }
   return base;
 }
 
-bool touched_slides_unchanged(const DeckSnapshot& base, const std::vector<SlideRecord>& touched) {
+bool touched_slides_unchanged(const DeckSnapshot& base, const SlideList& touched) {
   auto next = touched.begin();
   for (const SlideRecord& slide : base.slides) {
     if (next == touched.end()) break;

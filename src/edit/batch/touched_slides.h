@@ -21,16 +21,17 @@ using StoryIds = std::set<std::string, std::less<>>;
 // read again from `doc`, with every story they read and each of
 // `story_ids` checked for well-formed paragraph marks. The first failure in
 // that order is package_from_meta's first failure on `doc`.
-EditResult<std::vector<SlideRecord>> read_touched_slides(crdt::Doc& doc, const pptx::PptxPackage& package,
+EditResult<SlideList> read_touched_slides(crdt::Doc& doc, const pptx::PptxPackage& package,
                                                          const DeckSnapshot& base, const StoryIds& slide_ids,
                                                          const StoryIds& story_ids);
 
 // `base` with the slides of `touched` (as read_touched_slides gives them)
 // in their places.
-DeckSnapshot with_touched_slides(DeckSnapshot base, std::vector<SlideRecord> touched);
+// The other slides stay shared with `base`, the touched ones with `touched`.
+DeckSnapshot with_touched_slides(DeckSnapshot base, const SlideList& touched);
 
 // Whether every touched slide reads the same as the slide of its id in
 // `base` (floats by bit pattern).
-bool touched_slides_unchanged(const DeckSnapshot& base, const std::vector<SlideRecord>& touched);
+bool touched_slides_unchanged(const DeckSnapshot& base, const SlideList& touched);
 
 }  // namespace vmq::edit

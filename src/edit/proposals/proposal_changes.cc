@@ -43,12 +43,12 @@ EditResult<ChangeKey> edit_target_ids(const RecordIndex& index, const ProposalEd
   return key;
 }
 
-EditResult<ChangeKey> edit_target_ids(const std::vector<SlideRecord>& slides, const ProposalEdit& edit) {
+EditResult<ChangeKey> edit_target_ids(const SlideList& slides, const ProposalEdit& edit) {
   return edit_target_ids(RecordIndex(slides), edit);
 }
 
 EditResult<std::vector<ChangeKey>> proposal_change_keys(const std::vector<ProposalEdit>& edits,
-                                                        const std::vector<SlideRecord>& slides) {
+                                                        const SlideList& slides) {
   const RecordIndex index(slides);
   std::vector<ChangeKey> keys;
   keys.reserve(edits.size());
@@ -81,7 +81,7 @@ std::string shape_text(const ShapeRecord& shape) {
   return text;
 }
 
-EditResult<TargetState> change_target_state(const std::vector<SlideRecord>& slides, const ChangeKey& key) {
+EditResult<TargetState> change_target_state(const SlideList& slides, const ChangeKey& key) {
   const SlideRecord* slide = find_slide_record(slides, key.slideId);
   if (slide == nullptr) return not_found(EditErrorKind::SlideNotFound, key.slideId);
   if (!key.shapeId) return TargetState{std::nullopt, slide->notes};
@@ -91,8 +91,8 @@ EditResult<TargetState> change_target_state(const std::vector<SlideRecord>& slid
 }
 
 EditResult<std::vector<ProposalChange>> proposal_changes(const std::vector<ChangeKey>& keys,
-                                                         const std::vector<SlideRecord>& before,
-                                                         const std::vector<SlideRecord>& after) {
+                                                         const SlideList& before,
+                                                         const SlideList& after) {
   std::vector<ProposalChange> changes;
   changes.reserve(keys.size());
   for (const ChangeKey& key : keys) {
@@ -106,7 +106,7 @@ EditResult<std::vector<ProposalChange>> proposal_changes(const std::vector<Chang
   return changes;
 }
 
-bool is_change_stale(const std::vector<SlideRecord>& live, const ProposalChange& change) {
+bool is_change_stale(const SlideList& live, const ProposalChange& change) {
   const SlideRecord* slide = find_slide_record(live, change.slideId);
   if (slide == nullptr) return true;
   if (!change.shapeId) return change.before.has_value() || slide->notes != change.oldText;
@@ -126,7 +126,7 @@ bool same_story_text(const StoryView& a, const StoryView& b) {
 
 }  // namespace
 
-std::vector<std::string> moved_text_targets(const std::vector<SlideRecord>& live,
+std::vector<std::string> moved_text_targets(const SlideList& live,
                                             const std::vector<ProposalEdit>& edits,
                                             const std::vector<ProposalChange>& changes) {
   std::vector<std::string_view> edited;
@@ -158,7 +158,7 @@ std::vector<std::string> moved_text_targets(const std::vector<SlideRecord>& live
   return targets;
 }
 
-std::vector<std::string> stale_targets(const std::vector<SlideRecord>& live,
+std::vector<std::string> stale_targets(const SlideList& live,
                                        const std::vector<ProposalChange>& changes) {
   std::vector<std::string> targets;
   for (const ProposalChange& change : changes) {

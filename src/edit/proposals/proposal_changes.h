@@ -19,14 +19,14 @@ namespace vmq::edit {
 // its slide and shape, a notes edit its slide. The slide must exist
 // (SlideNotFound) and so must the shape, anywhere in the slide's tree
 // (ShapeNotFound).
-EditResult<ChangeKey> edit_target_ids(const std::vector<SlideRecord>& slides, const ProposalEdit& edit);
+EditResult<ChangeKey> edit_target_ids(const SlideList& slides, const ProposalEdit& edit);
 // The same through an index of those slides (for many edits).
 EditResult<ChangeKey> edit_target_ids(const RecordIndex& index, const ProposalEdit& edit);
 
 // Every edit's key, sorted, each once; the first edit whose target does
 // not resolve gives its error.
 EditResult<std::vector<ChangeKey>> proposal_change_keys(const std::vector<ProposalEdit>& edits,
-                                                        const std::vector<SlideRecord>& slides);
+                                                        const SlideList& slides);
 
 // A place on one deck: a copy of the shape record (none for a slide) and
 // its text.
@@ -34,7 +34,7 @@ struct TargetState {
   std::optional<ShapeRecord> shape;
   std::string text;
 };
-EditResult<TargetState> change_target_state(const std::vector<SlideRecord>& slides, const ChangeKey& key);
+EditResult<TargetState> change_target_state(const SlideList& slides, const ChangeKey& key);
 
 // A shape's text: its stories in order, their paragraphs in order, each the
 // concatenation of its runs, all joined by line feeds.
@@ -43,14 +43,14 @@ std::string paragraph_text(const pptx::ParagraphView& paragraph);
 
 // One change per key, in key order, also where before and after agree.
 EditResult<std::vector<ProposalChange>> proposal_changes(const std::vector<ChangeKey>& keys,
-                                                         const std::vector<SlideRecord>& before,
-                                                         const std::vector<SlideRecord>& after);
+                                                         const SlideList& before,
+                                                         const SlideList& after);
 
 // A change is stale when its place is gone from `live`, or shows another
 // shape record (floats by bit pattern) or another text than recorded before.
-bool is_change_stale(const std::vector<SlideRecord>& live, const ProposalChange& change);
+bool is_change_stale(const SlideList& live, const ProposalChange& change);
 // The stale changes' shape ids, or slide ids for notes, in change order.
-std::vector<std::string> stale_targets(const std::vector<SlideRecord>& live,
+std::vector<std::string> stale_targets(const SlideList& live,
                                        const std::vector<ProposalChange>& changes);
 
 // The changes whose story a text edit (replaceText, formatText,
@@ -59,7 +59,7 @@ std::vector<std::string> stale_targets(const std::vector<SlideRecord>& live,
 // gone: their shape ids, in change order. Offsets staged against one text
 // would land elsewhere in another, so not even a forced acceptance may
 // apply them.
-std::vector<std::string> moved_text_targets(const std::vector<SlideRecord>& live,
+std::vector<std::string> moved_text_targets(const SlideList& live,
                                             const std::vector<ProposalEdit>& edits,
                                             const std::vector<ProposalChange>& changes);
 

@@ -15,10 +15,10 @@ bool write_optional_shape(json::Writer& w, const std::optional<ShapeRecord>& sha
   return shape ? pptx::write_shape_view(w, *shape) : w.null();
 }
 
-template <typename T, typename Write>
-bool write_list(json::Writer& w, const std::vector<T>& items, Write write) {
+template <typename List, typename Write>
+bool write_list(json::Writer& w, const List& items, Write write) {
   if (!w.begin_array()) return false;
-  for (const T& item : items) {
+  for (const auto& item : items) {
     if (!write(w, item)) return false;
   }
   return w.end_array();

@@ -75,7 +75,7 @@ namespace {
 
 // Resolves every target, then forks and runs the edits: the fork, and the
 // ids of the slides touched.
-EditResult<std::unique_ptr<EditSession>> run_on_fork(EditSession& session, const std::vector<SlideRecord>& slides,
+EditResult<std::unique_ptr<EditSession>> run_on_fork(EditSession& session, const SlideList& slides,
                                                      const std::vector<ProposalEdit>& edits,
                                                      std::set<std::string>& touched) {
   const RecordIndex index(slides);
@@ -94,7 +94,7 @@ EditResult<std::unique_ptr<EditSession>> run_on_fork(EditSession& session, const
 
 }  // namespace
 
-EditResult<Rehearsal> apply_edit_steps(EditSession& session, const std::vector<SlideRecord>& slides,
+EditResult<Rehearsal> apply_edit_steps(EditSession& session, const SlideList& slides,
                                        const std::vector<ProposalEdit>& edits) {
   std::set<std::string> touched;
   auto fork = run_on_fork(session, slides, edits, touched);
@@ -112,12 +112,14 @@ EditResult<Rehearsal> apply_edit_steps(EditSession& session, const DeckSnapshot&
   auto roots = snapshot_roots((*fork)->doc());
   if (!roots) return roots.error();
   auto budget = ShapeReadBudget::for_rows(roots->shapes.size());
+  // The untouched slides stay shared with `live`.
   Rehearsal rehearsal{std::move(*fork), live};
-  for (SlideRecord& slide : rehearsal.snapshot.slides) {
-    if (!touched.contains(slide.id)) continue;
-    auto read = read_slide_record(roots->slides, roots->shapes, roots->stories, session.package(), slide.id, budget);
+  SlideList& slides = rehearsal.snapshot.slides;
+  for (size_t i = 0; i < slides.size(); ++i) {
+    if (!touched.contains(slides[i].id)) continue;
+    auto read = read_slide_record(roots->slides, roots->shapes, roots->stories, session.package(), slides[i].id, budget);
     if (!read) return read.error();
-    slide = std::move(*read);
+    slides.set(i, std::move(*read));
   }
   return rehearsal;
 }

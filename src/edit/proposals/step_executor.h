@@ -21,7 +21,7 @@ struct Rehearsal {
 // Every edit's target is resolved on `slides` before anything is forked
 // (the first unresolved one fails with its error); then the first failing
 // edit ends the run with its error and the fork is dropped.
-EditResult<Rehearsal> apply_edit_steps(EditSession& session, const std::vector<SlideRecord>& slides,
+EditResult<Rehearsal> apply_edit_steps(EditSession& session, const SlideList& slides,
                                        const std::vector<ProposalEdit>& edits);
 
 // The same from the live deck's whole snapshot: the rehearsed snapshot is

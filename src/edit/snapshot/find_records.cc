@@ -22,7 +22,7 @@ const ShapeRecord* find_in_tree(const std::vector<ShapeRecord>& top, Match match
 
 }  // namespace
 
-const SlideRecord* find_slide_record(const std::vector<SlideRecord>& slides, std::string_view slide_id) {
+const SlideRecord* find_slide_record(const SlideList& slides, std::string_view slide_id) {
   for (const SlideRecord& slide : slides) {
     if (slide.id == slide_id) return &slide;
   }
@@ -33,7 +33,7 @@ const ShapeRecord* find_shape_record(const SlideRecord& slide, std::string_view 
   return find_in_tree(slide.shapes, [&](const ShapeRecord& shape) { return shape.id == shape_id; });
 }
 
-StoryOwner find_story_owner(const std::vector<SlideRecord>& slides, std::string_view story_id) {
+StoryOwner find_story_owner(const SlideList& slides, std::string_view story_id) {
   for (const SlideRecord& slide : slides) {
     const ShapeRecord* owner = find_in_tree(slide.shapes, [&](const ShapeRecord& shape) {
       return std::any_of(shape.textStories.begin(), shape.textStories.end(),
@@ -44,7 +44,7 @@ StoryOwner find_story_owner(const std::vector<SlideRecord>& slides, std::string_
   return {};
 }
 
-RecordIndex::RecordIndex(const std::vector<SlideRecord>& slides) {
+RecordIndex::RecordIndex(const SlideList& slides) {
   for (const SlideRecord& slide : slides) {
     slides_.emplace(slide.id, &slide);
     // The walk find_story_owner makes: a shape before its members.

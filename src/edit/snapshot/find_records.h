@@ -12,7 +12,7 @@
 
 namespace vmq::edit {
 
-const SlideRecord* find_slide_record(const std::vector<SlideRecord>& slides, std::string_view slide_id);
+const SlideRecord* find_slide_record(const SlideList& slides, std::string_view slide_id);
 const ShapeRecord* find_shape_record(const SlideRecord& slide, std::string_view shape_id);
 
 // The slide and the shape whose "textStories" hold the story.
@@ -20,14 +20,14 @@ struct StoryOwner {
   const SlideRecord* slide = nullptr;
   const ShapeRecord* shape = nullptr;
 };
-StoryOwner find_story_owner(const std::vector<SlideRecord>& slides, std::string_view story_id);
+StoryOwner find_story_owner(const SlideList& slides, std::string_view story_id);
 
 // The same lookups of slides and story owners made once for many: every
 // slide and story indexed by id in one walk, the first match kept. Points
 // into `slides`, which must outlive it unchanged.
 class RecordIndex {
  public:
-  explicit RecordIndex(const std::vector<SlideRecord>& slides);
+  explicit RecordIndex(const SlideList& slides);
   const SlideRecord* slide(std::string_view slide_id) const;
   StoryOwner story_owner(std::string_view story_id) const;
 

@@ -27,6 +27,15 @@ bool same_list(const std::vector<T>& a, const std::vector<T>& b, Same same) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
 }
 
+// A record two lists share is the same record.
+bool same_slides(const SlideList& a, const SlideList& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!a.shares(i, b, i) && !same_slide_record(a[i], b[i])) return false;
+  }
+  return true;
+}
+
 template <typename T, typename Same>
 bool same_optional(const std::optional<T>& a, const std::optional<T>& b, Same same) {
   if (a.has_value() != b.has_value()) return false;
@@ -112,7 +121,7 @@ bool same_slide_record(const SlideRecord& a, const SlideRecord& b) {
 bool same_comment_row(const CommentRow& a, const CommentRow& b) { return a == b; }
 
 bool same_snapshot(const DeckSnapshot& a, const DeckSnapshot& b) {
-  return a.widthEmu == b.widthEmu && a.heightEmu == b.heightEmu && same_list(a.slides, b.slides, same_slide_record) &&
+  return a.widthEmu == b.widthEmu && a.heightEmu == b.heightEmu && same_slides(a.slides, b.slides) &&
          a.commentFlavor == b.commentFlavor && same_list(a.comments, b.comments, same_comment_row);
 }
 

@@ -7,6 +7,8 @@
 
 #include "edit/batch/batch_edits.h"
 #include "edit/requests/request_json.h"
+#include "edit/snapshot/same_records.h"
+#include "edit/snapshot/session_snapshot.h"
 #include "edit/text_edits/text_edits.h"
 #include "edit/test/edit_session_fixture.h"
 
@@ -72,6 +74,29 @@ TEST(BatchEdits, ApplyInsertsAndOneUndoRevertsIt) {
   EXPECT_EQ(f.undo_steps(), 1u);
   ASSERT_TRUE(undo_step(f.s()).ok());
   EXPECT_EQ(title_text(f), "Hello world||");
+}
+
+// The snapshot an applied batch leaves holds a new record for the slide it
+// reached and shares the other with the snapshot before it; it reads as
+// the deck does.
+TEST(BatchEdits, TheNextSnapshotSharesTheSlidesTheBatchLeftAlone) {
+  EditFixture f;
+  auto before = shared_snapshot(f.s());
+  ASSERT_TRUE(before.ok());
+  ASSERT_EQ((*before)->slides.size(), 2u);
+  bool applied = false;
+  auto answer = apply_edits(f.s(), request(f.s(), R"({"op":"insertText","target":)" + title_range(0, 0) +
+                                                       R"(,"text":"A"})"),
+                            applied);
+  ASSERT_TRUE(answer.ok());
+  ASSERT_TRUE(applied) << *answer;
+  auto after = shared_snapshot(f.s());
+  ASSERT_TRUE(after.ok());
+  EXPECT_FALSE((*after)->slides.shares(0, (*before)->slides, 0));
+  EXPECT_TRUE((*after)->slides.shares(1, (*before)->slides, 1));
+  auto read = snapshot_deck(f.s());
+  ASSERT_TRUE(read.ok());
+  EXPECT_TRUE(same_snapshot(**after, *read));
 }
 
 TEST(BatchEdits, HistoryNoneStaysOutOfTheUndoHistory) {

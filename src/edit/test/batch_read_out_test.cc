@@ -129,6 +129,39 @@ TEST(SortedKeys, MatchesAPlainRecursiveSortOnGeneratedTexts) {
   }
 }
 
+// The writer's sorted-keys form puts members in order as objects close: the
+// same text as sorting the plain form afterwards, escapes, equal keys and
+// deep nesting included.
+TEST(SortedKeys, TheSortingWriterMatchesSortingAfterwards) {
+  std::mt19937 rng(20261218);
+  for (int round = 0; round < 3000; ++round) {
+    auto value = json::from_text<json::Value>(random_json(rng, 5));
+    ASSERT_TRUE(value.ok());
+    const std::string plain = json::to_json(*value);
+    std::string sorted = "prefix";
+    {
+      json::Writer w(sorted, json::Writer::SortedKeys{});
+      ASSERT_TRUE(json::Codec<json::Value>::write(w, *value));
+    }
+    ReferenceSort reference{plain};
+    ASSERT_EQ(sorted, "prefix" + reference.value()) << plain;
+  }
+  std::string deep;
+  for (int i = 0; i < 100; ++i) deep += R"({"z":1,"a":[)";
+  deep += "0";
+  for (int i = 0; i < 100; ++i) deep += "]}";
+  auto value = json::from_text<json::Value>(deep);
+  ASSERT_TRUE(value.ok());
+  std::string sorted;
+  {
+    json::Writer w(sorted, json::Writer::SortedKeys{});
+    ASSERT_TRUE(json::Codec<json::Value>::write(w, *value));
+  }
+  std::string expected;
+  append_with_sorted_keys(deep, expected);
+  EXPECT_EQ(sorted, expected);
+}
+
 TEST(ReadContent, AnswerFitsItsBudgetToTheByte) {
   EditFixture f;
   const std::string answer = read_content_answer(outcome(read_content(f.s(), ReadRequest{})));

@@ -117,7 +117,7 @@ TEST(StoryProjection, JoinsParagraphsWithOneUnitPerMark) {
 
 TEST(StoryProjection, RefusesAStoryItsParagraphsDoNotCover) {
   DeckSnapshot deck = one_story_deck({para("p1", {"abc"})});
-  auto& slide = deck.slides[0];
+  auto& slide = deck.slides.edit(0);
   slide.shapes[0].textStories[0].length += 1;  // something besides text and marks
   auto projection = resolve_text_targets(kNoPackage, slide, slide.shapes[0], slide.shapes[0].textStories[0]);
   ASSERT_FALSE(projection);
@@ -163,7 +163,7 @@ TEST(StoryProjection, LocatesPackageFieldsInTheCurrentText) {
   };
   for (const auto& c : cases) {
     DeckSnapshot deck = one_story_deck({para("para:story:S1:shape:0:0:0", {c.current})});
-    SlideRecord& slide = deck.slides[0];
+    SlideRecord& slide = deck.slides.edit(0);
     slide.sourcePartPath = "ppt/slides/slide1.xml";
     slide.shapes[0].sourceId = 7;
     auto projection = resolve_text_targets(package, slide, slide.shapes[0], slide.shapes[0].textStories[0]);
@@ -174,8 +174,8 @@ TEST(StoryProjection, LocatesPackageFieldsInTheCurrentText) {
   }
   // Another source id or a paragraph of another form has no counterpart.
   DeckSnapshot deck = one_story_deck({para("para:story:S1:shape:0:0:0", {"Date: 1/3"})});
-  deck.slides[0].sourcePartPath = "ppt/slides/slide1.xml";
-  deck.slides[0].shapes[0].sourceId = 8;
+  deck.slides.edit(0).sourcePartPath = "ppt/slides/slide1.xml";
+  deck.slides.edit(0).shapes[0].sourceId = 8;
   auto projection = resolve_text_targets(package, deck.slides[0], deck.slides[0].shapes[0],
                                          deck.slides[0].shapes[0].textStories[0]);
   ASSERT_TRUE(projection);
@@ -219,7 +219,7 @@ TEST(TextTargets, AddressLookupsNameWhatWasAsked) {
   // A chain of 32 groups puts the innermost shape at depth 33.
   ShapeRecord deep = shape("deep");
   for (int i = 0; i < 32; ++i) deep = shape("g" + std::to_string(i), {}, {deep});
-  deck.slides[1].shapes.push_back(deep);
+  deck.slides.edit(1).shapes.push_back(deep);
   const struct {
     StoryTarget target;
     IssueCode code;

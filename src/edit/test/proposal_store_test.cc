@@ -117,8 +117,8 @@ TEST(ProposalChanges, ShapeTextJoinsParagraphsAndStories) {
 TEST(ProposalChanges, BeforeAndAfter) {
   const DeckSnapshot before = deck();
   DeckSnapshot after = before;
-  after.slides[0].shapes[1].children[0].textStories[0].paragraphs[0].runs[0].style.bold = true;
-  after.slides[1].notes = "new";
+  after.slides.edit(0).shapes[1].children[0].textStories[0].paragraphs[0].runs[0].style.bold = true;
+  after.slides.edit(1).notes = "new";
   auto changes = proposal_changes({{"s1", "h3"}, {"s2", std::nullopt}}, before.slides, after.slides);
   ASSERT_TRUE(changes.ok());
   ASSERT_EQ(changes->size(), 2u);
@@ -144,17 +144,17 @@ TEST(ProposalChanges, Staleness) {
 
   EXPECT_EQ(stale(staged), Targets{});
   DeckSnapshot moved = staged;
-  moved.slides[0].shapes[0].x = 5;
+  moved.slides.edit(0).shapes[0].x = 5;
   EXPECT_EQ(stale(moved), Targets{"h1"});
-  moved.slides[0].shapes[0].x = 0;  // back exactly where it was
+  moved.slides.edit(0).shapes[0].x = 0;  // back exactly where it was
   EXPECT_EQ(stale(moved), Targets{});
 
   DeckSnapshot retexted = staged;
-  retexted.slides[0].shapes[1].children[0].textStories[0].paragraphs[0].runs[0].text = "outer";
+  retexted.slides.edit(0).shapes[1].children[0].textStories[0].paragraphs[0].runs[0].text = "outer";
   EXPECT_EQ(stale(retexted), Targets{"h3"});
 
   DeckSnapshot other_notes = staged;
-  other_notes.slides[0].notes = "elsewhere";
+  other_notes.slides.edit(0).notes = "elsewhere";
   EXPECT_EQ(stale(other_notes), Targets{});
 
   DeckSnapshot no_s2 = staged;
@@ -162,7 +162,7 @@ TEST(ProposalChanges, Staleness) {
   EXPECT_EQ(stale(no_s2), Targets{"s2"});
 
   DeckSnapshot no_member = staged;
-  no_member.slides[0].shapes[1].children.clear();
+  no_member.slides.edit(0).shapes[1].children.clear();
   EXPECT_EQ(stale(no_member), Targets{"h3"});
 }
 
@@ -170,8 +170,8 @@ TEST(ProposalChanges, Staleness) {
 // from an unchanged deck never turns stale.
 TEST(ProposalChanges, NanComparesByBits) {
   DeckSnapshot staged = deck();
-  staged.slides[0].shapes[0].rotationDeg = std::numeric_limits<double>::quiet_NaN();
-  staged.slides[0].shapes[1].children[0].textStories[0].paragraphs[0].runs[0].style.font_size_pt = std::nan("");
+  staged.slides.edit(0).shapes[0].rotationDeg = std::numeric_limits<double>::quiet_NaN();
+  staged.slides.edit(0).shapes[1].children[0].textStories[0].paragraphs[0].runs[0].style.font_size_pt = std::nan("");
   EXPECT_FALSE(staged == staged);
   EXPECT_TRUE(same_snapshot(staged, staged));
   auto changes = proposal_changes({{"s1", "h1"}, {"s1", "g1"}}, staged.slides, staged.slides);
@@ -179,7 +179,7 @@ TEST(ProposalChanges, NanComparesByBits) {
   const DeckSnapshot again = staged;
   EXPECT_EQ(stale_targets(again.slides, *changes), std::vector<std::string>{});
   DeckSnapshot signed_zero = staged;
-  signed_zero.slides[0].shapes[1].rotationDeg = -0.0;
+  signed_zero.slides.edit(0).shapes[1].rotationDeg = -0.0;
   EXPECT_FALSE(same_snapshot(staged, signed_zero));
 }
 
@@ -194,19 +194,19 @@ TEST(ProposalChanges, MovedTextTargets) {
   using Targets = std::vector<std::string>;
   EXPECT_EQ(moved(staged), Targets{});
   DeckSnapshot restyled = staged;
-  restyled.slides[0].shapes[0].textStories[1].paragraphs[0].runs[0].style.bold = true;
-  restyled.slides[0].shapes[0].x = 7;
-  restyled.slides[0].shapes[0].textStories[0].paragraphs[0].runs[0].text = "other story";
-  restyled.slides[0].shapes[1].children[0].textStories[0].paragraphs[0].runs[0].text = "not edited as text";
+  restyled.slides.edit(0).shapes[0].textStories[1].paragraphs[0].runs[0].style.bold = true;
+  restyled.slides.edit(0).shapes[0].x = 7;
+  restyled.slides.edit(0).shapes[0].textStories[0].paragraphs[0].runs[0].text = "other story";
+  restyled.slides.edit(0).shapes[1].children[0].textStories[0].paragraphs[0].runs[0].text = "not edited as text";
   EXPECT_EQ(moved(restyled), Targets{});
   DeckSnapshot retexted = staged;
-  retexted.slides[0].shapes[0].textStories[1].paragraphs[1].runs[0].text = "gH";
+  retexted.slides.edit(0).shapes[0].textStories[1].paragraphs[1].runs[0].text = "gH";
   EXPECT_EQ(moved(retexted), Targets{"h1"});
   DeckSnapshot joined = staged;
-  joined.slides[0].shapes[0].textStories[1].paragraphs.pop_back();
+  joined.slides.edit(0).shapes[0].textStories[1].paragraphs.pop_back();
   EXPECT_EQ(moved(joined), Targets{"h1"});
   DeckSnapshot gone = staged;
-  gone.slides[0].shapes[0].textStories.pop_back();
+  gone.slides.edit(0).shapes[0].textStories.pop_back();
   EXPECT_EQ(moved(gone), Targets{"h1"});
 }
 
@@ -227,9 +227,9 @@ std::string error_text(const ProposalError& error) {
 TEST(ProposalStore, StagesANotesEdit) {
   ProposalStore store;
   DeckSnapshot live = deck();
-  live.slides[1].notes.clear();
+  live.slides.edit(1).notes.clear();
   DeckSnapshot rehearsed = live;
-  rehearsed.slides[1].notes = "n";
+  rehearsed.slides.edit(1).notes = "n";
   auto report = store.stage(request({pe::SetSlideNotes{"s2", "n"}}), live, rehearsed, 0);
   ASSERT_TRUE(report.ok());
   EXPECT_EQ(*report,
@@ -320,13 +320,13 @@ TEST(ProposalStore, PreviewCacheDropsTheLeastRecentlyUsed) {
 TEST(ProposalStore, PreviewAgainstAMovedDeck) {
   const DeckSnapshot staged = deck();
   DeckSnapshot rehearsed = staged;
-  rehearsed.slides[0].shapes[0].x = 10;
+  rehearsed.slides.edit(0).shapes[0].x = 10;
   ProposalStore store;
   ASSERT_TRUE(store.stage(request({pe::SetShapeRect{"s1", "h1", {10, 0, 100, 50}}}), staged, rehearsed, 0).ok());
   DeckSnapshot live = staged;
-  live.slides[0].shapes[0].y = 3;
+  live.slides.edit(0).shapes[0].y = 3;
   DeckSnapshot rehearsed_now = live;
-  rehearsed_now.slides[0].shapes[0].x = 10;
+  rehearsed_now.slides.edit(0).shapes[0].x = 10;
   auto preview = store.preview("p1", live, rehearsed_now, 1);
   ASSERT_TRUE(preview.ok());
   EXPECT_NE(preview->find(R"("staleTargets":["h1"])"), std::string::npos);
@@ -339,7 +339,7 @@ TEST(ProposalStore, PreviewAgainstAMovedDeck) {
 TEST(ProposalReports, PreviewSnapshotKeys) {
   DeckSnapshot d = deck();
   d.slides.resize(1);
-  d.slides[0].shapes.clear();
+  d.slides.edit(0).shapes.clear();
   Proposal view{"p1", "a", "why", {}, {}, {}};
   const std::string head = R"({"proposal":{"id":"p1","agentId":"a","note":"why","edits":[],"changes":[],)"
                            R"("staleTargets":[]},"snapshot":{"widthEmu":9144000,"heightEmu":6858000,"slides":[)"

@@ -49,7 +49,7 @@ void strip_ids(std::vector<ShapeRecord>& shapes, bool drop_graphic) {
 // linked to a deleted slide lose those links, which table payloads show.
 DeckSnapshot without_ids(DeckSnapshot snapshot, const std::vector<bool>& inserted, const std::set<std::string>& linked) {
   for (size_t i = 0; i < snapshot.slides.size(); ++i) {
-    SlideRecord& slide = snapshot.slides[i];
+    SlideRecord& slide = snapshot.slides.edit(i);
     slide.id.clear();
     if (i < inserted.size() && inserted[i]) {
       slide.sourcePartPath.reset();

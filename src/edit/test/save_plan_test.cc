@@ -51,7 +51,7 @@ class SavePlanTest : public ::testing::Test {
 };
 
 TEST_F(SavePlanTest, AReorderedDeckIsOnlyKeeps) {
-  std::swap(current.slides[0], current.slides[2]);
+  current.slides.swap(0, 2);
   EXPECT_EQ(plan(), (w::SavePlan{{w::KeepSlide{"ppt/slides/slide3.xml"}, w::KeepSlide{"ppt/slides/slide2.xml"},
                                   w::KeepSlide{"ppt/slides/slide1.xml"}},
                                  std::nullopt,
@@ -59,7 +59,7 @@ TEST_F(SavePlanTest, AReorderedDeckIsOnlyKeeps) {
 }
 
 TEST_F(SavePlanTest, NotesOnlyGiveAnUpdateOfKeepsAndANotesEntry) {
-  current.slides[1].notes = "speak up";
+  current.slides.edit(1).notes = "speak up";
   const w::SavePlan out = plan();
   ASSERT_EQ(out.slides.size(), 3u);
   EXPECT_EQ(out.slides[1], w::SlidePlan(w::UpdateSlide{"ppt/slides/slide2.xml", {w::KeepShape{0}, w::KeepShape{1}}}));
@@ -68,8 +68,8 @@ TEST_F(SavePlanTest, NotesOnlyGiveAnUpdateOfKeepsAndANotesEntry) {
 }
 
 TEST_F(SavePlanTest, ANanRotationMakesItsSlideAnUpdate) {
-  current.slides[0].shapes[0].rotationDeg = std::numeric_limits<double>::quiet_NaN();
-  baseline.slides[0].shapes[0].rotationDeg = std::numeric_limits<double>::quiet_NaN();
+  current.slides.edit(0).shapes[0].rotationDeg = std::numeric_limits<double>::quiet_NaN();
+  baseline.slides.edit(0).shapes[0].rotationDeg = std::numeric_limits<double>::quiet_NaN();
   EXPECT_TRUE(std::holds_alternative<w::UpdateSlide>(plan().slides[0]));
   EXPECT_FALSE(slide_record_eq(current.slides[0], baseline.slides[0]));
 }
@@ -200,7 +200,7 @@ TEST_F(SavePlanTest, NewSlidesAreInsertsNamedByPosition) {
 }
 
 TEST_F(SavePlanTest, ASourceSlideWithoutItsPartFails) {
-  current.slides[1].sourcePartPath.reset();
+  current.slides.edit(1).sourcePartPath.reset();
   auto out = plan_save(current, baseline, package);
   ASSERT_FALSE(out.ok());
   EXPECT_EQ(fmt_edit_error(out.error()), "could not write PPTX: slide " + current.slides[1].id + " has no source part");

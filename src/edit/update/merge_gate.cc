@@ -298,7 +298,7 @@ EditStatus MergeGate::refresh_tree(ShapeRecord& record, ShapeChain& chain, const
 
 EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, SlideReads& reads,
                                                      const SnapshotRoots& roots, const pptx::PptxPackage& package,
-                                                     const TouchedRows& touched, bool in_place, SlideRecord* old,
+                                                     const TouchedRows& touched, SlideRecord* old,
                                                      ShapeReadBudget& budget, CheckedStories& checked) {
   // The slide row is as it was, so its order is; which of its ids have a
   // row may not be. Listed as read_slide_shapes lists them.
@@ -327,6 +327,12 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
     }
   }
 
+  // `old`, when given, is `slide` itself, which no other snapshot holds:
+  // its shapes move instead of being copied.
+  auto earlier_shape = [&](size_t k) -> ShapeRecord {
+    if (old != nullptr) return std::move(old->shapes[k]);
+    return slide.shapes[k];
+  };
   SlideRecord out;
   out.id = slide.id;
   out.sourcePartPath = slide.sourcePartPath;
@@ -344,7 +350,7 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
     const std::string& id = listed[j];
     if (was[j] && !touched.shapes.contains(id)) {
       ShapeReads& before = reads.tops[*was[j]];
-      ShapeRecord record = take(old->shapes[*was[j]], in_place);
+      ShapeRecord record = earlier_shape(*was[j]);
       if (meets(before, touched)) {
         // Only what lies below the top-level shape changed: its members are
         // read again where the change reached them.
@@ -367,7 +373,7 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
     // A row the change reached is read again, taking over from its earlier
     // record what the change left alone.
     std::optional<ShapeRecord> before;
-    if (was[j]) before = take(old->shapes[*was[j]], in_place);
+    if (was[j]) before = earlier_shape(*was[j]);
     std::optional<EarlierTree> earlier;
     if (before) earlier.emplace(*before, touched);
     auto shape = earlier ? read_shape_record_tree_again(roots.shapes, roots.stories, id, chain, theme(), budget,
@@ -441,13 +447,15 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::patch(crdt::Doc& doc,
   for (const auto& id : reached) {
     auto at = slide_at_.find(id);
     if (at == slide_at_.end()) continue;
-    SlideRecord& slide = deck->slides[at->second];
-    SlideReads& reads = reads_[at->second];
+    const size_t index = at->second;
+    SlideReads& reads = reads_[index];
     const uint64_t before = reads.records();
     bool changed = false;
-    for (size_t j = 0; j < slide.shapes.size(); ++j) {
+    for (size_t j = 0; j < deck->slides[index].shapes.size(); ++j) {
+      if (!touched.shapes.contains(deck->slides[index].shapes[j].id) && !meets(reads.tops[j], touched)) continue;
+      // The slide's own copy when an earlier snapshot still holds it.
+      SlideRecord& slide = deck->slides.edit(index);
       ShapeRecord& record = slide.shapes[j];
-      if (!touched.shapes.contains(record.id) && !meets(reads.tops[j], touched)) continue;
       if (auto failed = renew_top(record, reads.tops[j], *roots, package, slide, reads, touched, budget, checked)) {
         return *failed;
       }
@@ -544,7 +552,7 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
   stamps.reserve(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
     if (plans[i] == Plan::Keep) {
-      next->slides.push_back(take(old->slides[was[i]], in_place));
+      next->slides.push_shared(old->slides, was[i]);
       reads.push_back(std::move(old_reads[was[i]]));
       stamps.push_back(old_stamps[was[i]]);
       continue;
@@ -552,8 +560,8 @@ EditResult<std::shared_ptr<const DeckSnapshot>> MergeGate::read_touched(crdt::Do
     stamps.push_back(next_stamp_++);
     if (plans[i] == Plan::Shapes) {
       SlideReads slide_reads = std::move(old_reads[was[i]]);
-      auto slide = read_shapes_again(old->slides[was[i]], slide_reads, *roots, package, touched, in_place,
-                                     &old->slides[was[i]], budget, checked);
+      SlideRecord* own = in_place && old->slides.unique(was[i]) ? &old->slides.edit(was[i]) : nullptr;
+      auto slide = read_shapes_again(old->slides[was[i]], slide_reads, *roots, package, touched, own, budget, checked);
       if (!slide) return slide.error();
       next->slides.push_back(std::move(*slide));
       reads.push_back(std::move(slide_reads));

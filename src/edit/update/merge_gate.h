@@ -78,10 +78,12 @@ class MergeGate {
   // are mended in place, and nothing else is moved or looked at.
   EditResult<std::shared_ptr<const DeckSnapshot>> patch(crdt::Doc& doc, const pptx::PptxPackage& package,
                                                         const TouchedRows& touched);
-  // The slide with the top-level shapes `touched` reached read again.
+  // The slide with the top-level shapes `touched` reached read again;
+  // `old`, when given, is `slide` held by no other snapshot, whose shapes
+  // are then moved out instead of copied.
   EditResult<SlideRecord> read_shapes_again(const SlideRecord& slide, SlideReads& reads, const SnapshotRoots& roots,
                                             const pptx::PptxPackage& package, const TouchedRows& touched,
-                                            bool in_place, SlideRecord* old, ShapeReadBudget& budget,
+                                            SlideRecord* old, ShapeReadBudget& budget,
                                             CheckedStories& checked);
   // Rows of "pptx:shapes": the read budget's size, kept up to date from
   // the keys written whole instead of counted again.

@@ -113,7 +113,7 @@ DeckRecord deck_record_of(edit::DeckSnapshot snapshot) {
   for (std::size_t i = 0; i < count; ++i) {
     // Each engine slide is freed as soon as it is converted.
     deck.slides.push_back(std::make_shared<const SlideRecord>(slide_record_from(snapshot.slides[i], i)));
-    snapshot.slides[i] = edit::SlideRecord();
+    snapshot.slides.set(i, edit::SlideRecord());
   }
   return deck;
 }
