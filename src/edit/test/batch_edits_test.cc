@@ -85,8 +85,8 @@ TEST(BatchEdits, TheNextSnapshotSharesTheSlidesTheBatchLeftAlone) {
   ASSERT_TRUE(before.ok());
   ASSERT_EQ((*before)->slides.size(), 2u);
   bool applied = false;
-  auto answer = apply_edits(f.s(), request(f.s(), R"({"op":"insertText","target":)" + title_range(0, 0) +
-                                                       R"(,"text":"A"})"),
+  auto answer = apply_edits(f.s(), request(f.s(), R"({"op":"insertText","target":)" + title_search("world") +
+                                                       R"(,"at":"end","text":"!"})"),
                             applied);
   ASSERT_TRUE(answer.ok());
   ASSERT_TRUE(applied) << *answer;
