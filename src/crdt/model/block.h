@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -48,6 +51,32 @@ struct FormatContent {
   Any value;
 };
 
+// The bytes of a Binary item. Most are given at once; bytes given as their
+// producer are made when first read (a read of the value, an encoding),
+// once, so a large value nobody reads is never made. A producer must give
+// the same bytes whenever it would run: replicas and encodings see only
+// the bytes.
+class BinaryBytes {
+ public:
+  explicit BinaryBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit BinaryBytes(std::function<std::string()> produce) : deferred_(true), produce_(std::move(produce)) {}
+  const std::string& bytes() const {
+    if (deferred_) {
+      std::call_once(made_, [this] {
+        bytes_ = produce_();
+        produce_ = nullptr;  // whatever it holds on to goes with it
+      });
+    }
+    return bytes_;
+  }
+
+ private:
+  const bool deferred_ = false;
+  mutable std::once_flag made_;
+  mutable std::string bytes_;
+  mutable std::function<std::string()> produce_;
+};
+
 struct DocContent {
   std::string guid;
   Any options;
@@ -62,7 +91,7 @@ struct TypeSpec {
 using ContentData = std::variant<std::monostate,                        // GC, Deleted
                                  std::u16string,                        // String
                                  std::vector<Any>,                      // Json, Any, Embed (one value)
-                                 std::shared_ptr<const std::string>,    // Binary
+                                 std::shared_ptr<const BinaryBytes>,    // Binary
                                  std::shared_ptr<const FormatContent>,  // Format
                                  Branch*,                               // Type (integrated)
                                  std::shared_ptr<const TypeSpec>,       // Type (decoded)
@@ -79,6 +108,7 @@ struct Content {
   std::vector<Any>& values() { return std::get<std::vector<Any>>(data); }
   const FormatContent& format() const { return *std::get<std::shared_ptr<const FormatContent>>(data); }
   Branch* branch() const { return std::get<Branch*>(data); }
+  const std::string& binary() const { return std::get<std::shared_ptr<const BinaryBytes>>(data)->bytes(); }
 };
 
 enum ItemFlags : uint8_t {

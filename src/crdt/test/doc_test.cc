@@ -138,6 +138,60 @@ TEST(Map, BytesReadInPlaceOnlyForLiveByteValues) {
   }
 }
 
+// Deferred bytes are made on their first read, once, and encode as the
+// same value set at once would; a peer receives plain bytes.
+TEST(Map, DeferredBytesAreMadeOnFirstReadAndEncodeAsGivenOnes) {
+  const std::string value("\0\x01package", 9);
+  Doc given(1);
+  Doc deferred(1);
+  int made = 0;
+  {
+    auto txn = given.transact();
+    MapRef m = given.get_or_create_map("m");
+    m.set(*txn, "a", Any::number(1));
+    m.set(*txn, "bytes", Any::bytes(value));
+    m.set(*txn, "b", Any::string("after"));
+  }
+  {
+    auto txn = deferred.transact();
+    MapRef m = deferred.get_or_create_map("m");
+    m.set(*txn, "a", Any::number(1));
+    m.set_deferred_bytes(*txn, "bytes", [&] {
+      ++made;
+      return value;
+    });
+    m.set(*txn, "b", Any::string("after"));
+  }
+  MapRef m = deferred.get_or_create_map("m");
+  EXPECT_TRUE(m.contains("bytes"));
+  EXPECT_TRUE(m.holds_bytes("bytes"));
+  EXPECT_FALSE(m.holds_bytes("a"));
+  EXPECT_FALSE(m.holds_bytes("absent"));
+  EXPECT_EQ(m.size(), 3u);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(encode_state_as_update(deferred), encode_state_as_update(given));
+  EXPECT_EQ(made, 1);
+  ASSERT_NE(m.get_bytes("bytes"), nullptr);
+  EXPECT_EQ(*m.get_bytes("bytes"), value);
+  EXPECT_EQ(m.get("bytes")->any, Any::bytes(value));
+  EXPECT_EQ(made, 1);
+
+  Doc untouched(1);
+  int untouched_made = 0;
+  {
+    auto txn = untouched.transact();
+    untouched.get_or_create_map("m").set_deferred_bytes(*txn, "bytes", [&] {
+      ++untouched_made;
+      return value;
+    });
+  }
+  EXPECT_EQ(*untouched.get_or_create_map("m").get_bytes("bytes"), value);
+  EXPECT_EQ(untouched_made, 1);
+  Doc peer(2);
+  ASSERT_EQ(share(deferred, peer), "");
+  EXPECT_EQ(*peer.get_or_create_map("m").get_bytes("bytes"), value);
+}
+
 Attrs bold(bool on) { return {{"bold", Any::boolean(on)}}; }
 
 TEST(Text, InheritExplicitAndRemovedFormatting) {

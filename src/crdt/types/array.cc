@@ -49,7 +49,7 @@ Content value_content(Any value) {
   Content c;
   if (value.kind() == Any::Kind::Bytes) {
     c.kind = ContentKind::Binary;
-    c.data = std::make_shared<const std::string>(std::move(value).take_string());
+    c.data = std::make_shared<const BinaryBytes>(std::move(value).take_string());
   } else {
     c.kind = ContentKind::Any;
     c.data = std::vector<Any>{std::move(value)};

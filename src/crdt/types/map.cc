@@ -19,7 +19,7 @@ Value value_of(const Item* item, uint64_t offset) {
       v.any = c.values()[0];
       break;
     case ContentKind::Binary:
-      v.any = Any::bytes(*std::get<std::shared_ptr<const std::string>>(c.data));
+      v.any = Any::bytes(c.binary());
       break;
     case ContentKind::String:
       v.any = Any::string(utf16_to_utf8(c.str().substr(offset, 1)));
@@ -65,7 +65,7 @@ const std::string* MapRef::get_bytes(std::string_view key) const {
   const Any* any = nullptr;
   switch (c.kind) {
     case ContentKind::Binary:
-      return std::get<std::shared_ptr<const std::string>>(c.data).get();
+      return &c.binary();
     case ContentKind::Any:
     case ContentKind::Json:
       any = &c.values()[item->len - 1];
@@ -77,6 +77,14 @@ const std::string* MapRef::get_bytes(std::string_view key) const {
       return nullptr;
   }
   return any->kind() == Any::Kind::Bytes ? &any->as_string() : nullptr;
+}
+
+bool MapRef::holds_bytes(std::string_view key) const {
+  auto it = branch_->map.find(key);
+  if (it != branch_->map.end() && !it->second->deleted() && it->second->content.kind == ContentKind::Binary) {
+    return true;
+  }
+  return get_bytes(key) != nullptr;
 }
 
 const Any* MapRef::get_any(std::string_view key) const {
@@ -111,11 +119,18 @@ void MapRef::set(Transaction& txn, std::string_view key, Any value) {
   Content c;
   if (value.kind() == Any::Kind::Bytes) {
     c.kind = ContentKind::Binary;
-    c.data = std::make_shared<const std::string>(std::move(value).take_string());
+    c.data = std::make_shared<const BinaryBytes>(std::move(value).take_string());
   } else {
     c.kind = ContentKind::Any;
     c.data = std::vector<Any>{std::move(value)};
   }
+  set_content(txn, *doc_, branch_, doc_->intern(key), std::move(c));
+}
+
+void MapRef::set_deferred_bytes(Transaction& txn, std::string_view key, std::function<std::string()> produce) {
+  Content c;
+  c.kind = ContentKind::Binary;
+  c.data = std::make_shared<const BinaryBytes>(std::move(produce));
   set_content(txn, *doc_, branch_, doc_->intern(key), std::move(c));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,8 @@ class MapRef : public SharedRef {
   // The value under key when it is a byte buffer, read in place (get copies
   // it); null when absent, deleted, shared or anything but bytes.
   const std::string* get_bytes(std::string_view key) const;
+  // Whether get_bytes would find bytes, without making deferred ones.
+  bool holds_bytes(std::string_view key) const;
   // The plain value under key, read in place when the item stores it as an
   // any (what set writes, bytes aside); null otherwise, get then tells.
   // Valid until the document changes.
@@ -89,6 +92,9 @@ class MapRef : public SharedRef {
   std::vector<std::pair<std::string, Value>> entries() const;  // keys ascending
   uint64_t size() const;
   void set(Transaction& txn, std::string_view key, Any value);
+  // Sets a byte value whose bytes `produce` makes when they are first read
+  // (BinaryBytes); the item is the one set(Any::bytes(produce())) writes.
+  void set_deferred_bytes(Transaction& txn, std::string_view key, std::function<std::string()> produce);
   MapRef set_map(Transaction& txn, std::string_view key);
   ArrayRef set_array(Transaction& txn, std::string_view key);
   TextRef set_text(Transaction& txn, std::string_view key);

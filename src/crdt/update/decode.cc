@@ -50,7 +50,7 @@ bool read_content(Reader& in, uint8_t ref, Content* c, uint64_t* len) {
     }
     case 3: {  // Binary
       c->kind = ContentKind::Binary;
-      c->data = std::make_shared<const std::string>(in.read_buffer());
+      c->data = std::make_shared<const BinaryBytes>(std::string(in.read_buffer()));
       *len = 1;
       return in.ok();
     }

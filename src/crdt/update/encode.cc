@@ -57,7 +57,7 @@ void write_content(Writer& w, const Content& c, uint64_t len, uint64_t offset) {
       break;
     }
     case ContentKind::Binary:
-      w.write_buffer(*std::get<std::shared_ptr<const std::string>>(c.data));
+      w.write_buffer(c.binary());
       break;
     case ContentKind::String:
       write_utf16_as_string(w, std::u16string_view(c.str()).substr(offset));

@@ -23,14 +23,20 @@ EditStatus check_roots_typeable(crdt::Doc& doc) {
   return std::nullopt;
 }
 
+// The package text is either written already or left to `deferred`.
 void write_meta(crdt::Doc& doc, crdt::Transaction& txn, const pptx::PptxPackage& package,
-                std::string_view fingerprint, std::string package_text) {
+                std::string_view fingerprint, std::string package_text,
+                std::shared_ptr<const pptx::PptxPackage> deferred) {
   auto meta = doc.get_or_create_map(kMetaRoot);
   meta.set(txn, "schemaVersion", Any::number(kSchemaVersion));
   meta.set(txn, "fingerprint", Any::string(std::string(fingerprint)));
   meta.set(txn, "widthEmu", Any::number(static_cast<double>(package.presentation.width_emu)));
   meta.set(txn, "heightEmu", Any::number(static_cast<double>(package.presentation.height_emu)));
-  meta.set(txn, "packageJson", Any::bytes(std::move(package_text)));
+  if (deferred) {
+    meta.set_deferred_bytes(txn, "packageJson", [held = std::move(deferred)] { return write_package_text(*held); });
+  } else {
+    meta.set(txn, "packageJson", Any::bytes(std::move(package_text)));
+  }
   bool modern = package.comment_flavor == pptx::CommentFlavor::Modern;
   meta.set(txn, "commentFlavor", Any::string(modern ? "modern" : "legacy"));
 }
@@ -91,18 +97,33 @@ std::string bootstrap_slide_id(const pptx::PptxPackage& package, size_t position
   return slide_id(position, position < references.size() ? references[position].id : 0);
 }
 
-EditStatus bootstrap_document(crdt::Doc& doc, const pptx::PptxPackage& package, std::string_view fingerprint) {
-  std::string text = write_package_text(package);
+namespace {
+
+EditStatus bootstrap(crdt::Doc& doc, const pptx::PptxPackage& package, std::string_view fingerprint,
+                     std::shared_ptr<const pptx::PptxPackage> deferred) {
+  std::string text = deferred ? std::string() : write_package_text(package);
   if (auto failed = check_roots_typeable(doc)) return failed;
   std::string busy;
   auto txn = doc.transact(std::string(kBootstrapOrigin), &busy);
   if (!txn) return EditError::with_text(EditErrorKind::CrdtUpdate, busy);
-  write_meta(doc, *txn, package, fingerprint, std::move(text));
+  write_meta(doc, *txn, package, fingerprint, std::move(text), std::move(deferred));
   std::unordered_map<std::string, std::string> slide_ids;
   if (auto failed = write_slides(doc, *txn, package, slide_ids)) return failed;
   write_comments(doc, *txn, package, slide_ids);
   txn->commit();
   return std::nullopt;
+}
+
+}  // namespace
+
+EditStatus bootstrap_document(crdt::Doc& doc, const pptx::PptxPackage& package, std::string_view fingerprint) {
+  return bootstrap(doc, package, fingerprint, nullptr);
+}
+
+EditStatus bootstrap_document(crdt::Doc& doc, std::shared_ptr<const pptx::PptxPackage> package,
+                              std::string_view fingerprint) {
+  const pptx::PptxPackage& held = *package;
+  return bootstrap(doc, held, fingerprint, std::move(package));
 }
 
 }  // namespace vmq::edit

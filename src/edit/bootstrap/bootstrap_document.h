@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,12 @@ std::string bootstrap_slide_id(const pptx::PptxPackage& package, size_t position
 // the first failing row's error (the transaction is committed as far as it
 // got; the caller discards the document).
 EditStatus bootstrap_document(crdt::Doc& doc, const pptx::PptxPackage& package, std::string_view fingerprint);
+// The same for a package the document may hold on to: its package text,
+// most of a deck's bytes, is written when the document first reads or
+// encodes "packageJson", not before (the package writer cannot fail, and the
+// text depends on the read-only package alone, so the bytes are those the
+// other form stores).
+EditStatus bootstrap_document(crdt::Doc& doc, std::shared_ptr<const pptx::PptxPackage> package,
+                              std::string_view fingerprint);
 
 }  // namespace vmq::edit

@@ -97,7 +97,7 @@ void EditSession::build_document() const {
   std::string hashed;
   if (!pending_fingerprint_) hashed = source_fingerprint(package_->source_bytes.span());
   const std::string& fingerprint = pending_fingerprint_ ? *pending_fingerprint_ : hashed;
-  if (auto failed = bootstrap_document(*document, *package_, fingerprint)) fault(fmt_edit_error(*failed));
+  if (auto failed = bootstrap_document(*document, package_, fingerprint)) fault(fmt_edit_error(*failed));
   if (!document->set_client_id(client_id_)) fault("the client id was refused");
   if (auto failed = attach_document(std::move(document))) fault(fmt_edit_error(*failed));
 }

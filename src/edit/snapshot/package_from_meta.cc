@@ -41,7 +41,8 @@ EditStatus check_stories(crdt::Doc& doc, const CheckedStories& checked) {
 EditStatus check_deck_meta(const crdt::MapRef& meta) {
   if (!supported_schema_version(meta)) return EditError::deck_state("unsupported deck schema version");
   if (!map_get_string(meta, "fingerprint")) return EditError::deck_state("missing fingerprint");
-  if (meta.get_bytes("packageJson") == nullptr) return EditError::deck_state("missing package data");
+  // Present is enough; the text itself may not be written yet.
+  if (!meta.holds_bytes("packageJson")) return EditError::deck_state("missing package data");
   return std::nullopt;
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
+#include "edit/bootstrap/package_text.h"
 #include "edit/rows/root_access.h"
 #include "edit/rows/row_values.h"
 #include "edit/test/bootstrap_fixture.h"
@@ -188,6 +190,24 @@ TEST(Bootstrap, RepeatedBootstrapsGiveIdenticalUpdates) {
   auto sv = first->state_vector();
   ASSERT_EQ(sv.size(), 1u);
   EXPECT_EQ(sv.begin()->first, kBootstrapClientId);
+}
+
+// A shared package's text is left to the first read of "packageJson"; the
+// document encodes byte for byte as the one given the text at once, and
+// reads the same text.
+TEST(Bootstrap, SharedPackageDefersItsTextToTheSameBytes) {
+  auto package = std::make_shared<const pptx::PptxPackage>(small_package());
+  auto eager = bootstrapped(*package);
+  ASSERT_TRUE(eager);
+  crdt::Doc deferred(kBootstrapClientId);
+  ASSERT_FALSE(bootstrap_document(deferred, package, testing::kFingerprint).has_value());
+  auto meta = deferred.get_or_create_map(kMetaRoot);
+  EXPECT_EQ(write_order(meta), write_order(eager->get_or_create_map(kMetaRoot)));
+  EXPECT_EQ(crdt::encode_state_as_update(deferred), crdt::encode_state_as_update(*eager));
+  const std::string* text = meta.get_bytes("packageJson");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(*text, write_package_text(*package));
+  EXPECT_EQ(*text, *eager->get_or_create_map(kMetaRoot).get_bytes("packageJson"));
 }
 
 TEST(Bootstrap, UpdateDecodesIntoTheSameRows) {
