@@ -46,11 +46,17 @@ EditResult<Rehearsal*> RehearsalCache::rehearse(EditSession& session, std::strin
   return kept_.get();
 }
 
-void RehearsalCache::keep(EditSession& session, std::string id, Rehearsal rehearsal) {
+void RehearsalCache::keep(EditSession& session, std::string id, Rehearsal rehearsal, bool staged) {
   kept_id_ = std::move(id);
   kept_version_ = session.version();
   kept_waiting_ = waiting_in(session.doc());
   kept_ = std::make_unique<Rehearsal>(std::move(rehearsal));
+  kept_staged_ = staged;
+  kept_live_ = staged ? std::weak_ptr<const DeckSnapshot>(live_) : std::weak_ptr<const DeckSnapshot>();
+}
+
+bool RehearsalCache::holds_staging(EditSession& session, std::string_view id) {
+  return kept_staged_ && live_ != nullptr && kept_live_.lock() == live_ && fits(session, id);
 }
 
 std::unique_ptr<Rehearsal> RehearsalCache::take(EditSession& session, std::string_view id) {
@@ -72,34 +78,39 @@ ProposalResult<std::string> propose(EditSession& session, Proposals& proposals, 
   // No preview text yet: the kept rehearsal makes the first preview cheap.
   auto report = proposals.store.stage(std::move(request), **live, rehearsal->snapshot, session.version(), false);
   if (!report) return report;
-  proposals.rehearsals.keep(session, "p" + std::to_string(proposals.store.issued()), std::move(*rehearsal));
+  proposals.rehearsals.keep(session, "p" + std::to_string(proposals.store.issued()), std::move(*rehearsal), true);
   return report;
 }
 
 ProposalResult<std::string> preview_proposal(EditSession& session, Proposals& proposals, std::string_view id) {
-  auto proposal = proposals.store.find(id);
+  auto proposal = proposals.store.find_pending(id);
   if (!proposal) return proposal.error();
   const uint64_t version = session.version();
   if (auto cached = proposals.store.cached_preview(id, version)) return std::move(*cached);
   proposals.store.drop_preview(id);
   auto live = proposals.rehearsals.live(session);
   if (!live) return live.error();
-  auto rehearsal = proposals.rehearsals.rehearse(session, id, proposal->edits);
+  // Right after staging, on a deck that stood still, the changes recorded
+  // then are what listing them again would give.
+  const bool as_staged = proposals.rehearsals.holds_staging(session, id);
+  auto rehearsal = proposals.rehearsals.rehearse(session, id, (*proposal)->edits);
   if (!rehearsal) return rehearsal.error();
+  if (as_staged) return proposals.store.preview_as_staged(id, **live, (*rehearsal)->snapshot, version);
   return proposals.store.preview(id, **live, (*rehearsal)->snapshot, version);
 }
 
 ProposalResult<const EditSession*> rehearsed_deck(EditSession& session, Proposals& proposals, std::string_view id) {
-  auto proposal = proposals.store.find(id);
+  auto proposal = proposals.store.find_pending(id);
   if (!proposal) return proposal.error();
-  auto rehearsal = proposals.rehearsals.rehearse(session, id, proposal->edits);
+  auto rehearsal = proposals.rehearsals.rehearse(session, id, (*proposal)->edits);
   if (!rehearsal) return rehearsal.error();
   return static_cast<const EditSession*>((*rehearsal)->fork.get());
 }
 
 ProposalResult<bool> accept_proposal(EditSession& session, Proposals& proposals, std::string_view id, bool force) {
-  auto proposal = proposals.store.find(id);
-  if (!proposal) return proposal.error();
+  auto found = proposals.store.find_pending(id);
+  if (!found) return found.error();
+  const Proposal* proposal = *found;
   auto live = proposals.rehearsals.live(session);
   if (!live) return live.error();
   const DeckSnapshot& deck = **live;

@@ -27,7 +27,12 @@ class RehearsalCache {
   // The rehearsal of `id`'s edits on the deck as it is now: the kept one
   // when it still fits, else made (and kept) anew.
   EditResult<Rehearsal*> rehearse(EditSession& session, std::string_view id, const std::vector<ProposalEdit>& edits);
-  void keep(EditSession& session, std::string id, Rehearsal rehearsal);
+  // `staged`: the rehearsal the store listed `id`'s changes from, against
+  // the live snapshot last handed out.
+  void keep(EditSession& session, std::string id, Rehearsal rehearsal, bool staged = false);
+  // Whether the kept rehearsal fits and is `id`'s staging rehearsal, and the
+  // live snapshot last handed out is the one it was staged against.
+  bool holds_staging(EditSession& session, std::string_view id);
   // Hands over the kept rehearsal of `id` when it still fits the deck.
   std::unique_ptr<Rehearsal> take(EditSession& session, std::string_view id);
   void forget(std::string_view id);
@@ -48,6 +53,8 @@ class RehearsalCache {
   static Waiting waiting_in(const crdt::Doc& doc);
   Waiting kept_waiting_;
   std::unique_ptr<Rehearsal> kept_;
+  bool kept_staged_ = false;
+  std::weak_ptr<const DeckSnapshot> kept_live_;  // live_ when a staging rehearsal was kept
 };
 
 // The proposals of one open deck.

@@ -45,9 +45,11 @@ bool write_proposal(json::Writer& w, const Proposal& p) {
          w.end_object();
 }
 
-bool write_proposal_preview(json::Writer& w, const Proposal& view, const DeckSnapshot& deck) {
-  if (!(w.begin_object() && w.key("proposal") && write_proposal(w, view) && w.key("snapshot") &&
-        w.begin_object() && w.key("widthEmu") && w.i64(deck.widthEmu) && w.key("heightEmu") &&
+namespace {
+
+// The preview's "snapshot" object.
+bool write_preview_snapshot(json::Writer& w, const DeckSnapshot& deck) {
+  if (!(w.begin_object() && w.key("widthEmu") && w.i64(deck.widthEmu) && w.key("heightEmu") &&
         w.i64(deck.heightEmu) && w.key("slides") && write_list(w, deck.slides, pptx::write_slide_view))) {
     return false;
   }
@@ -57,7 +59,14 @@ bool write_proposal_preview(json::Writer& w, const Proposal& view, const DeckSna
   if (!deck.comments.empty() && !(w.key("comments") && write_list(w, deck.comments, pptx::write_comment_view))) {
     return false;
   }
-  return w.end_object() && w.end_object();
+  return w.end_object();
+}
+
+}  // namespace
+
+bool write_proposal_preview(json::Writer& w, const Proposal& view, const DeckSnapshot& deck) {
+  return w.begin_object() && w.key("proposal") && write_proposal(w, view) && w.key("snapshot") &&
+         write_preview_snapshot(w, deck) && w.end_object();
 }
 
 void write_proposal_change_json(const ProposalChange& change, std::string& out) {
@@ -68,6 +77,21 @@ void write_proposal_change_json(const ProposalChange& change, std::string& out) 
 void write_proposal_json(const Proposal& proposal, std::string& out) {
   json::Writer w(out, json::Writer::Staged{});
   write_proposal(w, proposal);
+}
+
+std::string proposal_preview_json_of_report(std::string_view report, const DeckSnapshot& rehearsed) {
+  constexpr std::string_view kHead = R"({"proposal":)", kSnapshot = R"(,"snapshot":)";
+  std::string out;
+  out.reserve(kHead.size() + report.size() + kSnapshot.size());
+  out += kHead;
+  out += report;
+  out += kSnapshot;
+  {
+    json::Writer w(out, json::Writer::Staged{});
+    write_preview_snapshot(w, rehearsed);
+  }
+  out += '}';
+  return out;
 }
 
 std::string proposal_preview_json(const Proposal& view, const DeckSnapshot& rehearsed) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "edit/proposals/proposal.h"
 #include "edit/snapshot/deck_snapshot.h"
@@ -24,5 +25,8 @@ bool write_proposal_preview(json::Writer& writer, const Proposal& view, const De
 void write_proposal_change_json(const ProposalChange& change, std::string& out);
 void write_proposal_json(const Proposal& proposal, std::string& out);
 std::string proposal_preview_json(const Proposal& view, const DeckSnapshot& rehearsed);
+// The same text around a proposal report already written (as
+// write_proposal_json writes the view).
+std::string proposal_preview_json_of_report(std::string_view report, const DeckSnapshot& rehearsed);
 
 }  // namespace vmq::edit

@@ -68,20 +68,23 @@ ProposalResult<std::string> ProposalStore::stage(ProposalRequest request, const 
   Proposal proposal{"p" + std::to_string(counter_ + 1), std::move(request.agentId), std::move(request.note),
                     std::move(request.edits), std::move(*changes), {}};
 
-  // Measured against what is left of the bound before any text is made.
-  json::BudgetedWriter budget(limits_.pendingJsonBytes - pending_bytes_);
-  json::Writer counter(budget);
-  if (!write_proposal(counter, proposal) || !counter.ok()) {
+  // Written once and measured against what is left of the bound. The text
+  // is of the order of the change records already held, and it is kept.
+  std::string report;
+  bool written = false;
+  {
+    json::Writer writer(report, json::Writer::Staged{});
+    written = write_proposal(writer, proposal) && writer.ok();
+  }
+  if (!written || report.size() > limits_.pendingJsonBytes - pending_bytes_) {
     return invalid("pending proposals may hold at most " + std::to_string(limits_.pendingJsonBytes) +
                    " bytes of JSON");
   }
-  std::string report;
-  write_proposal_json(proposal, report);
 
   ++counter_;
-  if (cache_preview) put_preview(proposal.id, version, proposal_preview_json(proposal, rehearsed));
+  if (cache_preview) put_preview(proposal.id, version, proposal_preview_json_of_report(report, rehearsed));
   pending_bytes_ += report.size();
-  proposals_.push_back(Stored{std::move(proposal), report.size()});
+  proposals_.push_back(Stored{std::move(proposal), report});
   return report;
 }
 
@@ -96,6 +99,12 @@ ProposalResult<Proposal> ProposalStore::find(std::string_view id) const {
   const Stored* stored = find_stored(id);
   if (stored == nullptr) return ProposalError{ProposalNotFound{std::string(id)}};
   return stored->proposal;
+}
+
+ProposalResult<const Proposal*> ProposalStore::find_pending(std::string_view id) const {
+  const Stored* stored = find_stored(id);
+  if (stored == nullptr) return ProposalError{ProposalNotFound{std::string(id)}};
+  return &stored->proposal;
 }
 
 std::vector<std::string> ProposalStore::stale_targets_of(const Proposal& proposal, const DeckSnapshot& live) const {
@@ -157,11 +166,28 @@ ProposalResult<std::string> ProposalStore::preview(std::string_view id, const De
   return json;
 }
 
+ProposalResult<std::string> ProposalStore::preview_as_staged(std::string_view id, const DeckSnapshot& live,
+                                                             const DeckSnapshot& rehearsed, uint64_t version) {
+  const Stored* stored = find_stored(id);
+  if (stored == nullptr) return ProposalError{ProposalNotFound{std::string(id)}};
+  std::vector<std::string> stale = stale_targets(live.slides, stored->proposal.changes);
+  std::string json;
+  if (stale.empty()) {
+    json = proposal_preview_json_of_report(stored->report, rehearsed);
+  } else {
+    Proposal view = stored->proposal;
+    view.staleTargets = std::move(stale);
+    json = proposal_preview_json(view, rehearsed);
+  }
+  put_preview(std::string(id), version, json);
+  return json;
+}
+
 bool ProposalStore::remove(std::string_view id) {
   drop_preview(id);
   auto gone = std::remove_if(proposals_.begin(), proposals_.end(), [&](const Stored& s) { return s.proposal.id == id; });
   if (gone == proposals_.end()) return false;
-  for (auto it = gone; it != proposals_.end(); ++it) pending_bytes_ -= it->jsonBytes;
+  for (auto it = gone; it != proposals_.end(); ++it) pending_bytes_ -= it->report.size();
   proposals_.erase(gone, proposals_.end());
   return true;
 }

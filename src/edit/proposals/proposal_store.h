@@ -52,6 +52,8 @@ class ProposalStore {
 
   // A copy of the pending proposal with this id (NotFound otherwise).
   ProposalResult<Proposal> find(std::string_view id) const;
+  // The pending proposal itself, or NotFound; valid until the store changes.
+  ProposalResult<const Proposal*> find_pending(std::string_view id) const;
 
   // The pending proposals' reports as a JSON array, each with its stale
   // targets against `live`.
@@ -69,6 +71,12 @@ class ProposalStore {
   // changes on `live`; cached at `version` when it fits.
   ProposalResult<std::string> preview(std::string_view id, const DeckSnapshot& live,
                                       const DeckSnapshot& rehearsed, uint64_t version);
+  // The same for snapshots the caller knows to be the very ones the
+  // proposal was staged with: its recorded changes are what listing them
+  // again would give, and while none is stale its staged report is the
+  // proposal's text in the preview.
+  ProposalResult<std::string> preview_as_staged(std::string_view id, const DeckSnapshot& live,
+                                                const DeckSnapshot& rehearsed, uint64_t version);
 
   // Removes the proposal and its preview: true when one was pending.
   bool remove(std::string_view id);
@@ -83,7 +91,7 @@ class ProposalStore {
  private:
   struct Stored {
     Proposal proposal;
-    uint64_t jsonBytes = 0;  // its report as staged
+    std::string report;  // as staged (no stale targets); its size counts against the bound
   };
   struct CachedPreview {
     uint64_t version = 0;

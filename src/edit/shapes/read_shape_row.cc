@@ -1,4 +1,5 @@
 #include "edit/rows/json_columns.h"
+#include "edit/shapes/shape_columns.h"
 #include "edit/shapes/shape_record.h"
 #include "edit/shapes/theme_colors.h"
 
@@ -47,20 +48,12 @@ EditResult<ShapeRowRead> read_found_shape_row(const crdt::MapRef& row, std::stri
   auto kind = parse_shape_kind(*kind_text);
   if (!kind) return kind.error();
   r.kind = *kind;
-  auto name = map_get_required_string(row, "name");
-  if (!name) return name.error();
-  r.name = std::move(*name);
-
-  auto rect = read_shape_rect(row);
-  if (!rect) return rect.error();
-  r.x = rect->x;
-  r.y = rect->y;
-  r.width = rect->width;
-  r.height = rect->height;
-  r.rotationDeg = map_get_number(row, "rotationDeg").value_or(0.0);
-  r.flipH = map_get_bool(row, "flipH").value_or(false);
-  r.flipV = map_get_bool(row, "flipV").value_or(false);
-  r.hidden = map_get_bool(row, "hidden").value_or(false);
+  if (auto error = read_name_column(row, r)) return *error;
+  if (auto error = read_frame_columns(row, r)) return *error;
+  read_rotation_column(row, r);
+  read_flip_h_column(row, r);
+  read_flip_v_column(row, r);
+  read_hidden_column(row, r);
 
   auto geometry = get_shape_geometry(row);
   if (!geometry) return geometry.error();

@@ -12,6 +12,16 @@
 
 namespace vmq::edit {
 
+// The plain columns with their defaults, read into `record`. The whole-row
+// reader and the re-read below both go through these, so a column read
+// either way gives the same field.
+EditStatus read_frame_columns(const crdt::MapRef& row, ShapeRecord& record);
+EditStatus read_name_column(const crdt::MapRef& row, ShapeRecord& record);
+void read_rotation_column(const crdt::MapRef& row, ShapeRecord& record);
+void read_flip_h_column(const crdt::MapRef& row, ShapeRecord& record);
+void read_flip_v_column(const crdt::MapRef& row, ShapeRecord& record);
+void read_hidden_column(const crdt::MapRef& row, ShapeRecord& record);
+
 // Whether every column of `columns` is one reread_plain_columns takes.
 bool plain_columns_only(const std::set<std::string, std::less<>>& columns);
 

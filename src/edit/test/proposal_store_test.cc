@@ -336,6 +336,29 @@ TEST(ProposalStore, PreviewAgainstAMovedDeck) {
   EXPECT_TRUE(same_shape_record(*store.find("p1")->changes[0].before, staged.slides[0].shapes[0]));
 }
 
+// Given the very snapshots a proposal was staged with, the preview reuses
+// the staged changes and report and reads as one computed anew.
+TEST(ProposalStore, PreviewAsStagedReadsAsComputedAnew) {
+  DeckSnapshot staged = deck();
+  staged.slides.edit(0).shapes[0].rotationDeg = std::numeric_limits<double>::quiet_NaN();
+  DeckSnapshot rehearsed = staged;
+  rehearsed.slides.edit(0).shapes[0].x = 10;
+  rehearsed.slides.edit(1).notes = "new";
+  ProposalStore store;
+  ASSERT_TRUE(store.stage(request({pe::SetShapeRect{"s1", "h1", {10, 0, 100, 50}}, pe::SetSlideNotes{"s2", "new"}}),
+                          staged, rehearsed, 0, false)
+                  .ok());
+  auto anew = store.preview("p1", staged, rehearsed, 0);
+  ASSERT_TRUE(anew.ok());
+  store.drop_preview("p1");
+  auto reused = store.preview_as_staged("p1", staged, rehearsed, 0);
+  ASSERT_TRUE(reused.ok());
+  EXPECT_EQ(*reused, *anew);
+  EXPECT_EQ(*store.cached_preview("p1", 0), *anew);
+  EXPECT_EQ(*reused, proposal_preview_json(**store.find_pending("p1"), rehearsed));
+  EXPECT_EQ(error_text(store.preview_as_staged("p9", staged, rehearsed, 0).error()), "no proposal p9");
+}
+
 TEST(ProposalReports, PreviewSnapshotKeys) {
   DeckSnapshot d = deck();
   d.slides.resize(1);
@@ -345,11 +368,15 @@ TEST(ProposalReports, PreviewSnapshotKeys) {
                            R"("staleTargets":[]},"snapshot":{"widthEmu":9144000,"heightEmu":6858000,"slides":[)"
                            R"({"id":"s1","sourcePartPath":null,"layoutPartPath":null,"name":null,"shapes":[]}])";
   EXPECT_EQ(proposal_preview_json(view, d), head + "}}");
+  std::string report;
+  write_proposal_json(view, report);
+  EXPECT_EQ(proposal_preview_json_of_report(report, d), head + "}}");
   d.commentFlavor = pptx::CommentFlavor::Modern;
   d.comments.push_back(CommentRow{"c1", "s1", "A", "A", "hi", std::nullopt, 1, 2, std::nullopt, false});
   EXPECT_EQ(proposal_preview_json(view, d),
             head + R"(,"commentFlavor":"modern","comments":[{"id":"c1","slideId":"s1","author":"A","initials":"A",)"
                    R"("text":"hi","created":null,"xEmu":1,"yEmu":2,"parentId":null,"resolved":false}]}})");
+  EXPECT_EQ(proposal_preview_json_of_report(report, d), proposal_preview_json(view, d));
 }
 
 }  // namespace
