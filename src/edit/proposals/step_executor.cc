@@ -1,5 +1,6 @@
 #include "edit/proposals/step_executor.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -8,6 +9,8 @@
 #include "edit/ops/slide_notes.h"
 #include "edit/proposals/proposal_changes.h"
 #include "edit/shape_edits/shape_edits.h"
+#include "edit/shapes/slide_theme.h"
+#include "edit/snapshot/inherited_frames.h"
 #include "edit/snapshot/snapshot_roots.h"
 #include "edit/stories/story_reader.h"
 #include "edit/text_edits/text_edits.h"
@@ -73,16 +76,28 @@ EditStatus apply_edit(EditSession& fork, const ProposalEdit& edit) {
 
 namespace {
 
-// Resolves every target, then forks and runs the edits: the fork, and the
-// ids of the slides touched.
+// What the edits reached on one slide: its notes, and shapes by id (a
+// story's owner, which may be a group member).
+struct TouchedParts {
+  bool notes = false;
+  std::set<std::string, std::less<>> shapes;
+};
+using TouchedSlides = std::map<std::string, TouchedParts, std::less<>>;
+
+// Resolves every target, then forks and runs the edits: the fork, and
+// what the edits touched.
 EditResult<std::unique_ptr<EditSession>> run_on_fork(EditSession& session, const SlideList& slides,
-                                                     const std::vector<ProposalEdit>& edits,
-                                                     std::set<std::string>& touched) {
+                                                     const std::vector<ProposalEdit>& edits, TouchedSlides& touched) {
   const RecordIndex index(slides);
   for (const ProposalEdit& edit : edits) {
     auto key = edit_target_ids(index, edit);
     if (!key) return key.error();
-    touched.insert(std::move(key->slideId));
+    TouchedParts& parts = touched[key->slideId];
+    if (key->shapeId) {
+      parts.shapes.insert(std::move(*key->shapeId));
+    } else {
+      parts.notes = true;
+    }
   }
   auto fork = fork_session(session);
   if (!fork) return fork.error();
@@ -92,11 +107,57 @@ EditResult<std::unique_ptr<EditSession>> run_on_fork(EditSession& session, const
   return fork;
 }
 
+bool tree_holds(const ShapeRecord& shape, const std::set<std::string, std::less<>>& ids) {
+  if (ids.contains(shape.id)) return true;
+  for (const ShapeRecord& child : shape.children) {
+    if (tree_holds(child, ids)) return true;
+  }
+  return false;
+}
+
+// `slide` as the fork reads it: edits change only their slide's notes and
+// the rows and stories of their shapes, never which shapes a slide lists,
+// so only the notes and the top-level trees holding a touched shape are
+// read again, in order (the first failure is the whole slide's read's),
+// and every other part is the live record's.
+EditResult<SlideRecord> reread_touched(const SnapshotRoots& roots, const pptx::PptxPackage& package,
+                                       const SlideRecord& slide, const TouchedParts& parts, ShapeReadBudget& budget) {
+  SlideRecord record = slide;
+  if (parts.notes) {
+    auto row = roots.slides.get(slide.id);
+    if (!row || !row->is_shared() || row->branch->ref != crdt::TypeRef::Map) {
+      return EditError::deck_state("missing slide " + slide.id);
+    }
+    record.notes = read_slide_notes(crdt::MapRef(roots.slides.doc(), row->branch), package.slides);
+  }
+  std::vector<size_t> tops;
+  for (size_t j = 0; j < record.shapes.size(); ++j) {
+    if (tree_holds(record.shapes[j], parts.shapes)) tops.push_back(j);
+  }
+  if (tops.empty()) return record;
+  const auto view = [](const std::optional<std::string>& text) -> std::optional<std::string_view> {
+    if (!text) return std::nullopt;
+    return std::string_view(*text);
+  };
+  const pptx::Theme theme = slide_theme(package, view(record.sourcePartPath), view(record.layoutPartPath));
+  std::vector<ShapeRecord> fresh;
+  fresh.reserve(tops.size());
+  for (const size_t j : tops) {
+    ShapeChain chain;
+    auto shape = read_shape_record_tree(roots.shapes, roots.stories, record.shapes[j].id, chain, theme, budget);
+    if (!shape) return shape.error();
+    fresh.push_back(std::move(*shape));
+  }
+  apply_inherited_frames(fresh, package, record.sourcePartPath, record.layoutPartPath);
+  for (size_t k = 0; k < tops.size(); ++k) record.shapes[tops[k]] = std::move(fresh[k]);
+  return record;
+}
+
 }  // namespace
 
 EditResult<Rehearsal> apply_edit_steps(EditSession& session, const SlideList& slides,
                                        const std::vector<ProposalEdit>& edits) {
-  std::set<std::string> touched;
+  TouchedSlides touched;
   auto fork = run_on_fork(session, slides, edits, touched);
   if (!fork) return fork.error();
   auto read = package_from_meta((*fork)->doc(), &session.package());
@@ -106,7 +167,7 @@ EditResult<Rehearsal> apply_edit_steps(EditSession& session, const SlideList& sl
 
 EditResult<Rehearsal> apply_edit_steps(EditSession& session, const DeckSnapshot& live,
                                        const std::vector<ProposalEdit>& edits) {
-  std::set<std::string> touched;
+  TouchedSlides touched;
   auto fork = run_on_fork(session, live.slides, edits, touched);
   if (!fork) return fork.error();
   auto roots = snapshot_roots((*fork)->doc());
@@ -116,8 +177,9 @@ EditResult<Rehearsal> apply_edit_steps(EditSession& session, const DeckSnapshot&
   Rehearsal rehearsal{std::move(*fork), live};
   SlideList& slides = rehearsal.snapshot.slides;
   for (size_t i = 0; i < slides.size(); ++i) {
-    if (!touched.contains(slides[i].id)) continue;
-    auto read = read_slide_record(roots->slides, roots->shapes, roots->stories, session.package(), slides[i].id, budget);
+    auto parts = touched.find(slides[i].id);
+    if (parts == touched.end()) continue;
+    auto read = reread_touched(*roots, session.package(), slides[i], parts->second, budget);
     if (!read) return read.error();
     slides.set(i, std::move(*read));
   }

@@ -81,6 +81,31 @@ TEST(StepExecutor, RehearsesOnAForkOnly) {
   EXPECT_EQ(f.state(), before);
 }
 
+// Reading back only the touched notes and top-level trees gives what
+// reading the whole fork gives, for every kind of place an edit reaches.
+TEST(StepExecutor, PartialReadBackMatchesAWholeRead) {
+  EditFixture f;
+  const Ids id = ids_of(f);
+  auto live = snapshot_deck(f.s());
+  const ShapeRecord& group = live->slides[0].shapes[3];
+  std::vector<std::vector<ProposalEdit>> cases = {
+      {pe::SetShapeRect{id.slide, id.title, {1, 2, 30, 40}}},
+      {pe::SetSlideNotes{id.slide, "n"}, pe::SetShapeRect{id.slide, group.id, {5, 6, 70, 80}}},
+      {pe::FormatText{id.titleStory, 0, 3, {}}, pe::SetSlideNotes{id.second, "m"}},
+  };
+  if (!group.children[0].textStories.empty()) {
+    cases.push_back({pe::ReplaceText{group.children[0].textStories[0].id, 0, 0, "in ", std::nullopt}});
+  }
+  for (const auto& edits : cases) {
+    auto whole = apply_edit_steps(f.s(), live->slides, edits);
+    ASSERT_TRUE(whole.ok()) << fmt_edit_error(whole.error());
+    auto partial = apply_edit_steps(f.s(), *live, edits);
+    ASSERT_TRUE(partial.ok()) << fmt_edit_error(partial.error());
+    EXPECT_TRUE(same_snapshot(partial->snapshot, whole->snapshot)) << edits.size();
+    EXPECT_FALSE(same_snapshot(partial->snapshot, *live)) << edits.size();
+  }
+}
+
 TEST(StepExecutor, Failures) {
   EditFixture f;
   const Ids id = ids_of(f);

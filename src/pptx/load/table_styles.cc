@@ -32,8 +32,10 @@ std::optional<TableCellBorder> read_table_style_border(const XmlElement* side) {
   return TableCellBorder{read::read_line(*line)};
 }
 
-TableStylePart read_table_style_part(const XmlElement& element) {
-  TableStylePart part;
+// Styles are large records (tens of kilobytes, most of it unset edges), so
+// each is read in its place in the list: a style built aside and moved in
+// would be written twice, and a growing list would move every one again.
+void read_table_style_part(const XmlElement& element, TableStylePart& part) {
   if (const XmlElement* text = read::child_named(element, "tcTxStyle")) {
     part.text.bold = parse_on_off(*text, "b");
     part.text.italic = parse_on_off(*text, "i");
@@ -50,27 +52,27 @@ TableStylePart read_table_style_part(const XmlElement& element) {
       part.cell.borders.inside_vertical = read_table_style_border(read::child_named(*borders, "insideV"));
     }
   }
-  return part;
 }
 
-std::optional<TableStylePart> optional_part(const XmlElement& style, std::string_view name) {
-  const XmlElement* element = read::child_named(style, name);
-  if (!element) return std::nullopt;
-  return read_table_style_part(*element);
+void read_optional_part(const XmlElement& style, std::string_view name, std::optional<TableStylePart>& part) {
+  if (const XmlElement* element = read::child_named(style, name)) read_table_style_part(*element, part.emplace());
 }
 
-TableStyle read_table_style(const XmlElement& element) {
-  TableStyle style;
+void read_table_style(const XmlElement& element, TableStyle& style) {
   if (const XmlString* id = read::attribute_named(element, "styleId")) style.style_id = *id;
   if (const XmlString* name = read::attribute_named(element, "styleName")) style.style_name = *name;
-  style.whole_table = optional_part(element, "wholeTbl");
-  style.band1_row = optional_part(element, "band1H");
-  style.band2_row = optional_part(element, "band2H");
-  style.first_row = optional_part(element, "firstRow");
-  style.last_row = optional_part(element, "lastRow");
-  style.first_column = optional_part(element, "firstCol");
-  style.last_column = optional_part(element, "lastCol");
-  return style;
+  read_optional_part(element, "wholeTbl", style.whole_table);
+  read_optional_part(element, "band1H", style.band1_row);
+  read_optional_part(element, "band2H", style.band2_row);
+  read_optional_part(element, "firstRow", style.first_row);
+  read_optional_part(element, "lastRow", style.last_row);
+  read_optional_part(element, "firstCol", style.first_column);
+  read_optional_part(element, "lastCol", style.last_column);
+}
+
+bool is_table_style(const XmlNode& node) {
+  const XmlElement* element = node.as_element();
+  return element && read::local_part(element->name) == "tblStyle";
 }
 
 }  // namespace
@@ -78,9 +80,11 @@ TableStyle read_table_style(const XmlElement& element) {
 TableStyleList read_table_styles(const XmlElement& root) {
   TableStyleList list;
   if (const XmlString* def = read::attribute_named(root, "def")) list.default_style_id = *def;
+  size_t count = 0;
+  for (const XmlNode& node : root.children) count += is_table_style(node);
+  list.styles.reserve(count);
   for (const XmlNode& node : root.children) {
-    const XmlElement* element = node.as_element();
-    if (element && read::local_part(element->name) == "tblStyle") list.styles.push_back(read_table_style(*element));
+    if (is_table_style(node)) read_table_style(*node.as_element(), list.styles.emplace_back());
   }
   return list;
 }
