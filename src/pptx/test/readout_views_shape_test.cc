@@ -237,6 +237,14 @@ TEST(ReadoutShapeRecord, KeyOrderFormSortsAsTheCodecForm) {
   spanning.borders.left = drawingml::ShapeOutline{};
   spanning.borders.bottom = drawingml::ShapeOutline{};
   spanning.borders.bottom->width = 6350;
+  drawingml::ShapeOutline& right = spanning.borders.right.emplace();
+  right.width = 9525;
+  right.color = red;
+  right.style = "dash";
+  right.cap = "flat";
+  right.join = "round";
+  right.head_end = drawingml::LineEnd{"triangle", "sm", std::nullopt};
+  right.tail_end = drawingml::LineEnd{};
   TableCell covered = text_cell("");
   covered.merged = true;
   covered.borders.top = drawingml::ShapeOutline{};
@@ -268,6 +276,7 @@ TEST(ReadoutShapeRecord, KeyOrderFormSortsAsTheCodecForm) {
   EXPECT_EQ(sorted_text(slide, true), expected);
   EXPECT_NE(expected.find(R"("rowSpan":3)"), std::string::npos);
   EXPECT_NE(expected.find(R"("styleId":"{5C22544A}")"), std::string::npos);
+  EXPECT_NE(expected.find(R"("headEnd":{"length":null,"type":"triangle","width":"sm"})"), std::string::npos);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // A table graphic with its own members and those of its rows and cells in
 // ascending key order. Tables are the bulk of many read-outs; a sorting
 // writer given them in codec order moves every cell's text once per level
-// it sits under. The text bodies and border lines inside keep codec order.
+// it sits under. Border lines are written in key order too (a table repeats
+// them four times a cell); the text bodies inside keep codec order.
+#include "drawingml/model/color_value_json.h"
+#include "drawingml/model/gradient_fill_json.h"
 #include "drawingml/model/shape_fill_json.h"
-#include "drawingml/model/shape_outline_json.h"
 #include "pptx/model/text/text_body_json.h"
 #include "pptx/model/tree/shape_tree_json.h"
 #include "pptx/model/views/view_writing.h"
@@ -16,14 +18,43 @@ bool write_boxed_field(json::Writer& w, std::string_view key, const Boxed<T>& va
   return !value || (w.key(key) && json::Codec<T>::write(w, *value));
 }
 
+bool write_optional_text(json::Writer& w, std::string_view key, const std::optional<std::string>& value) {
+  return w.key(key) && (value ? w.string(*value) : w.null());
+}
+
+// {"length","type","width"}, null for an unset size as the codec writes it.
+bool write_line_end_key_order(json::Writer& w, std::string_view key, const std::optional<drawingml::LineEnd>& end) {
+  if (!end) return true;
+  return w.key(key) && w.begin_object() && write_optional_text(w, "length", end->length) && w.key("type") &&
+         w.string(end->type) && write_optional_text(w, "width", end->width) && w.end_object();
+}
+
+// The outline codec's members (each only when set) in key order.
+bool write_outline_key_order(json::Writer& w, std::string_view key, const Boxed<drawingml::ShapeOutline>& value) {
+  if (!value) return true;
+  const drawingml::ShapeOutline& o = *value;
+  if (!w.key(key) || !w.begin_object()) return false;
+  if (o.cap && !(w.key("cap") && w.string(*o.cap))) return false;
+  if (o.color && !(w.key("color") && json::Codec<drawingml::ColorValue>::write(w, *o.color))) return false;
+  if (o.gradient && !(w.key("gradient") && json::Codec<drawingml::GradientFill>::write(w, *o.gradient))) {
+    return false;
+  }
+  if (!write_line_end_key_order(w, "headEnd", o.head_end)) return false;
+  if (o.join && !(w.key("join") && w.string(*o.join))) return false;
+  if (o.style && !(w.key("style") && w.string(*o.style))) return false;
+  if (!write_line_end_key_order(w, "tailEnd", o.tail_end)) return false;
+  if (o.width && !(w.key("width") && w.f64(*o.width))) return false;
+  return w.end_object();
+}
+
 // Present members only, as the cell codec skips them.
 bool write_cell_key_order(json::Writer& w, const TableCell& cell) {
   if (!w.begin_object()) return false;
   if (!cell.borders.empty()) {
     const TableCellBorders& b = cell.borders;
-    if (!(w.key("borders") && w.begin_object() && write_boxed_field(w, "bottom", b.bottom) &&
-          write_boxed_field(w, "left", b.left) && write_boxed_field(w, "right", b.right) &&
-          write_boxed_field(w, "top", b.top) && w.end_object())) {
+    if (!(w.key("borders") && w.begin_object() && write_outline_key_order(w, "bottom", b.bottom) &&
+          write_outline_key_order(w, "left", b.left) && write_outline_key_order(w, "right", b.right) &&
+          write_outline_key_order(w, "top", b.top) && w.end_object())) {
       return false;
     }
   }
