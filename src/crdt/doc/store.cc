@@ -34,7 +34,7 @@ ItemPool::Image::Image(const ItemPool& from, ItemPool& into) : from_(from), into
   into_.chunks_.reserve(from.chunks_.size());
   bases_.reserve(from.chunks_.size());
   for (size_t c = 0; c < from.chunks_.size(); ++c) {
-    into_.chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+    into_.chunks_.push_back(std::make_unique_for_overwrite<Slot[]>(kChunk));
     bases_.emplace_back(reinterpret_cast<uintptr_t>(from.chunks_[c].get()), c);
   }
   into_.used_in_last_ = from.chunks_.empty() ? kChunk : from.used_in_last_;
@@ -89,7 +89,8 @@ Item* ItemPool::make() {
     return new (slot) Item();
   }
   if (used_in_last_ == kChunk) {
-    chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+    // Slots are raw storage, each constructed when handed out: no zeroing.
+    chunks_.push_back(std::make_unique_for_overwrite<Slot[]>(kChunk));
     used_in_last_ = 0;
   }
   return new (chunks_.back()[used_in_last_++].bytes) Item();

@@ -160,6 +160,48 @@ IssueResult<std::vector<Scope>> search_scope(const DeckSnapshot& snapshot, const
   return out;
 }
 
+bool wanted_slide(const ReadRequest& request, const SlideRecord& slide) {
+  if (!request.slideIds) return true;
+  for (const std::string& id : *request.slideIds) {
+    if (id == slide.id) return true;
+  }
+  return false;
+}
+
+// The common read: every selected slide through one sorted writer, so each
+// kind of record has its key order worked out once per read rather than once
+// per slide, and every story through one more. The budget is taken in one
+// piece at the end: the takes of the record-by-record read only grow, so the
+// whole fits exactly when each of them does. False when it does not fit or a
+// story does not project; `content` is then to be read again.
+bool read_whole(ReadContent& content, const ReadRequest& request, const std::vector<pptx::Slide>& package,
+                uint64_t budget) {
+  const DeckSnapshot& deck = *content.snapshot;
+  {
+    json::Writer w(content.slides_json, json::Writer::SortedKeys{});
+    for (const SlideRecord& slide : deck.slides) {
+      if (!wanted_slide(request, slide)) continue;
+      if (!pptx::write_slide_view_key_order(w, slide)) return false;
+      content.slides.push_back(&slide);
+    }
+    w.finish();
+    if (!w.ok()) return false;
+  }
+  json::Writer w(content.stories_json, json::Writer::Staged{});
+  for (const SlideRecord* slide : content.slides) {
+    auto projections = story_projections_of_slide(package, *slide);
+    if (!projections) return false;
+    for (StoryProjection& projection : *projections) {
+      StoryContent story{slide->id, projection.shape->id, projection.story->id,
+                         utf16_range_text(projection.text, 0, projection.length()), std::move(projection.paragraphs)};
+      if (!write_story_content(w, story)) return false;
+      content.stories.push_back(std::move(story));
+    }
+  }
+  w.finish();
+  return w.ok() && take(budget, content.slides_json.size()) && take(budget, content.stories_json.size());
+}
+
 }  // namespace
 
 ReadOutcome<ReadContent> read_content(EditSession& session, const ReadRequest& request,
@@ -190,14 +232,20 @@ ReadOutcome<ReadContent> read_content(EditSession& session, const ReadRequest& r
   const BatchIssue over_budget = batch_error_at(IssueCode::LimitExceeded, kReadTooLarge);
   if (!take(budget, envelope)) return issue_at(std::move(version), over_budget);
   const auto& package = session.package().slides;
+  if (read_whole(content, request, package, budget)) {
+    content.version = std::move(version);
+    return content;
+  }
+  // Something did not fit or did not project: the read again, record by
+  // record, finds which.
+  content.slides.clear();
+  content.stories.clear();
+  content.slides_json.clear();
+  content.stories_json.clear();
   for (const SlideRecord& slide : deck.slides) {
-    if (request.slideIds) {
-      bool wanted = false;
-      for (const std::string& id : *request.slideIds) wanted = wanted || id == slide.id;
-      if (!wanted) continue;
-    }
+    if (!wanted_slide(request, slide)) continue;
     if (!take_written(budget, content.slides_json, true,
-                      [&](json::Writer& w) { return pptx::write_slide_view(w, slide); })) {
+                      [&](json::Writer& w) { return pptx::write_slide_view_key_order(w, slide); })) {
       const EditTarget target = SlideTarget{slide.id};
       return issue_at(std::move(version), batch_error_at(IssueCode::LimitExceeded, kReadTooLarge, &target));
     }

@@ -28,15 +28,21 @@ EditError no_source_bytes() {
 
 }  // namespace
 
+EditResult<std::vector<uint8_t>> save_snapshot(const DeckSnapshot& current, const DeckSnapshot& baseline,
+                                               const pptx::PptxPackage& package) {
+  if (package.source_parts.empty()) return no_source_bytes();
+  if (current == baseline) return written(pptx::write::reopen_source_package(package));
+  auto plan = plan_save(current, baseline, package);
+  if (!plan) return plan.error();
+  return written(pptx::write::save_package(package, *plan));
+}
+
 EditResult<std::vector<uint8_t>> save_snapshot(const DeckSnapshot& current, const pptx::PptxPackage& package) {
   if (package.source_parts.empty()) return no_source_bytes();
   // The baseline is the snapshot of the document opening wrote.
   auto baseline = snapshot_of_package(package);
   if (!baseline) return baseline.error();
-  if (current == *baseline) return written(pptx::write::reopen_source_package(package));
-  auto plan = plan_save(current, *baseline, package);
-  if (!plan) return plan.error();
-  return written(pptx::write::save_package(package, *plan));
+  return save_snapshot(current, *baseline, package);
 }
 
 EditResult<std::vector<uint8_t>> save_deck(const EditSession& session) {
@@ -47,6 +53,9 @@ EditResult<std::vector<uint8_t>> save_deck(const EditSession& session) {
   if (auto pending = check_pending_source(session.doc(), session.client_id())) return *pending;
   auto current = snapshot_deck(session);
   if (!current) return current.error();
+  // Opening worked the baseline out already, unless the session was made
+  // some other way.
+  if (const auto baseline = source_snapshot(session)) return save_snapshot(*current, *baseline, package);
   return save_snapshot(*current, package);
 }
 

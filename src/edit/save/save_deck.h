@@ -20,5 +20,9 @@ EditResult<std::vector<uint8_t>> save_deck(const EditSession& session);
 // The same from a current snapshot and the package it was read against
 // (which carries the source parts), for callers that hold both.
 EditResult<std::vector<uint8_t>> save_snapshot(const DeckSnapshot& current, const pptx::PptxPackage& package);
+// The same against a baseline the caller holds: what snapshot_of_package
+// gives for `package`.
+EditResult<std::vector<uint8_t>> save_snapshot(const DeckSnapshot& current, const DeckSnapshot& baseline,
+                                               const pptx::PptxPackage& package);
 
 }  // namespace vmq::edit

@@ -91,6 +91,7 @@ class EditSession {
   friend void forget_full_update(EditSession& session);
   friend void seed_opening_snapshot(EditSession& session, DeckSnapshot snapshot);
   friend std::optional<DeckSnapshot> take_opening_snapshot(EditSession& session);
+  friend std::shared_ptr<const DeckSnapshot> source_snapshot(const EditSession& session);
   friend EditResult<std::shared_ptr<const DeckSnapshot>> shared_snapshot(EditSession& session);
   friend void seed_shared_snapshot(EditSession& session, std::shared_ptr<const DeckSnapshot> snapshot);
   friend EditResult<std::unique_ptr<EditSession>> pending_session(SharedPackage, std::optional<std::string>, uint64_t,
@@ -117,9 +118,12 @@ class EditSession {
   std::shared_ptr<UndoClock> undo_clock_;
   uint64_t session_id_ = 0;
   BorrowCell<FullUpdateCache> full_update_;
-  // The snapshot open_session made while checking the document; handed
-  // out once (take_opening_snapshot), null after or when none was made.
-  std::shared_ptr<DeckSnapshot> opening_snapshot_;
+  // The snapshot open_session made while checking the document, null when
+  // none was made. Kept for the session's life: it is the baseline a save
+  // compares the deck with (source_snapshot), and is handed out once more
+  // to the first reader (take_opening_snapshot).
+  std::shared_ptr<const DeckSnapshot> opening_snapshot_;
+  bool opening_snapshot_taken_ = false;
   BorrowCell<SnapshotCache> snapshot_;
   std::shared_ptr<ScratchReplica> scratch_;
 };

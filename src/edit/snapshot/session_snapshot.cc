@@ -53,13 +53,16 @@ EditResult<SlideAtPosition> snapshot_slides(const EditSession& session, uint64_t
 }
 
 std::optional<DeckSnapshot> take_opening_snapshot(EditSession& session) {
-  auto kept = std::exchange(session.opening_snapshot_, nullptr);
-  if (!kept || session.version() != 0) return std::nullopt;
-  return std::move(*kept);
+  const bool taken = std::exchange(session.opening_snapshot_taken_, true);
+  if (taken || !session.opening_snapshot_ || session.version() != 0) return std::nullopt;
+  return *session.opening_snapshot_;
 }
 
 void seed_opening_snapshot(EditSession& session, DeckSnapshot snapshot) {
-  session.opening_snapshot_ = std::make_shared<DeckSnapshot>(std::move(snapshot));
+  session.opening_snapshot_ = std::make_shared<const DeckSnapshot>(std::move(snapshot));
+  session.opening_snapshot_taken_ = false;
 }
+
+std::shared_ptr<const DeckSnapshot> source_snapshot(const EditSession& session) { return session.opening_snapshot_; }
 
 }  // namespace vmq::edit

@@ -31,8 +31,8 @@ EditResult<std::vector<std::string>> session_slide_ids(const EditSession& sessio
 
 // Opening snapshot: open_session checks the new document by snapshotting
 // it, and keeps that snapshot so the first reader need not walk the
-// document again. take_opening_snapshot hands it out (moved) on the first
-// call only, and only while session.version() is still 0 (no change since
+// document again. take_opening_snapshot hands it out (a copy sharing its
+// slide records) on the first call only, and only while session.version() is still 0 (no change since
 // opening); it then equals snapshot_deck(session). Every other call, and
 // every session not made by open_session, gets nullopt: read the document
 // with snapshot_deck(session) instead. Not thread-safe, like the session.
@@ -41,5 +41,9 @@ std::optional<DeckSnapshot> take_opening_snapshot(EditSession& session);
 // Keeps `snapshot` as the opening snapshot (open_session only: it must be
 // what snapshot_deck(session) gives at version 0).
 void seed_opening_snapshot(EditSession& session, DeckSnapshot snapshot);
+
+// What snapshot_of_package(session.package()) gives, when opening kept it
+// (the opening snapshot, whatever the version now); null otherwise.
+std::shared_ptr<const DeckSnapshot> source_snapshot(const EditSession& session);
 
 }  // namespace vmq::edit

@@ -7,6 +7,7 @@
 #include "edit/schema/deck_schema.h"
 #include "edit/session/fingerprint.h"
 #include "edit/session/open_session.h"
+#include "edit/snapshot/package_snapshot.h"
 #include "edit/snapshot/session_snapshot.h"
 #include "edit/stories/story_reader.h"
 #include "edit/update/hydrate.h"
@@ -183,6 +184,9 @@ TEST(OpenSession, OpeningSnapshotOnceAndOnlyUnchanged) {
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(*kept, *read);
     EXPECT_FALSE(take_opening_snapshot(**session).has_value());
+    // Handing it out leaves the save baseline: the package's own snapshot.
+    ASSERT_NE(source_snapshot(**session), nullptr);
+    EXPECT_EQ(*source_snapshot(**session), *snapshot_of_package(package));
   }
   // A change before the first ask makes the kept snapshot stale.
   auto session = open_session(small_package(), kFingerprint, 4);
@@ -193,12 +197,16 @@ TEST(OpenSession, OpeningSnapshotOnceAndOnlyUnchanged) {
     (*session)->doc().get_or_create_map(kMetaRoot).set(**txn, "extra", crdt::Any::boolean(true));
   }
   EXPECT_FALSE(take_opening_snapshot(**session).has_value());
+  // The baseline is still the deck as opened, not as changed.
+  ASSERT_NE(source_snapshot(**session), nullptr);
+  EXPECT_EQ(*source_snapshot(**session), *snapshot_of_package(small_package()));
   // Sessions assembled around a document have none.
   auto doc = std::make_shared<crdt::Doc>(5);
   ASSERT_FALSE(hydrate_document(*doc, *cached_full_update(**session)).has_value());
   auto copy = assemble_session(doc, 5, 0, (*session)->shared_package(), 0);
   ASSERT_TRUE(copy.ok());
   EXPECT_FALSE(take_opening_snapshot(**copy).has_value());
+  EXPECT_EQ(source_snapshot(**copy), nullptr);
 }
 
 // The document waits until something asks for it; reading the deck does

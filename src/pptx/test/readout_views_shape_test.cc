@@ -179,3 +179,105 @@ TEST(ReadoutShapeRecord, BudgetFitsExactlyOrFailsOverBudget) {
 
 }  // namespace
 }  // namespace vmq::pptx
+
+namespace vmq::pptx {
+namespace {
+
+std::string sorted_text(const SlideRecord& slide, bool key_order) {
+  std::string out;
+  json::Writer w(out, json::Writer::SortedKeys{});
+  EXPECT_TRUE(key_order ? write_slide_view_key_order(w, slide) : write_slide_view(w, slide));
+  w.finish();
+  return out;
+}
+
+TableCell text_cell(std::string text) {
+  TableCell cell;
+  TextParagraph paragraph;
+  TextRun run;
+  run.text = std::move(text);
+  paragraph.runs.push_back(std::move(run));
+  cell.text.paragraphs.push_back(std::move(paragraph));
+  return cell;
+}
+
+// The key-order writers give, through a sorting writer, the text of the
+// codec-order ones: every optional member of a shape, groups, and tables in
+// both row forms with each cell member present and absent.
+TEST(ReadoutShapeRecord, KeyOrderFormSortsAsTheCodecForm) {
+  ShapeRecord full = plain_shape("s2");
+  full.kind = ShapeKind::picture;
+  full.inherited = InheritedTransform{10, 20, 30, 40, 1.5, true, false};
+  full.hidden = true;
+  full.adjustValues = {{"adj2", 0.75}, {"adj10", 0.5}};
+  full.placeholder = Placeholder{"title", 1, std::nullopt, std::nullopt};
+  drawingml::ColorValue red;
+  red.rgb = "FF0000";
+  full.fill = drawingml::ShapeFill{"solid", red, std::nullopt};
+  full.resolvedFillColor = "#FF0000";
+  full.outline = drawingml::ShapeOutline{};
+  full.outline->width = 12700;
+  full.resolvedOutlineColor = "#000000";
+  full.mediaPartPath = "ppt/media/image1.png";
+  full.pendingMedia = PendingMedia{"image/png", "iVBO"};
+  full.blipEffects = {drawingml::BlipEffect{drawingml::GrayscaleEffect{}}};
+  full.textStories = {StoryView{"story:0", 3, {}}};
+
+  Table plain;
+  plain.rows = {TableRow{0, {text_cell("a"), text_cell("b")}}, TableRow{0, {text_cell("c")}}};
+  Table rich;
+  rich.grid = {100, 200};
+  rich.properties.first_row = true;
+  rich.properties.band_col = true;
+  rich.properties.style_id = "{5C22544A}";
+  TableCell spanning = text_cell("wide");
+  spanning.grid_span = 2;
+  spanning.row_span = 3;
+  spanning.fill = drawingml::ShapeFill{"solid", red, std::nullopt};
+  spanning.borders.left = drawingml::ShapeOutline{};
+  spanning.borders.bottom = drawingml::ShapeOutline{};
+  spanning.borders.bottom->width = 6350;
+  drawingml::ShapeOutline& right = spanning.borders.right.emplace();
+  right.width = 9525;
+  right.color = red;
+  right.style = "dash";
+  right.cap = "flat";
+  right.join = "round";
+  right.head_end = drawingml::LineEnd{"triangle", "sm", std::nullopt};
+  right.tail_end = drawingml::LineEnd{};
+  TableCell covered = text_cell("");
+  covered.merged = true;
+  covered.borders.top = drawingml::ShapeOutline{};
+  rich.rows = {TableRow{370840, {spanning, covered}}, TableRow{0, {text_cell("plain")}}};
+
+  ShapeRecord chart = plain_shape("chart");
+  chart.graphic = GraphicFrameData{ChartReference{"rId3", "ppt/charts/chart1.xml"}};
+  ShapeRecord plain_table = plain_shape("t1");
+  plain_table.graphic = GraphicFrameData{plain};
+  ShapeRecord rich_table = plain_shape("t2");
+  rich_table.graphic = GraphicFrameData{rich};
+  ShapeRecord empty_table = plain_shape("t3");
+  empty_table.graphic = GraphicFrameData{Table{}};
+  ShapeRecord group = plain_shape("g");
+  group.kind = ShapeKind::group;
+  ShapeRecord inner = plain_shape("g2");
+  inner.children = {plain_table};
+  group.children = {full, inner, chart};
+
+  SlideRecord slide;
+  slide.id = "slide:1";
+  EXPECT_EQ(sorted_text(slide, true), sorted_text(slide, false));
+  slide.sourcePartPath = "ppt/slides/slide1.xml";
+  slide.layoutPartPath = "ppt/slideLayouts/slideLayout2.xml";
+  slide.name = "Intro";
+  slide.notes = "n";
+  slide.shapes = {group, rich_table, empty_table, plain_shape("last")};
+  const std::string expected = sorted_text(slide, false);
+  EXPECT_EQ(sorted_text(slide, true), expected);
+  EXPECT_NE(expected.find(R"("rowSpan":3)"), std::string::npos);
+  EXPECT_NE(expected.find(R"("styleId":"{5C22544A}")"), std::string::npos);
+  EXPECT_NE(expected.find(R"("headEnd":{"length":null,"type":"triangle","width":"sm"})"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vmq::pptx

@@ -33,6 +33,13 @@ bool write_text_style(json::Writer& writer, const TextStyle& style);
 // A slide: "id", "sourcePartPath", "layoutPartPath", "name" (null when
 // unset), "notes" (only when not empty), "shapes".
 bool write_slide_view(json::Writer& writer, const SlideRecord& slide);
+// The same slide with the members of the slide and of every shape view in
+// ascending key order (byte order). Records inside a view (fill, outline,
+// graphic, ...) keep their own order: a sorting writer puts those in order,
+// and has nothing to move for the members written in order here.
+bool write_slide_view_key_order(json::Writer& writer, const SlideRecord& slide);
+bool write_shape_views_field_key_order(json::Writer& writer, std::string_view key,
+                                       const std::vector<ShapeRecord>& views);
 // A comment: "id", "slideId", "author", "initials", "text", "created"
 // (null when unset), "xEmu", "yEmu", "parentId" (null when unset),
 // "resolved".

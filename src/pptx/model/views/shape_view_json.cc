@@ -95,7 +95,81 @@ bool write_view_sequence(json::Writer& w, const ShapeRecord* first, const ShapeR
   return true;
 }
 
+// The members of a view in ascending key order, in two parts around its
+// "children" array: through "children" and its "[", and after its "]".
+bool write_sorted_head(json::Writer& w, const ShapeRecord& v) {
+  if (!w.begin_object() || !w.key("adjustValues") || !json::Codec<AdjustValues>::write(w, v.adjustValues)) {
+    return false;
+  }
+  if (!v.blipEffects.empty() && !drawingml::write_blip_effects_budgeted(w, "blipEffects", v.blipEffects))
+    return false;
+  return w.key("children") && w.begin_array();
+}
+
+bool write_sorted_tail(json::Writer& w, const ShapeRecord& v) {
+  if (!write_record_or_null(w, "fill", v.fill) || !w.key("flipH") || !w.boolean(v.flipH) || !w.key("flipV") ||
+      !w.boolean(v.flipV) || !w.key("geometry") || !w.string(v.geometry) ||
+      !views_detail::write_graphic_key_order(w, v.graphic) || !w.key("height") || !w.i64(v.height)) {
+    return false;
+  }
+  if (v.hidden && !(w.key("hidden") && w.boolean(true))) return false;
+  if (!w.key("id") || !w.string(v.id)) return false;
+  if (v.inherited) {
+    const InheritedTransform& t = *v.inherited;
+    if (!(w.key("inherited") && w.begin_object() && w.key("flipH") && w.boolean(t.flipH) && w.key("flipV") &&
+          w.boolean(t.flipV) && w.key("height") && w.i64(t.height) && w.key("rotationDeg") &&
+          w.f64(t.rotationDeg) && w.key("width") && w.i64(t.width) && w.key("x") && w.i64(t.x) && w.key("y") &&
+          w.i64(t.y) && w.end_object())) {
+      return false;
+    }
+  }
+  if (!w.key("kind") || !w.string(kind_name(v.kind)) ||
+      !write_optional_string(w, "mediaPartPath", v.mediaPartPath) || !w.key("name") || !w.string(v.name) ||
+      !write_record_or_null(w, "outline", v.outline)) {
+    return false;
+  }
+  if (v.pendingMedia && !(w.key("pendingMedia") && w.begin_object() && w.key("base64") &&
+                          w.string(v.pendingMedia->base64) && w.key("contentType") &&
+                          w.string(v.pendingMedia->contentType) && w.end_object())) {
+    return false;
+  }
+  return write_record_or_null(w, "placeholder", v.placeholder) &&
+         write_optional_string(w, "resolvedFillColor", v.resolvedFillColor) &&
+         write_optional_string(w, "resolvedOutlineColor", v.resolvedOutlineColor) && w.key("rotationDeg") &&
+         w.f64(v.rotationDeg) && w.key("sourceId") && w.u64(v.sourceId) &&
+         write_text_stories_field(w, v.textStories) && w.key("width") && w.i64(v.width) && w.key("x") &&
+         w.i64(v.x) && w.key("y") && w.i64(v.y) && w.end_object();
+}
+
+// write_view_sequence with each view's members in key order.
+bool write_sorted_view_sequence(json::Writer& w, const ShapeRecord* first, const ShapeRecord* last) {
+  struct Open {
+    const ShapeRecord* owner;  // the group whose members these are; none at the top
+    const ShapeRecord* next;
+    const ShapeRecord* end;
+  };
+  std::vector<Open> stack{{nullptr, first, last}};
+  while (!stack.empty()) {
+    Open& level = stack.back();
+    if (level.next == level.end) {
+      const ShapeRecord* owner = level.owner;
+      stack.pop_back();
+      if (owner != nullptr && !(w.end_array() && write_sorted_tail(w, *owner))) return false;
+      continue;
+    }
+    const ShapeRecord& view = *level.next++;
+    if (!write_sorted_head(w, view)) return false;
+    stack.push_back({&view, view.children.data(), view.children.data() + view.children.size()});
+  }
+  return true;
+}
+
 }  // namespace
+
+bool write_shape_views_field_key_order(json::Writer& w, std::string_view key, const std::vector<ShapeRecord>& views) {
+  return w.key(key) && w.begin_array() &&
+         write_sorted_view_sequence(w, views.data(), views.data() + views.size()) && w.end_array();
+}
 
 bool write_shape_view(json::Writer& w, const ShapeRecord& view) {
   return write_view_sequence(w, &view, &view + 1) && w.ok();

@@ -18,6 +18,17 @@ bool write_slide_view(json::Writer& w, const SlideRecord& slide) {
   return write_shape_views_field(w, "shapes", slide.shapes) && w.end_object();
 }
 
+bool write_slide_view_key_order(json::Writer& w, const SlideRecord& slide) {
+  if (!w.begin_object() || !w.key("id") || !w.string(slide.id) ||
+      !write_optional_string(w, "layoutPartPath", slide.layoutPartPath) ||
+      !write_optional_string(w, "name", slide.name)) {
+    return false;
+  }
+  if (!slide.notes.empty() && !(w.key("notes") && w.string(slide.notes))) return false;
+  return write_shape_views_field_key_order(w, "shapes", slide.shapes) &&
+         write_optional_string(w, "sourcePartPath", slide.sourcePartPath) && w.end_object();
+}
+
 bool write_comment_view(json::Writer& w, const CommentRow& c) {
   return w.begin_object() && w.key("id") && w.string(c.id) && w.key("slideId") && w.string(c.slideId) &&
          w.key("author") && w.string(c.author) && w.key("initials") && w.string(c.initials) && w.key("text") &&

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "json/writer.h"
+#include "pptx/model/graphic/graphic_frame_data.h"
 
 namespace vmq::pptx::views_detail {
 
@@ -21,6 +22,10 @@ inline bool write_optional_double(json::Writer& w, std::string_view key, const s
 inline bool write_optional_bool(json::Writer& w, std::string_view key, const std::optional<bool>& value) {
   return w.key(key) && (value ? w.boolean(*value) : w.null());
 }
+
+// "graphic" and its value, a table with every member of its own, of its
+// rows and of its cells in ascending key order (other graphics as written).
+bool write_graphic_key_order(json::Writer& w, const std::optional<GraphicFrameData>& graphic);
 
 // The budgeted entry points' result: the sink error once a piece was refused.
 inline std::optional<json::Error> budget_result(json::Writer& w, bool written) {
