@@ -31,6 +31,27 @@ ShapeRecord plain_shape(std::string id) {
   return view;
 }
 
+// A picture shape with every optional member set (no graphic, no stories).
+ShapeRecord shape_with_optional_members(std::string id) {
+  ShapeRecord view = plain_shape(std::move(id));
+  view.kind = ShapeKind::picture;
+  view.inherited = InheritedTransform{10, 20, 30, 40, 1.5, true, false};
+  view.hidden = true;
+  view.adjustValues = {{"adj2", 0.75}, {"adj10", 0.5}};
+  view.placeholder = Placeholder{"title", 1, std::nullopt, std::nullopt};
+  drawingml::ColorValue red;
+  red.rgb = "FF0000";
+  view.fill = drawingml::ShapeFill{"solid", red, std::nullopt};
+  view.resolvedFillColor = "#FF0000";
+  view.outline = drawingml::ShapeOutline{};
+  view.outline->width = 12700;
+  view.resolvedOutlineColor = "#000000";
+  view.mediaPartPath = "ppt/media/image1.png";
+  view.pendingMedia = PendingMedia{"image/png", "iVBO"};
+  view.blipEffects = {drawingml::BlipEffect{drawingml::GrayscaleEffect{}}};
+  return view;
+}
+
 std::string plain_shape_text(std::string_view id, std::string_view children = "") {
   return std::string(R"({"id":")") + std::string(id) +
          R"(","sourceId":4,"kind":"shape","name":"Box","x":1,"y":-2,"width":300,"height":400,)"
@@ -51,23 +72,8 @@ std::string blip_effects_text(const drawingml::PictureEffects& effects) {
 }
 
 TEST(ReadoutShapeRecord, EveryKeyInItsPlace) {
-  ShapeRecord view = plain_shape("s2");
-  view.kind = ShapeKind::picture;
+  ShapeRecord view = shape_with_optional_members("s2");
   view.flipV = true;
-  view.inherited = InheritedTransform{10, 20, 30, 40, 1.5, true, false};
-  view.hidden = true;
-  view.adjustValues = {{"adj2", 0.75}, {"adj10", 0.5}};
-  view.placeholder = Placeholder{"title", 1, std::nullopt, std::nullopt};
-  drawingml::ColorValue red;
-  red.rgb = "FF0000";
-  view.fill = drawingml::ShapeFill{"solid", red, std::nullopt};
-  view.resolvedFillColor = "#FF0000";
-  view.outline = drawingml::ShapeOutline{};
-  view.outline->width = 12700;
-  view.resolvedOutlineColor = "#000000";
-  view.mediaPartPath = "ppt/media/image1.png";
-  view.pendingMedia = PendingMedia{"image/png", "iVBO"};
-  view.blipEffects = {drawingml::BlipEffect{drawingml::GrayscaleEffect{}}};
   view.graphic = GraphicFrameData{ChartReference{"rId3", "ppt/charts/chart1.xml"}};
 
   const std::string expected =
@@ -205,22 +211,9 @@ TableCell text_cell(std::string text) {
 // codec-order ones: every optional member of a shape, groups, and tables in
 // both row forms with each cell member present and absent.
 TEST(ReadoutShapeRecord, KeyOrderFormSortsAsTheCodecForm) {
-  ShapeRecord full = plain_shape("s2");
-  full.kind = ShapeKind::picture;
-  full.inherited = InheritedTransform{10, 20, 30, 40, 1.5, true, false};
-  full.hidden = true;
-  full.adjustValues = {{"adj2", 0.75}, {"adj10", 0.5}};
-  full.placeholder = Placeholder{"title", 1, std::nullopt, std::nullopt};
+  ShapeRecord full = shape_with_optional_members("s2");
   drawingml::ColorValue red;
   red.rgb = "FF0000";
-  full.fill = drawingml::ShapeFill{"solid", red, std::nullopt};
-  full.resolvedFillColor = "#FF0000";
-  full.outline = drawingml::ShapeOutline{};
-  full.outline->width = 12700;
-  full.resolvedOutlineColor = "#000000";
-  full.mediaPartPath = "ppt/media/image1.png";
-  full.pendingMedia = PendingMedia{"image/png", "iVBO"};
-  full.blipEffects = {drawingml::BlipEffect{drawingml::GrayscaleEffect{}}};
   full.textStories = {StoryView{"story:0", 3, {}}};
 
   Table plain;
