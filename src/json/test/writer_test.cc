@@ -156,6 +156,17 @@ TEST(Writer, StopsAtTheFirstRefusal) {
 namespace vmq::json {
 namespace {
 
+// A repeatable xorshift sequence for the generated cases.
+struct XorShift {
+  uint64_t state;
+  uint64_t operator()() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+};
+
 // Significant digits and decimal exponent of a float text in any layout.
 std::pair<std::string, int> digits_of(const std::string& text) {
   std::string digits;
@@ -180,13 +191,7 @@ std::pair<std::string, int> digits_of(const std::string& text) {
 }
 
 TEST(FloatForm, MatchesTheShortestDigitsOfToChars) {
-  uint64_t state = 0x9E3779B97F4A7C15ULL;
-  auto next = [&] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  XorShift next{0x9E3779B97F4A7C15ULL};
   for (int i = 0; i < 200000; ++i) {
     double v;
     if (i % 2) {
@@ -226,13 +231,7 @@ std::string reference_layout(double v) {
 }
 
 TEST(FloatForm, LaysOutLikeTheReference) {
-  uint64_t state = 0x2545F4914F6CDD1DULL;
-  auto next = [&] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  XorShift next{0x2545F4914F6CDD1DULL};
   static constexpr double kPow10[] = {1,    10,   100,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
                                       1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
   for (int i = 0; i < 300000; ++i) {
@@ -260,13 +259,7 @@ TEST(FloatForm, LaysOutLikeTheReference) {
 // powers of two, whose lower neighbour is nearer than the upper one, must
 // be judged on the nearer side.
 TEST(FloatForm, NeighboursOfShortDecimalsAndPowersOfTwoLayOutLikeTheReference) {
-  uint64_t state = 0x853C49E6748FEA9BULL;
-  auto next = [&] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  XorShift next{0x853C49E6748FEA9BULL};
   static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   std::vector<double> values;
   for (int i = 0; i < 100000; ++i) {

@@ -73,26 +73,34 @@ bool write_view_head(json::Writer& w, const ShapeRecord& v) {
 }
 
 // Views of `first..last` one after another, members inside their group, with
-// an explicit stack of the groups still open.
-bool write_view_sequence(json::Writer& w, const ShapeRecord* first, const ShapeRecord* last) {
+// an explicit stack of the groups still open. `head` writes a view through
+// its member array's "[", `tail` what follows that array's "]".
+template <typename Head, typename Tail>
+bool write_views_in_order(json::Writer& w, const ShapeRecord* first, const ShapeRecord* last, Head head, Tail tail) {
   struct Open {
+    const ShapeRecord* owner;  // the group whose members these are; none at the top
     const ShapeRecord* next;
     const ShapeRecord* end;
   };
-  std::vector<Open> stack{{first, last}};
+  std::vector<Open> stack{{nullptr, first, last}};
   while (!stack.empty()) {
     Open& level = stack.back();
     if (level.next == level.end) {
+      const ShapeRecord* owner = level.owner;
       stack.pop_back();
-      // Closes the member array and object of the group whose members ended.
-      if (!stack.empty() && !(w.end_array() && w.end_object())) return false;
+      if (owner != nullptr && !(w.end_array() && tail(w, *owner))) return false;
       continue;
     }
     const ShapeRecord& view = *level.next++;
-    if (!write_view_head(w, view)) return false;
-    stack.push_back({view.children.data(), view.children.data() + view.children.size()});
+    if (!head(w, view)) return false;
+    stack.push_back({&view, view.children.data(), view.children.data() + view.children.size()});
   }
   return true;
+}
+
+bool write_view_sequence(json::Writer& w, const ShapeRecord* first, const ShapeRecord* last) {
+  return write_views_in_order(w, first, last, write_view_head,
+                              [](json::Writer& out, const ShapeRecord&) { return out.end_object(); });
 }
 
 // The members of a view in ascending key order, in two parts around its
@@ -143,25 +151,7 @@ bool write_sorted_tail(json::Writer& w, const ShapeRecord& v) {
 
 // write_view_sequence with each view's members in key order.
 bool write_sorted_view_sequence(json::Writer& w, const ShapeRecord* first, const ShapeRecord* last) {
-  struct Open {
-    const ShapeRecord* owner;  // the group whose members these are; none at the top
-    const ShapeRecord* next;
-    const ShapeRecord* end;
-  };
-  std::vector<Open> stack{{nullptr, first, last}};
-  while (!stack.empty()) {
-    Open& level = stack.back();
-    if (level.next == level.end) {
-      const ShapeRecord* owner = level.owner;
-      stack.pop_back();
-      if (owner != nullptr && !(w.end_array() && write_sorted_tail(w, *owner))) return false;
-      continue;
-    }
-    const ShapeRecord& view = *level.next++;
-    if (!write_sorted_head(w, view)) return false;
-    stack.push_back({&view, view.children.data(), view.children.data() + view.children.size()});
-  }
-  return true;
+  return write_views_in_order(w, first, last, write_sorted_head, write_sorted_tail);
 }
 
 }  // namespace
