@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,11 +52,13 @@ std::optional<std::string_view> declared_encoding(std::string_view declaration) 
 struct xml_detail::TreeBuilder {
   static void mark_in_tree(XmlElement& element) { element.in_arena_tree_ = true; }
   // Moves `count` nodes, which own nothing outside the arena, shallowly into
-  // an array of the arena that becomes the element's children. What a move
-  // leaves behind owns nothing: those nodes are forgotten, not destroyed.
+  // an array of the arena that becomes the element's children. A node under
+  // construction is pointers, sizes and flags, none pointing into the node
+  // itself, so its shallow move is a copy of its bytes: the block goes in
+  // one copy. The nodes left behind are forgotten, not destroyed.
   static void adopt_children(XmlElement& element, XmlNode* nodes, size_t count, XmlArena& arena) {
     XmlNode* const children = arena.allocate<XmlNode>(count);
-    for (size_t i = 0; i < count; ++i) ::new (static_cast<void*>(children + i)) XmlNode(xml_detail::Relocate{}, std::move(nodes[i]));
+    std::memcpy(static_cast<void*>(children), static_cast<const void*>(nodes), count * sizeof(XmlNode));
     element.children.adopt_borrowed(children, count);
   }
   // The root leaves the parse owning the arena its descendants' arrays are in.
