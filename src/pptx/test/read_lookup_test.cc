@@ -79,11 +79,14 @@ TEST(ReadLookup, InlineFiniteNumberEqualsTheGeneralRead) {
                          "\xd9\xa1"};
   for (const char* text : texts) {
     const std::optional<double> general = parse_finite_number(text);
-    const std::optional<double> inline_read = parse_finite_number_inline(text);
-    ASSERT_EQ(inline_read.has_value(), general.has_value()) << text;
-    if (!general) continue;
-    EXPECT_EQ(*inline_read, *general) << text;
-    EXPECT_EQ(std::signbit(*inline_read), std::signbit(*general)) << text;
+    double inline_read = 12345;  // a refusal must leave it as it was
+    ASSERT_EQ(parse_finite_number_inline(text, inline_read), general.has_value()) << text;
+    if (!general) {
+      EXPECT_EQ(inline_read, 12345) << text;
+      continue;
+    }
+    EXPECT_EQ(inline_read, *general) << text;
+    EXPECT_EQ(std::signbit(inline_read), std::signbit(*general)) << text;
   }
 }
 

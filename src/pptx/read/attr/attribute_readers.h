@@ -40,8 +40,11 @@ std::optional<double> parse_number_text(std::string_view text);
 // parse_number_text, accepting only finite results.
 std::optional<double> parse_finite_number(std::string_view text);
 // The same, with integer text ("-" and at most 15 digits, exact in a
-// double) read inline: path coordinates are nearly all such texts.
-std::optional<double> parse_finite_number_inline(std::string_view text);
+// double) read inline: path coordinates are nearly all such texts. The value
+// goes to `out` (false leaves it alone) rather than into an optional: the
+// two ways in would meet in an optional stored in pieces and read back
+// whole, a stall on every point of a long path.
+bool parse_finite_number_inline(std::string_view text, double& out);
 
 // The boolean attribute rule: true exactly for "1", "on" and "true".
 bool is_on_value(std::string_view text);
@@ -71,7 +74,7 @@ std::optional<double> read_fraction_attribute(const XmlElement& element, std::st
 // of the qualified names, not file order).
 std::vector<std::string> collect_relationship_attribute_values(const XmlElement& element);
 
-inline std::optional<double> parse_finite_number_inline(std::string_view text) {
+inline bool parse_finite_number_inline(std::string_view text, double& out) {
   const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
   const size_t digits = text.size() - sign;
   if (digits >= 1 && digits <= 15) {
@@ -82,9 +85,15 @@ inline std::optional<double> parse_finite_number_inline(std::string_view text) {
       if (digit > 9) break;
       value = value * 10 + digit;
     }
-    if (i == text.size()) return sign ? -static_cast<double>(value) : static_cast<double>(value);
+    if (i == text.size()) {
+      out = sign ? -static_cast<double>(value) : static_cast<double>(value);
+      return true;
+    }
   }
-  return parse_finite_number(text);
+  const std::optional<double> general = parse_finite_number(text);
+  if (!general) return false;
+  out = *general;
+  return true;
 }
 
 // Children of an element that are elements, in document order.

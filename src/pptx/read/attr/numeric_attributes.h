@@ -73,12 +73,11 @@ inline bool read_path_point(const XmlElement& pt, double width, double height, P
     if (attribute.name[0] == 'y') y = &attribute.value;
   }
   if (!x || !y) return false;
-  const std::optional<double> x_value = parse_finite_number_inline(*x);
-  if (!x_value) return false;
-  const std::optional<double> y_value = parse_finite_number_inline(*y);
-  if (!y_value) return false;
-  point.x = *x_value / width;
-  point.y = *y_value / height;
+  double x_value;
+  double y_value;
+  if (!parse_finite_number_inline(*x, x_value) || !parse_finite_number_inline(*y, y_value)) return false;
+  point.x = x_value / width;
+  point.y = y_value / height;
   return std::isfinite(point.x) && std::isfinite(point.y);
 }
 
