@@ -123,8 +123,10 @@ struct ValidatedBatch {
   bool would_change() const;
 };
 
+// The fork the steps ran on is dropped once its update is made and
+// rehearsed: adopting needs only what it drew from the id counter.
 struct StagedBatch {
-  std::unique_ptr<EditSession> fork;
+  uint64_t objectCounter = 0;  // the fork's id counter after the steps
   std::string update;
   crdt::DecodedUpdate decoded;
   // The slides the steps touched as the fork reads them, in deck order.

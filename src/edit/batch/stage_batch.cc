@@ -235,7 +235,7 @@ StageOutcome stage_batch(EditSession& session, const ValidatedBatch& batch) {
   auto decoded = decode_update(update);
   if (auto* text = std::get_if<std::string>(&decoded)) return EditError::with_text(EditErrorKind::CrdtUpdate, *text);
   if (auto failed = rehearse(session, batch, touched, update, staged, *read)) return *failed;
-  return std::optional<StagedBatch>{StagedBatch{std::move(*fork), std::move(update),
+  return std::optional<StagedBatch>{StagedBatch{staged.object_counter(), std::move(update),
                                                  std::move(std::get<crdt::DecodedUpdate>(decoded)), std::move(*read)}};
 }
 
@@ -259,7 +259,7 @@ EditStatus adopt_staged(EditSession& session, StagedBatch& staged, EditHistory h
   if (auto failed = apply_undo_barrier(session)) return failed;
   // Numbers the fork drew (one per new element id, at most a few per step)
   // are taken here too, so they are not drawn again.
-  while (session.object_counter() < staged.fork->object_counter()) session.take_object_number();
+  while (session.object_counter() < staged.objectCounter) session.take_object_number();
   return std::nullopt;
 }
 

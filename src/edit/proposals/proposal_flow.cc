@@ -130,7 +130,7 @@ ProposalResult<bool> accept_proposal(EditSession& session, Proposals& proposals,
   std::string update = crdt::encode_state_as_update(rehearsal->fork->doc(), session.doc().state_vector());
   auto decoded = decode_update(update);
   if (auto* text = std::get_if<std::string>(&decoded)) return EditError::with_text(EditErrorKind::CrdtUpdate, *text);
-  StagedBatch staged{std::move(rehearsal->fork), std::move(update), std::move(std::get<crdt::DecodedUpdate>(decoded)), {}};
+  StagedBatch staged{rehearsal->fork->object_counter(), std::move(update), std::move(std::get<crdt::DecodedUpdate>(decoded)), {}};
   // With no barrier flag in this engine, acceptance closes the capture
   // before and after like a "separate" batch: one undo step of its own.
   if (auto failed = adopt_staged(session, staged, EditHistory::Separate)) return *failed;
