@@ -121,7 +121,8 @@ bool tree_holds(const ShapeRecord& shape, const std::set<std::string, std::less<
 // read again, in order (the first failure is the whole slide's read's),
 // and every other part is the live record's.
 EditResult<SlideRecord> reread_touched(const SnapshotRoots& roots, const pptx::PptxPackage& package,
-                                       const SlideRecord& slide, const TouchedParts& parts, ShapeReadBudget& budget) {
+                                       SlideThemeCache& themes, const SlideRecord& slide, const TouchedParts& parts,
+                                       ShapeReadBudget& budget) {
   SlideRecord record = slide;
   if (parts.notes) {
     auto row = roots.slides.get(slide.id);
@@ -139,7 +140,7 @@ EditResult<SlideRecord> reread_touched(const SnapshotRoots& roots, const pptx::P
     if (!text) return std::nullopt;
     return std::string_view(*text);
   };
-  const pptx::Theme theme = slide_theme(package, view(record.sourcePartPath), view(record.layoutPartPath));
+  const pptx::Theme& theme = themes.of(view(record.sourcePartPath), view(record.layoutPartPath));
   std::vector<ShapeRecord> fresh;
   fresh.reserve(tops.size());
   for (const size_t j : tops) {
@@ -176,10 +177,11 @@ EditResult<Rehearsal> apply_edit_steps(EditSession& session, const DeckSnapshot&
   // The untouched slides stay shared with `live`.
   Rehearsal rehearsal{std::move(*fork), live};
   SlideList& slides = rehearsal.snapshot.slides;
+  SlideThemeCache themes(session.package());
   for (size_t i = 0; i < slides.size(); ++i) {
     auto parts = touched.find(slides[i].id);
     if (parts == touched.end()) continue;
-    auto read = reread_touched(*roots, session.package(), slides[i], parts->second, budget);
+    auto read = reread_touched(*roots, session.package(), themes, slides[i], parts->second, budget);
     if (!read) return read.error();
     slides.set(i, std::move(*read));
   }
