@@ -81,8 +81,10 @@ std::string shape_text(const ShapeRecord& shape) {
   return text;
 }
 
-EditResult<TargetState> change_target_state(const SlideList& slides, const ChangeKey& key) {
-  const SlideRecord* slide = find_slide_record(slides, key.slideId);
+namespace {
+
+EditResult<TargetState> target_state(const SlideIndex& slides, const ChangeKey& key) {
+  const SlideRecord* slide = slides.find(key.slideId);
   if (slide == nullptr) return not_found(EditErrorKind::SlideNotFound, key.slideId);
   if (!key.shapeId) return TargetState{std::nullopt, slide->notes};
   const ShapeRecord* shape = find_shape_record(*slide, *key.shapeId);
@@ -90,15 +92,31 @@ EditResult<TargetState> change_target_state(const SlideList& slides, const Chang
   return TargetState{*shape, shape_text(*shape)};
 }
 
+bool change_is_stale(const SlideIndex& live, const ProposalChange& change) {
+  const SlideRecord* slide = live.find(change.slideId);
+  if (slide == nullptr) return true;
+  if (!change.shapeId) return change.before.has_value() || slide->notes != change.oldText;
+  const ShapeRecord* shape = find_shape_record(*slide, *change.shapeId);
+  if (shape == nullptr || !change.before) return true;
+  return !same_shape_record(*shape, *change.before) || shape_text(*shape) != change.oldText;
+}
+
+}  // namespace
+
+EditResult<TargetState> change_target_state(const SlideList& slides, const ChangeKey& key) {
+  return target_state(SlideIndex(slides), key);
+}
+
 EditResult<std::vector<ProposalChange>> proposal_changes(const std::vector<ChangeKey>& keys,
                                                          const SlideList& before,
                                                          const SlideList& after) {
   std::vector<ProposalChange> changes;
   changes.reserve(keys.size());
+  const SlideIndex before_index(before), after_index(after);
   for (const ChangeKey& key : keys) {
-    auto old_state = change_target_state(before, key);
+    auto old_state = target_state(before_index, key);
     if (!old_state) return old_state.error();
-    auto new_state = change_target_state(after, key);
+    auto new_state = target_state(after_index, key);
     if (!new_state) return new_state.error();
     changes.push_back(ProposalChange{std::move(old_state->shape), std::move(new_state->shape), key.slideId,
                                      key.shapeId, std::move(old_state->text), std::move(new_state->text)});
@@ -107,12 +125,7 @@ EditResult<std::vector<ProposalChange>> proposal_changes(const std::vector<Chang
 }
 
 bool is_change_stale(const SlideList& live, const ProposalChange& change) {
-  const SlideRecord* slide = find_slide_record(live, change.slideId);
-  if (slide == nullptr) return true;
-  if (!change.shapeId) return change.before.has_value() || slide->notes != change.oldText;
-  const ShapeRecord* shape = find_shape_record(*slide, *change.shapeId);
-  if (shape == nullptr || !change.before) return true;
-  return !same_shape_record(*shape, *change.before) || shape_text(*shape) != change.oldText;
+  return change_is_stale(SlideIndex(live), change);
 }
 
 namespace {
@@ -161,8 +174,9 @@ std::vector<std::string> moved_text_targets(const SlideList& live,
 std::vector<std::string> stale_targets(const SlideList& live,
                                        const std::vector<ProposalChange>& changes) {
   std::vector<std::string> targets;
+  const SlideIndex index(live);
   for (const ProposalChange& change : changes) {
-    if (is_change_stale(live, change)) targets.push_back(change.shapeId ? *change.shapeId : change.slideId);
+    if (change_is_stale(index, change)) targets.push_back(change.shapeId ? *change.shapeId : change.slideId);
   }
   return targets;
 }

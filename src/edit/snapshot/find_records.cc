@@ -44,6 +44,16 @@ StoryOwner find_story_owner(const SlideList& slides, std::string_view story_id) 
   return {};
 }
 
+SlideIndex::SlideIndex(const SlideList& slides) {
+  slides_.reserve(slides.size());
+  for (const SlideRecord& slide : slides) slides_.emplace(slide.id, &slide);
+}
+
+const SlideRecord* SlideIndex::find(std::string_view slide_id) const {
+  auto found = slides_.find(slide_id);
+  return found == slides_.end() ? nullptr : found->second;
+}
+
 RecordIndex::RecordIndex(const SlideList& slides) {
   for (const SlideRecord& slide : slides) {
     slides_.emplace(slide.id, &slide);

@@ -22,6 +22,17 @@ struct StoryOwner {
 };
 StoryOwner find_story_owner(const SlideList& slides, std::string_view story_id);
 
+// find_slide_record made once for many: every slide indexed by id, the
+// first match kept. Points into `slides`, which must outlive it unchanged.
+class SlideIndex {
+ public:
+  explicit SlideIndex(const SlideList& slides);
+  const SlideRecord* find(std::string_view slide_id) const;
+
+ private:
+  std::unordered_map<std::string_view, const SlideRecord*> slides_;
+};
+
 // The same lookups of slides and story owners made once for many: every
 // slide and story indexed by id in one walk, the first match kept. Points
 // into `slides`, which must outlive it unchanged.
