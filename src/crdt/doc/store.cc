@@ -44,11 +44,16 @@ ItemPool::Image::Image(const ItemPool& from, ItemPool& into) : from_(from), into
 
 size_t ItemPool::Image::slot_of(const Item* item) const {
   const auto address = reinterpret_cast<uintptr_t>(item);
-  auto after = std::upper_bound(bases_.begin(), bases_.end(), std::make_pair(address, SIZE_MAX));
-  if (after == bases_.begin()) return SIZE_MAX;
-  const auto& [base, chunk] = *std::prev(after);
+  constexpr uintptr_t kChunkBytes = kChunk * sizeof(Slot);
+  if (last_base_ == SIZE_MAX || address < bases_[last_base_].first ||
+      address - bases_[last_base_].first >= kChunkBytes) {
+    auto after = std::upper_bound(bases_.begin(), bases_.end(), std::make_pair(address, SIZE_MAX));
+    if (after == bases_.begin()) return SIZE_MAX;
+    last_base_ = static_cast<size_t>(std::prev(after) - bases_.begin());
+  }
+  const auto& [base, chunk] = bases_[last_base_];
   const uintptr_t offset = address - base;
-  if (offset >= kChunk * sizeof(Slot) || offset % sizeof(Slot) != 0) return SIZE_MAX;
+  if (offset >= kChunkBytes || offset % sizeof(Slot) != 0) return SIZE_MAX;
   const size_t index = offset / sizeof(Slot);
   const size_t used = chunk + 1 == from_.chunks_.size() ? from_.used_in_last_ : kChunk;
   if (index >= used) return SIZE_MAX;

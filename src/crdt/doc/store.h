@@ -44,6 +44,9 @@ class ItemPool {
     const ItemPool& from_;
     ItemPool& into_;
     std::vector<std::pair<uintptr_t, size_t>> bases_;  // chunk start -> chunk, by address
+    // The entry of bases_ that held the last item looked up: blocks in a row
+    // and their neighbours mostly lie in one chunk.
+    mutable size_t last_base_ = SIZE_MAX;
     std::vector<bool> copied_;
   };
   size_t live() const { return live_; }
