@@ -200,6 +200,21 @@ void Engine::integrate(Transaction& txn, Item* item, uint64_t offset) {
   }
   Item* left = item->left;
   Item* right = item->right;
+  // The key's slot in the parent map, looked up once for both the conflict
+  // scan and the linking below (nothing changes the map in between); a
+  // lower bound, so a new key is inserted at it without a second search.
+  auto& keyed = parent->map;
+  auto slot = keyed.end();
+  bool slot_found = false;
+  auto key_first = [&]() -> Item* {
+    if (!slot_found) {
+      slot = keyed.lower_bound(*item->parent_sub);
+      slot_found = true;
+    }
+    Item* first = slot != keyed.end() && slot->first == *item->parent_sub ? slot->second : nullptr;
+    while (first && first->left) first = first->left;
+    return first;
+  };
   if ((!left && (!right || right->left)) || (left && left->right != right)) {
     // Concurrent inserts at the same place: order them by the rules of the
     // data model (origins first, then client ids).
@@ -207,9 +222,7 @@ void Engine::integrate(Transaction& txn, Item* item, uint64_t offset) {
     if (left) {
       o = left->right;
     } else if (item->parent_sub) {
-      auto it = parent->map.find(*item->parent_sub);
-      o = it == parent->map.end() ? nullptr : it->second;
-      while (o && o->left) o = o->left;
+      o = key_first();
     } else {
       o = parent->start;
     }
@@ -249,9 +262,7 @@ void Engine::integrate(Transaction& txn, Item* item, uint64_t offset) {
   } else {
     Item* r;
     if (item->parent_sub) {
-      auto it = parent->map.find(*item->parent_sub);
-      r = it == parent->map.end() ? nullptr : it->second;
-      while (r && r->left) r = r->left;
+      r = key_first();
     } else {
       r = parent->start;
       parent->start = item;
@@ -262,7 +273,13 @@ void Engine::integrate(Transaction& txn, Item* item, uint64_t offset) {
   if (right) {
     right->left = item;
   } else if (item->parent_sub) {
-    parent->map[*item->parent_sub] = item;
+    if (slot_found && slot != keyed.end() && slot->first == *item->parent_sub) {
+      slot->second = item;
+    } else if (slot_found) {
+      keyed.emplace_hint(slot, *item->parent_sub, item);
+    } else {
+      keyed[*item->parent_sub] = item;
+    }
     if (left) delete_item(txn, left);  // the newest entry of a key wins
   }
   if (!item->parent_sub && item->countable() && !item->deleted()) parent->length += item->len;

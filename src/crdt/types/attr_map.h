@@ -18,10 +18,11 @@ struct AttrMap {
       if (k == key) return &v;
     return nullptr;
   }
-  // Missing keys read as null.
-  Any get_or_null(std::string_view key) const {
+  // Missing keys read as null. The reference lives until the map changes.
+  const Any& get_or_null(std::string_view key) const {
+    static const Any null_value = Any::null();
     const Any* v = get(key);
-    return v ? *v : Any::null();
+    return v ? *v : null_value;
   }
   void set(std::string_view key, Any value) {
     for (auto& [k, v] : entries)
