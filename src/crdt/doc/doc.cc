@@ -230,9 +230,8 @@ size_t Doc::memory_bytes() const {
     bytes += blocks.capacity() * sizeof(Item*);
     for (const Item* b : blocks) {
       if (b->content.kind == ContentKind::String) bytes += b->content.str().capacity() * sizeof(char16_t);
-      else if (b->content.kind == ContentKind::Json || b->content.kind == ContentKind::Any ||
-               b->content.kind == ContentKind::Embed)
-        bytes += b->content.values().capacity() * sizeof(Any);
+      else if (const auto* values = std::get_if<std::vector<Any>>(&b->content.data))  // deferred: none yet
+        bytes += values->capacity() * sizeof(Any);
     }
   }
   return bytes;

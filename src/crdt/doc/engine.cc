@@ -19,7 +19,7 @@ uint64_t Engine::content_length(const Content& c) {
       return c.str().size();
     case ContentKind::Json:
     case ContentKind::Any:
-      return c.values().size();
+      return c.value_count();
     default:
       return 1;
   }

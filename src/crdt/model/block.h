@@ -77,6 +77,27 @@ class BinaryBytes {
   mutable std::function<std::string()> produce_;
 };
 
+// The one value of an Any item given as its producer, made when first read
+// (a read of the value, an encoding), once, like BinaryBytes; the item's
+// length (one) is known without it. The producer must give the same value
+// whenever it would run.
+class DeferredValue {
+ public:
+  explicit DeferredValue(std::function<Any()> produce) : produce_(std::move(produce)) {}
+  const std::vector<Any>& values() const {
+    std::call_once(made_, [this] {
+      values_.push_back(produce_());
+      produce_ = nullptr;  // whatever it holds on to goes with it
+    });
+    return values_;
+  }
+
+ private:
+  mutable std::once_flag made_;
+  mutable std::vector<Any> values_;
+  mutable std::function<Any()> produce_;
+};
+
 struct DocContent {
   std::string guid;
   Any options;
@@ -95,7 +116,8 @@ using ContentData = std::variant<std::monostate,                        // GC, D
                                  std::shared_ptr<const FormatContent>,  // Format
                                  Branch*,                               // Type (integrated)
                                  std::shared_ptr<const TypeSpec>,       // Type (decoded)
-                                 std::shared_ptr<const DocContent>>;    // Doc
+                                 std::shared_ptr<const DocContent>,     // Doc
+                                 std::shared_ptr<const DeferredValue>>; // Any (one value, made when read)
 
 struct Content {
   ContentKind kind = ContentKind::Deleted;
@@ -104,8 +126,22 @@ struct Content {
   bool countable() const { return kind != ContentKind::Deleted && kind != ContentKind::Format && kind != ContentKind::GC; }
   const std::u16string& str() const { return std::get<std::u16string>(data); }
   std::u16string& str() { return std::get<std::u16string>(data); }
-  const std::vector<Any>& values() const { return std::get<std::vector<Any>>(data); }
-  std::vector<Any>& values() { return std::get<std::vector<Any>>(data); }
+  const std::vector<Any>& values() const {
+    if (const auto* deferred = std::get_if<std::shared_ptr<const DeferredValue>>(&data)) return (*deferred)->values();
+    return std::get<std::vector<Any>>(data);
+  }
+  // Values about to change are made first and held by the content itself.
+  std::vector<Any>& values() {
+    if (const auto* deferred = std::get_if<std::shared_ptr<const DeferredValue>>(&data)) {
+      std::vector<Any> made = (*deferred)->values();
+      data = std::move(made);
+    }
+    return std::get<std::vector<Any>>(data);
+  }
+  // How many values the content holds, without making deferred ones.
+  size_t value_count() const {
+    return std::holds_alternative<std::shared_ptr<const DeferredValue>>(data) ? 1 : values().size();
+  }
   const FormatContent& format() const { return *std::get<std::shared_ptr<const FormatContent>>(data); }
   Branch* branch() const { return std::get<Branch*>(data); }
   const std::string& binary() const { return std::get<std::shared_ptr<const BinaryBytes>>(data)->bytes(); }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "crdt/crdt.h"
 
@@ -190,6 +191,69 @@ TEST(Map, DeferredBytesAreMadeOnFirstReadAndEncodeAsGivenOnes) {
   Doc peer(2);
   ASSERT_EQ(share(deferred, peer), "");
   EXPECT_EQ(*peer.get_or_create_map("m").get_bytes("bytes"), value);
+}
+
+// A deferred value is made on its first read, once; until then the map
+// knows the key and its length, and the document encodes, copies and reaches
+// peers as one given the value at once.
+TEST(Map, DeferredValueIsMadeOnFirstReadAndEncodesAsAGivenOne) {
+  const Any value = Any::string("e3b0c44298fc1c149afbf4c8996fb924");
+  auto write = [&](Doc& doc, int* made) {
+    auto txn = doc.transact();
+    MapRef m = doc.get_or_create_map("m");
+    m.set(*txn, "a", Any::number(1));
+    if (made) {
+      m.set_deferred(*txn, "value", [&value, made] {
+        ++*made;
+        return value;
+      });
+    } else {
+      m.set(*txn, "value", value);
+    }
+    m.set(*txn, "b", Any::string("after"));
+  };
+  Doc given(1);
+  write(given, nullptr);
+  const std::string expected = encode_state_as_update(given);
+
+  // Each way of first reading it makes it once.
+  using Read = std::function<void(Doc&)>;
+  const std::pair<const char*, Read> reads[] = {
+      {"encode", [](Doc& d) { encode_state_as_update(d); }},
+      {"get", [&](Doc& d) { EXPECT_EQ(d.get_or_create_map("m").get("value")->any, value); }},
+      {"get_any", [&](Doc& d) { EXPECT_EQ(*d.get_or_create_map("m").get_any("value"), value); }},
+      {"copy", [&](Doc& d) { EXPECT_EQ(encode_state_as_update(*d.copy_as(3, "copy")), expected); }},
+  };
+  for (const auto& [name, read] : reads) {
+    Doc deferred(1);
+    int made = 0;
+    write(deferred, &made);
+    MapRef m = deferred.get_or_create_map("m");
+    EXPECT_TRUE(m.contains("value")) << name;
+    EXPECT_EQ(m.size(), 3u) << name;
+    EXPECT_EQ(deferred.state_vector(), given.state_vector()) << name;
+    EXPECT_EQ(made, 0) << name;
+    read(deferred);
+    EXPECT_EQ(made, 1) << name;
+    EXPECT_EQ(encode_state_as_update(deferred), expected) << name;
+    EXPECT_EQ(m.get("value")->any, value) << name;
+    EXPECT_EQ(made, 1) << name;
+    Doc peer(2);
+    ASSERT_EQ(share(deferred, peer), "") << name;
+    EXPECT_EQ(*peer.get_or_create_map("m").get_any("value"), value) << name;
+  }
+
+  // Replaced before it was read, it is collected unmade.
+  Doc replaced(1);
+  int made = 0;
+  write(replaced, &made);
+  {
+    auto txn = replaced.transact();
+    replaced.get_or_create_map("m").set(*txn, "value", Any::number(2));
+  }
+  EXPECT_EQ(replaced.get_or_create_map("m").get("value")->any, Any::number(2));
+  encode_state_as_update(replaced);
+  EXPECT_EQ(made, 0);
 }
 
 Attrs bold(bool on) { return {{"bold", Any::boolean(on)}}; }

@@ -134,6 +134,13 @@ void MapRef::set_deferred_bytes(Transaction& txn, std::string_view key, std::fun
   set_content(txn, *doc_, branch_, doc_->intern(key), std::move(c));
 }
 
+void MapRef::set_deferred(Transaction& txn, std::string_view key, std::function<Any()> produce) {
+  Content c;
+  c.kind = ContentKind::Any;
+  c.data = std::make_shared<const DeferredValue>(std::move(produce));
+  set_content(txn, *doc_, branch_, doc_->intern(key), std::move(c));
+}
+
 namespace {
 Branch* set_type(Transaction& txn, Doc& doc, Branch* b, const std::string* key, Branch* child) {
   Content c;

@@ -95,6 +95,9 @@ class MapRef : public SharedRef {
   // Sets a byte value whose bytes `produce` makes when they are first read
   // (BinaryBytes); the item is the one set(Any::bytes(produce())) writes.
   void set_deferred_bytes(Transaction& txn, std::string_view key, std::function<std::string()> produce);
+  // Sets a value other than bytes that `produce` makes when it is first read
+  // (DeferredValue); the item is the one set(produce()) writes.
+  void set_deferred(Transaction& txn, std::string_view key, std::function<Any()> produce);
   MapRef set_map(Transaction& txn, std::string_view key);
   ArrayRef set_array(Transaction& txn, std::string_view key);
   TextRef set_text(Transaction& txn, std::string_view key);

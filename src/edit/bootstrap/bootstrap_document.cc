@@ -1,11 +1,13 @@
 #include "edit/bootstrap/bootstrap_document.h"
 
+#include <optional>
 #include <unordered_map>
 
 #include "edit/bootstrap/comment_entries.h"
 #include "edit/bootstrap/package_text.h"
 #include "edit/bootstrap/shape_rows.h"
 #include "edit/schema/deck_schema.h"
+#include "edit/session/fingerprint.h"
 #include "edit/shapes/slide_theme.h"
 
 namespace vmq::edit {
@@ -23,13 +25,19 @@ EditStatus check_roots_typeable(crdt::Doc& doc) {
   return std::nullopt;
 }
 
-// The package text is either written already or left to `deferred`.
+// The package text is either written already or left to `deferred`; no
+// fingerprint is that of the source bytes of `deferred`, left to it as well.
 void write_meta(crdt::Doc& doc, crdt::Transaction& txn, const pptx::PptxPackage& package,
-                std::string_view fingerprint, std::string package_text,
+                std::optional<std::string_view> fingerprint, std::string package_text,
                 std::shared_ptr<const pptx::PptxPackage> deferred) {
   auto meta = doc.get_or_create_map(kMetaRoot);
   meta.set(txn, "schemaVersion", Any::number(kSchemaVersion));
-  meta.set(txn, "fingerprint", Any::string(std::string(fingerprint)));
+  if (fingerprint) {
+    meta.set(txn, "fingerprint", Any::string(std::string(*fingerprint)));
+  } else {
+    meta.set_deferred(txn, "fingerprint",
+                      [held = deferred] { return Any::string(source_fingerprint(held->source_bytes.span())); });
+  }
   meta.set(txn, "widthEmu", Any::number(static_cast<double>(package.presentation.width_emu)));
   meta.set(txn, "heightEmu", Any::number(static_cast<double>(package.presentation.height_emu)));
   if (deferred) {
@@ -99,7 +107,7 @@ std::string bootstrap_slide_id(const pptx::PptxPackage& package, size_t position
 
 namespace {
 
-EditStatus bootstrap(crdt::Doc& doc, const pptx::PptxPackage& package, std::string_view fingerprint,
+EditStatus bootstrap(crdt::Doc& doc, const pptx::PptxPackage& package, std::optional<std::string_view> fingerprint,
                      std::shared_ptr<const pptx::PptxPackage> deferred) {
   std::string text = deferred ? std::string() : write_package_text(package);
   if (auto failed = check_roots_typeable(doc)) return failed;
@@ -124,6 +132,11 @@ EditStatus bootstrap_document(crdt::Doc& doc, std::shared_ptr<const pptx::PptxPa
                               std::string_view fingerprint) {
   const pptx::PptxPackage& held = *package;
   return bootstrap(doc, held, fingerprint, std::move(package));
+}
+
+EditStatus bootstrap_document_of_source(crdt::Doc& doc, std::shared_ptr<const pptx::PptxPackage> package) {
+  const pptx::PptxPackage& held = *package;
+  return bootstrap(doc, held, std::nullopt, std::move(package));
 }
 
 }  // namespace vmq::edit

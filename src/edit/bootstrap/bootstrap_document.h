@@ -35,5 +35,9 @@ EditStatus bootstrap_document(crdt::Doc& doc, const pptx::PptxPackage& package, 
 // other form stores).
 EditStatus bootstrap_document(crdt::Doc& doc, std::shared_ptr<const pptx::PptxPackage> package,
                               std::string_view fingerprint);
+// The same with the fingerprint of the package's own source bytes, hashed
+// when the document first reads or encodes "fingerprint", not before: a deck
+// edited and saved alone never needs it.
+EditStatus bootstrap_document_of_source(crdt::Doc& doc, std::shared_ptr<const pptx::PptxPackage> package);
 
 }  // namespace vmq::edit

@@ -10,7 +10,6 @@
 #include "edit/bootstrap/bootstrap_document.h"
 #include "edit/schema/deck_schema.h"
 #include "edit/session/document_guid.h"
-#include "edit/session/fingerprint.h"
 
 namespace vmq::edit {
 namespace {
@@ -94,10 +93,9 @@ void EditSession::build_document() const {
     throw std::runtime_error("the deck document could not be built: " + std::string(what));
   };
   auto document = std::make_shared<crdt::Doc>(kBootstrapClientId, fresh_document_guid());
-  std::string hashed;
-  if (!pending_fingerprint_) hashed = source_fingerprint(package_->source_bytes.span());
-  const std::string& fingerprint = pending_fingerprint_ ? *pending_fingerprint_ : hashed;
-  if (auto failed = bootstrap_document(*document, package_, fingerprint)) fault(fmt_edit_error(*failed));
+  auto failed = pending_fingerprint_ ? bootstrap_document(*document, package_, *pending_fingerprint_)
+                                     : bootstrap_document_of_source(*document, package_);
+  if (failed) fault(fmt_edit_error(*failed));
   if (!document->set_client_id(client_id_)) fault("the client id was refused");
   if (auto failed = attach_document(std::move(document))) fault(fmt_edit_error(*failed));
 }

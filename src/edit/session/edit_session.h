@@ -110,7 +110,7 @@ class EditSession {
   VersionCounter version_;
   mutable ObserverSubscription version_observer_;
   // What build_document stores as the deck's fingerprint; none: the SHA-256
-  // of the package's source bytes, hashed then.
+  // of the package's source bytes, hashed when the document first needs it.
   std::optional<std::string> pending_fingerprint_;
   uint64_t client_id_ = 0;
   std::atomic<uint64_t> object_counter_{0};

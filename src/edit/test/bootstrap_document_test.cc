@@ -6,6 +6,7 @@
 #include "edit/bootstrap/package_text.h"
 #include "edit/rows/root_access.h"
 #include "edit/rows/row_values.h"
+#include "edit/session/fingerprint.h"
 #include "edit/test/bootstrap_fixture.h"
 #include "edit/update/hydrate.h"
 
@@ -208,6 +209,25 @@ TEST(Bootstrap, SharedPackageDefersItsTextToTheSameBytes) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(*text, write_package_text(*package));
   EXPECT_EQ(*text, *eager->get_or_create_map(kMetaRoot).get_bytes("packageJson"));
+}
+
+// Left to the source bytes, the fingerprint is their SHA-256, hashed on the
+// first read; the document encodes as one given the hash at once.
+TEST(Bootstrap, SourceFingerprintIsTheHashOfTheSourceBytes) {
+  pptx::PptxPackage source = small_package();
+  source.source_bytes = opc::SharedBytes(std::string("PK\x03\x04 not a real deck"));
+  auto package = std::make_shared<const pptx::PptxPackage>(std::move(source));
+  const std::string hash = source_fingerprint(package->source_bytes.span());
+  crdt::Doc given(kBootstrapClientId);
+  ASSERT_FALSE(bootstrap_document(given, *package, hash).has_value());
+  crdt::Doc deferred(kBootstrapClientId);
+  ASSERT_FALSE(bootstrap_document_of_source(deferred, package).has_value());
+  auto meta = deferred.get_or_create_map(kMetaRoot);
+  EXPECT_EQ(write_order(meta), write_order(given.get_or_create_map(kMetaRoot)));
+  EXPECT_EQ(crdt::encode_state_as_update(deferred), crdt::encode_state_as_update(given));
+  ASSERT_NE(meta.get_any("fingerprint"), nullptr);
+  EXPECT_EQ(meta.get_any("fingerprint")->as_string(), hash);
+  EXPECT_EQ(hash.size(), 64u);
 }
 
 TEST(Bootstrap, UpdateDecodesIntoTheSameRows) {
