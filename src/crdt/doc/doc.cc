@@ -84,8 +84,11 @@ Branch* Doc::root(std::string_view name, TypeRef ref) {
 }
 
 const std::string* Doc::intern(std::string_view key) {
+  RecentKey& recent = recent_keys_[(reinterpret_cast<uintptr_t>(key.data()) >> 3) % recent_keys_.size()];
+  if (recent.key && recent.text == key.data() && *recent.key == key) return recent.key;
   auto it = keys_.find(key);
   if (it == keys_.end()) it = keys_.emplace(key).first;
+  recent = {key.data(), &*it};
   return &*it;
 }
 

@@ -2,6 +2,7 @@
 // single write transaction at a time, and its after-transaction observers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -186,6 +187,15 @@ class Doc {
     size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
   };
   std::unordered_set<std::string, KeyHash, std::equal_to<>> keys_;
+  // The keys last interned, by the address of the text they came as: most
+  // keys are literals given again and again, and comparing with the one
+  // candidate at that address is cheaper than hashing. The text is compared
+  // in full, so an address reused for other text only misses.
+  struct RecentKey {
+    const char* text = nullptr;
+    const std::string* key = nullptr;
+  };
+  std::array<RecentKey, 64> recent_keys_{};
   Transaction* active_ = nullptr;
   std::vector<std::pair<uint64_t, Observer>> observers_;
   std::vector<std::pair<uint64_t, UpdateObserver>> update_observers_;
