@@ -6,7 +6,11 @@
 namespace vmq::crdt {
 
 Transaction::Transaction(Doc& doc, std::string origin, const void* owner)
-    : doc_(doc), origin_(std::move(origin)), origin_owner_(owner), before_state_(doc.store_.state_vector()) {}
+    : doc_(doc),
+      origin_(std::move(origin)),
+      origin_owner_(owner),
+      before_state_(doc.store_.state_vector()),
+      serial_(++doc.transactions_) {}
 
 Transaction::~Transaction() { commit(); }
 

@@ -45,7 +45,8 @@ class Transaction {
   const void* origin_owner() const { return origin_owner_; }
   const StateVector& before_state() const { return before_state_; }
   const DeleteSet& delete_set() const { return delete_set_; }
-  const std::set<Branch*>& changed() const { return changed_; }
+  // The branches changed, each once, in the order of their first change.
+  const std::vector<Branch*>& changed() const { return changed_; }
 
  private:
   friend class Doc;
@@ -63,8 +64,9 @@ class Transaction {
   StateVector before_state_;
   DeleteSet delete_set_;
   std::vector<ID> merge_structs_;  // right halves of splits
-  std::set<Branch*> changed_;
-  Branch* last_changed_ = nullptr;  // already in changed_: rows take many writes in a row
+  // Listed once each: a branch listed here carries this serial.
+  uint64_t serial_;
+  std::vector<Branch*> changed_;
   Branch* marker_owner_ = nullptr;  // branch whose markers the running op maintains
   bool committed_ = false;
 };
@@ -196,6 +198,9 @@ class Doc {
     const std::string* key = nullptr;
   };
   std::array<RecentKey, 64> recent_keys_{};
+  // Transactions opened so far: each one's serial, above any a branch of
+  // this document (or of the one it was copied from) carries.
+  uint64_t transactions_ = 0;
   Transaction* active_ = nullptr;
   std::vector<std::pair<uint64_t, Observer>> observers_;
   std::vector<std::pair<uint64_t, UpdateObserver>> update_observers_;

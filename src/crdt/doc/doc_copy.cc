@@ -48,6 +48,7 @@ std::unique_ptr<Doc> Doc::copy_as(uint64_t client_id, std::string guid) const {
   copy->text_position_cache_ = text_position_cache_;
   copy->keys_ = keys_;
   copy->search_ = search_;
+  copy->transactions_ = transactions_;  // the branches copied keep their serials
   copy->pending_structs_ = pending_structs_;
   copy->pending_ds_ = pending_ds_;
 

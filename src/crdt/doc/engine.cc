@@ -57,9 +57,9 @@ Content Engine::splice(Content& c, uint64_t offset) {
 
 void Engine::note_change(Transaction& txn, Branch* branch) {
   ++branch->changes;
-  if (txn.last_changed_ != branch) {
-    txn.changed_.insert(branch);
-    txn.last_changed_ = branch;
+  if (branch->changed_in != txn.serial_) {
+    branch->changed_in = txn.serial_;
+    txn.changed_.push_back(branch);
   }
   // Markers stay valid only through operations that maintain them.
   if (txn.marker_owner_ != branch && !branch->markers.empty()) branch->markers.clear();

@@ -199,6 +199,8 @@ struct Branch {
   // Bumped whenever an item under the branch is integrated, deleted or split,
   // so remembered positions in it can tell they went stale.
   uint64_t changes = 0;
+  // The serial of the last transaction that listed the branch as changed.
+  uint64_t changed_in = 0;
 };
 
 }  // namespace vmq::crdt
