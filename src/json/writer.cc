@@ -372,11 +372,17 @@ constexpr uint64_t kKeysHashPrime = 1099511628211ULL;
 
 Writer::Writer(std::string& out, SortedKeys) : out_(&out), staged_(true), sorting_(true) {}
 
+namespace {
+// Small texts (a row's column value, an answer) fit the first block, which
+// stays small enough for the allocator's fast paths; larger ones double.
+constexpr size_t kFirstBlock = 256;
+}  // namespace
+
 void Writer::grow(size_t n) {
   const size_t used = static_cast<size_t>(cur_ - begin_);
   const size_t capacity = static_cast<size_t>(end_ - begin_);
   detail::TextBlock block{begin_, capacity, mapped_};
-  if (!detail::grow_text_block(block, used, std::max(capacity * 2, used + n + 4096))) {
+  if (!detail::grow_text_block(block, used, std::max(capacity * 2, used + n + kFirstBlock))) {
     // Out of memory fails as a container would, never ending the process.
     // The text is given up here, so that the destructor finishes nothing.
     release_block();
