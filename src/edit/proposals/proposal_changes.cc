@@ -81,9 +81,7 @@ std::string shape_text(const ShapeRecord& shape) {
   return text;
 }
 
-namespace {
-
-EditResult<TargetState> target_state(const SlideIndex& slides, const ChangeKey& key) {
+EditResult<TargetState> change_target_state(const SlideIndex& slides, const ChangeKey& key) {
   const SlideRecord* slide = slides.find(key.slideId);
   if (slide == nullptr) return not_found(EditErrorKind::SlideNotFound, key.slideId);
   if (!key.shapeId) return TargetState{std::nullopt, slide->notes};
@@ -92,19 +90,13 @@ EditResult<TargetState> target_state(const SlideIndex& slides, const ChangeKey& 
   return TargetState{*shape, shape_text(*shape)};
 }
 
-bool change_is_stale(const SlideIndex& live, const ProposalChange& change) {
+bool is_change_stale(const SlideIndex& live, const ProposalChange& change) {
   const SlideRecord* slide = live.find(change.slideId);
   if (slide == nullptr) return true;
   if (!change.shapeId) return change.before.has_value() || slide->notes != change.oldText;
   const ShapeRecord* shape = find_shape_record(*slide, *change.shapeId);
   if (shape == nullptr || !change.before) return true;
   return !same_shape_record(*shape, *change.before) || shape_text(*shape) != change.oldText;
-}
-
-}  // namespace
-
-EditResult<TargetState> change_target_state(const SlideList& slides, const ChangeKey& key) {
-  return target_state(SlideIndex(slides), key);
 }
 
 EditResult<std::vector<ProposalChange>> proposal_changes(const std::vector<ChangeKey>& keys,
@@ -114,18 +106,14 @@ EditResult<std::vector<ProposalChange>> proposal_changes(const std::vector<Chang
   changes.reserve(keys.size());
   const SlideIndex before_index(before), after_index(after);
   for (const ChangeKey& key : keys) {
-    auto old_state = target_state(before_index, key);
+    auto old_state = change_target_state(before_index, key);
     if (!old_state) return old_state.error();
-    auto new_state = target_state(after_index, key);
+    auto new_state = change_target_state(after_index, key);
     if (!new_state) return new_state.error();
     changes.push_back(ProposalChange{std::move(old_state->shape), std::move(new_state->shape), key.slideId,
                                      key.shapeId, std::move(old_state->text), std::move(new_state->text)});
   }
   return changes;
-}
-
-bool is_change_stale(const SlideList& live, const ProposalChange& change) {
-  return change_is_stale(SlideIndex(live), change);
 }
 
 namespace {
@@ -176,7 +164,7 @@ std::vector<std::string> stale_targets(const SlideList& live,
   std::vector<std::string> targets;
   const SlideIndex index(live);
   for (const ProposalChange& change : changes) {
-    if (change_is_stale(index, change)) targets.push_back(change.shapeId ? *change.shapeId : change.slideId);
+    if (is_change_stale(index, change)) targets.push_back(change.shapeId ? *change.shapeId : change.slideId);
   }
   return targets;
 }

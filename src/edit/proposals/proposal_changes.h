@@ -34,7 +34,7 @@ struct TargetState {
   std::optional<ShapeRecord> shape;
   std::string text;
 };
-EditResult<TargetState> change_target_state(const SlideList& slides, const ChangeKey& key);
+EditResult<TargetState> change_target_state(const SlideIndex& slides, const ChangeKey& key);
 
 // A shape's text: its stories in order, their paragraphs in order, each the
 // concatenation of its runs, all joined by line feeds.
@@ -48,7 +48,7 @@ EditResult<std::vector<ProposalChange>> proposal_changes(const std::vector<Chang
 
 // A change is stale when its place is gone from `live`, or shows another
 // shape record (floats by bit pattern) or another text than recorded before.
-bool is_change_stale(const SlideList& live, const ProposalChange& change);
+bool is_change_stale(const SlideIndex& live, const ProposalChange& change);
 // The stale changes' shape ids, or slide ids for notes, in change order.
 std::vector<std::string> stale_targets(const SlideList& live,
                                        const std::vector<ProposalChange>& changes);

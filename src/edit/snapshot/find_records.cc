@@ -22,13 +22,6 @@ const ShapeRecord* find_in_tree(const std::vector<ShapeRecord>& top, Match match
 
 }  // namespace
 
-const SlideRecord* find_slide_record(const SlideList& slides, std::string_view slide_id) {
-  for (const SlideRecord& slide : slides) {
-    if (slide.id == slide_id) return &slide;
-  }
-  return nullptr;
-}
-
 const ShapeRecord* find_shape_record(const SlideRecord& slide, std::string_view shape_id) {
   return find_in_tree(slide.shapes, [&](const ShapeRecord& shape) { return shape.id == shape_id; });
 }
@@ -54,20 +47,14 @@ const SlideRecord* SlideIndex::find(std::string_view slide_id) const {
   return found == slides_.end() ? nullptr : found->second;
 }
 
-RecordIndex::RecordIndex(const SlideList& slides) {
+RecordIndex::RecordIndex(const SlideList& slides) : slides_(slides) {
   for (const SlideRecord& slide : slides) {
-    slides_.emplace(slide.id, &slide);
     // The walk find_story_owner makes: a shape before its members.
     find_in_tree(slide.shapes, [&](const ShapeRecord& shape) {
       for (const StoryView& story : shape.textStories) stories_.emplace(story.id, StoryOwner{&slide, &shape});
       return false;
     });
   }
-}
-
-const SlideRecord* RecordIndex::slide(std::string_view slide_id) const {
-  auto found = slides_.find(slide_id);
-  return found == slides_.end() ? nullptr : found->second;
 }
 
 StoryOwner RecordIndex::story_owner(std::string_view story_id) const {

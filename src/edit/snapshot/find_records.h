@@ -12,7 +12,6 @@
 
 namespace vmq::edit {
 
-const SlideRecord* find_slide_record(const SlideList& slides, std::string_view slide_id);
 const ShapeRecord* find_shape_record(const SlideRecord& slide, std::string_view shape_id);
 
 // The slide and the shape whose "textStories" hold the story.
@@ -22,8 +21,7 @@ struct StoryOwner {
 };
 StoryOwner find_story_owner(const SlideList& slides, std::string_view story_id);
 
-// find_slide_record made once for many: every slide indexed by id, the
-// first match kept. Points into `slides`, which must outlive it unchanged.
+// Slides by id, indexed once for many lookups, the first match kept. Points into `slides`, which must outlive it unchanged.
 class SlideIndex {
  public:
   explicit SlideIndex(const SlideList& slides);
@@ -39,11 +37,11 @@ class SlideIndex {
 class RecordIndex {
  public:
   explicit RecordIndex(const SlideList& slides);
-  const SlideRecord* slide(std::string_view slide_id) const;
+  const SlideRecord* slide(std::string_view slide_id) const { return slides_.find(slide_id); }
   StoryOwner story_owner(std::string_view story_id) const;
 
  private:
-  std::unordered_map<std::string_view, const SlideRecord*> slides_;
+  SlideIndex slides_;
   std::unordered_map<std::string_view, StoryOwner> stories_;
 };
 
