@@ -237,7 +237,7 @@ size_t Doc::memory_bytes() const {
     bytes += blocks.capacity() * sizeof(Item*);
     for (const Item* b : blocks) {
       if (b->content.kind == ContentKind::String) bytes += b->content.str().capacity() * sizeof(char16_t);
-      else if (const auto* values = std::get_if<std::vector<Any>>(&b->content.data))  // deferred: none yet
+      else if (const auto* values = b->content.given_values())  // deferred: none yet
         bytes += values->capacity() * sizeof(Any);
     }
   }

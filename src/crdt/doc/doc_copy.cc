@@ -3,7 +3,8 @@
 // entries, search markers, type contents, interned keys) is translated to
 // the copy's own blocks, branches and keys, so the copy holds exactly what
 // hydrating it from the document's whole-state update would hold, without
-// encoding, decoding or integrating anything.
+// encoding, decoding or integrating anything. Heap-held texts and values are
+// shared by the two documents rather than copied (see Content::share).
 #include <unordered_map>
 
 #include "crdt/doc/doc.h"
@@ -87,6 +88,9 @@ std::unique_ptr<Doc> Doc::copy_as(uint64_t client_id, std::string guid) const {
     StructStore::Blocks& into = clients[client];
     into.reserve(blocks.size());
     for (const Item* block : blocks) {
+      // The pool's items are not const objects; sharing keeps their values
+      // (and addresses of their characters and values) as they are.
+      const_cast<Item*>(block)->content.share();
       Item* item = image.copy(block);
       if (item == nullptr) {
         item = copy->pool_.make();

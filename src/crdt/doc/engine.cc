@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace vmq::crdt {
 
@@ -30,7 +31,7 @@ Content Engine::splice(Content& c, uint64_t offset) {
   right.kind = c.kind;
   switch (c.kind) {
     case ContentKind::String: {
-      std::u16string& s = c.str();
+      std::u16string& s = c.str_to_edit();
       std::u16string tail = s.substr(offset);
       s.resize(offset);
       // A surrogate pair cut in two becomes two replacement characters, so no
@@ -44,7 +45,7 @@ Content Engine::splice(Content& c, uint64_t offset) {
     }
     case ContentKind::Json:
     case ContentKind::Any: {
-      std::vector<Any>& v = c.values();
+      std::vector<Any>& v = c.values_to_edit();
       right.data = std::vector<Any>(std::make_move_iterator(v.begin() + offset), std::make_move_iterator(v.end()));
       v.resize(offset);
       break;
@@ -471,10 +472,10 @@ bool try_merge(Doc& doc, Item* left, Item* right) {
   if (left->id.client != right->id.client || left->id.clock + left->len != right->id.clock) return false;
   if (left->deleted() != right->deleted() || left->has_redone() || right->has_redone()) return false;
   if (k == ContentKind::String) {
-    left->content.str() += right->content.str();
+    left->content.str_to_edit() += std::as_const(right->content).str();
   } else if (k == ContentKind::Json || k == ContentKind::Any) {
-    auto& v = left->content.values();
-    auto& w = right->content.values();
+    auto& v = left->content.values_to_edit();
+    auto& w = right->content.values_to_edit();
     v.insert(v.end(), std::make_move_iterator(w.begin()), std::make_move_iterator(w.end()));
   }
   for (SearchMarker& m : left->parent->markers) {

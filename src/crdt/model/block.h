@@ -2,6 +2,7 @@
 // and the branches (shared types) they hang under. Internal to the library.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -109,9 +110,17 @@ struct TypeSpec {
   std::string node_name;  // XmlElement and XmlHook
 };
 
+// A String or value-list content held by a document and its copies at
+// once: copy_as shares the heap-held ones instead of copying them, and the
+// first document to change one takes a copy of its own (Content's *_to_edit).
+using SharedText = std::shared_ptr<const std::u16string>;
+using SharedValues = std::shared_ptr<const std::vector<Any>>;
+
 using ContentData = std::variant<std::monostate,                        // GC, Deleted
                                  std::u16string,                        // String
                                  std::vector<Any>,                      // Json, Any, Embed (one value)
+                                 SharedText,                            // String, shared
+                                 SharedValues,                          // Json, Any, Embed, shared
                                  std::shared_ptr<const BinaryBytes>,    // Binary
                                  std::shared_ptr<const FormatContent>,  // Format
                                  Branch*,                               // Type (integrated)
@@ -119,28 +128,77 @@ using ContentData = std::variant<std::monostate,                        // GC, D
                                  std::shared_ptr<const DocContent>,     // Doc
                                  std::shared_ptr<const DeferredValue>>; // Any (one value, made when read)
 
+// The shared value for a content to hold alone: moved out when no other
+// content holds it (the fence orders the other holders' last reads before
+// the move), copied otherwise.
+template <typename T>
+T take_or_copy(const std::shared_ptr<const T>& shared) {
+  if (shared.use_count() == 1) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    // Made by share() as a mutable T and held by no one else.
+    return std::move(const_cast<T&>(*shared));
+  }
+  return *shared;
+}
+
 struct Content {
   ContentKind kind = ContentKind::Deleted;
   ContentData data;
 
   bool countable() const { return kind != ContentKind::Deleted && kind != ContentKind::Format && kind != ContentKind::GC; }
-  const std::u16string& str() const { return std::get<std::u16string>(data); }
-  std::u16string& str() { return std::get<std::u16string>(data); }
+  const std::u16string& str() const {
+    if (const auto* shared = std::get_if<SharedText>(&data)) return **shared;
+    return std::get<std::u16string>(data);
+  }
+  // The text about to change, held by this content alone.
+  std::u16string& str_to_edit() {
+    if (const auto* shared = std::get_if<SharedText>(&data)) {
+      std::u16string own = take_or_copy(*shared);
+      data = std::move(own);
+    }
+    return std::get<std::u16string>(data);
+  }
   const std::vector<Any>& values() const {
     if (const auto* deferred = std::get_if<std::shared_ptr<const DeferredValue>>(&data)) return (*deferred)->values();
+    if (const auto* shared = std::get_if<SharedValues>(&data)) return **shared;
     return std::get<std::vector<Any>>(data);
   }
-  // Values about to change are made first and held by the content itself.
-  std::vector<Any>& values() {
+  // Values about to change, made first (when deferred) and held by this
+  // content alone.
+  std::vector<Any>& values_to_edit() {
     if (const auto* deferred = std::get_if<std::shared_ptr<const DeferredValue>>(&data)) {
       std::vector<Any> made = (*deferred)->values();
       data = std::move(made);
+    } else if (const auto* shared = std::get_if<SharedValues>(&data)) {
+      std::vector<Any> own = take_or_copy(*shared);
+      data = std::move(own);
     }
     return std::get<std::vector<Any>>(data);
+  }
+  // The values given at once (held or shared), or nullptr for deferred
+  // values and contents that hold none.
+  const std::vector<Any>* given_values() const {
+    if (const auto* shared = std::get_if<SharedValues>(&data)) return shared->get();
+    return std::get_if<std::vector<Any>>(&data);
   }
   // How many values the content holds, without making deferred ones.
   size_t value_count() const {
     return std::holds_alternative<std::shared_ptr<const DeferredValue>>(data) ? 1 : values().size();
+  }
+  // Moves a heap-held text or value list into shared storage, so copies of
+  // the content share it. The value, and the address of every character
+  // and value in it, stay as they were; a text short enough to live inside
+  // the string is left alone, being as cheap to copy as to share.
+  void share() {
+    if (auto* text = std::get_if<std::u16string>(&data)) {
+      if (text->capacity() <= std::u16string().capacity()) return;
+      auto shared = std::make_shared<std::u16string>(std::move(*text));
+      data = SharedText(std::move(shared));
+    } else if (auto* values = std::get_if<std::vector<Any>>(&data)) {
+      if (values->empty()) return;
+      auto shared = std::make_shared<std::vector<Any>>(std::move(*values));
+      data = SharedValues(std::move(shared));
+    }
   }
   const FormatContent& format() const { return *std::get<std::shared_ptr<const FormatContent>>(data); }
   Branch* branch() const { return std::get<Branch*>(data); }

@@ -118,6 +118,50 @@ TEST(DocCopy, ManyChunksAndFreedSlotsEditLikeTheOriginal) {
   EXPECT_EQ(full_state(*again), full_state(*copy));
 }
 
+// Texts and value lists a copy shares with its original: a split (an insert
+// inside) or a merge (an append by the same client) on either side leaves
+// the other as it was, while both live and after the copy is gone.
+TEST(DocCopy, SharedContentsChangeOnOneSideAlone) {
+  const std::string text = "a text longer than a short string holds";
+  const Any first = Any::string("a value long enough to live on the heap");
+  Doc doc(5);
+  {
+    auto txn = doc.transact();
+    doc.get_or_create_text("story").insert(*txn, 0, text);
+    doc.get_or_create_array("order").push(*txn, {first, Any::number(2), Any::number(3)});
+  }
+  const std::string original = full_state(doc);
+  auto copy = doc.copy_as(6, "g");
+  ASSERT_NE(copy, nullptr);
+  {
+    auto txn = copy->transact();
+    copy->get_or_create_text("story").insert(*txn, 4, "XY");
+    copy->get_or_create_array("order").insert(*txn, 1, {Any::string("z")});
+  }
+  EXPECT_EQ(full_state(doc), original);
+  EXPECT_EQ(doc.get_or_create_text("story").to_string(), text);
+  const std::string copied = full_state(*copy);
+  {
+    auto txn = doc.transact();
+    doc.get_or_create_text("story").insert(*txn, text.size(), " and more");  // merges with the shared block
+    doc.get_or_create_array("order").insert(*txn, 2, {Any::null()});
+  }
+  EXPECT_EQ(full_state(*copy), copied);
+  EXPECT_EQ(copy->get_or_create_text("story").to_string(), "a teXYxt longer than a short string holds");
+  EXPECT_EQ(copy->get_or_create_array("order").to_any(),
+            Any::array({first, Any::string("z"), Any::number(2), Any::number(3)}));
+  copy.reset();
+  {
+    auto txn = doc.transact();
+    doc.get_or_create_text("story").insert(*txn, 1, "!");
+  }
+  EXPECT_EQ(doc.get_or_create_text("story").to_string(), "a! text longer than a short string holds and more");
+  EXPECT_EQ(doc.get_or_create_array("order").to_any(), Any::array({first, Any::number(2), Any::null(), Any::number(3)}));
+  Doc hydrated(7);
+  ASSERT_EQ(apply_update_bytes(hydrated, full_state(doc)), "");
+  EXPECT_EQ(full_state(hydrated), full_state(doc));
+}
+
 TEST(DocCopy, RefusedWhileATransactionIsOpen) {
   Doc doc(1);
   auto txn = doc.transact();

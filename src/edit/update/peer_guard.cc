@@ -118,7 +118,7 @@ class FingerprintItems {
 // The text of a plain string value carried by an item, if it is one.
 std::optional<std::string> string_content(const crdt::Content& content) {
   if (content.kind != crdt::ContentKind::Any && content.kind != crdt::ContentKind::Json) return std::nullopt;
-  const auto* values = std::get_if<std::vector<crdt::Any>>(&content.data);
+  const auto* values = content.given_values();
   if (values == nullptr || values->size() != 1 || values->front().kind() != crdt::Any::Kind::String) {
     return std::nullopt;
   }
