@@ -11,8 +11,12 @@
 namespace vmq::edit {
 
 EditResult<DeckSnapshot> snapshot_deck(const EditSession& session) {
-  // Before the document exists the deck is the package as opened.
-  if (!session.has_document()) return snapshot_of_package(session.package());
+  // Before the document exists the deck is the package as opened, which
+  // never changes: opening read its snapshot already, when it was opened.
+  if (!session.has_document()) {
+    if (const auto opening = source_snapshot(session)) return *opening;
+    return snapshot_of_package(session.package());
+  }
   return snapshot_deck(session.doc(), session.package());
 }
 
@@ -20,6 +24,7 @@ EditResult<std::shared_ptr<const DeckSnapshot>> shared_snapshot(EditSession& ses
   // Only what the document reads is kept: readers that compare with a
   // fork's reads must see the deck as the document holds it.
   if (!session.has_document()) {
+    if (session.opening_snapshot_) return session.opening_snapshot_;
     auto read = snapshot_deck(session);
     if (!read) return read.error();
     return std::make_shared<const DeckSnapshot>(std::move(*read));

@@ -17,9 +17,9 @@ EditResult<DeckSnapshot> snapshot_deck(const EditSession& session);
 // version get the same snapshot. The version moves with every change of
 // the deck's content (updates that only wait for earlier ones change
 // none). Not thread-safe, like the session: only for callers that hold
-// the session alone; a re-entrant call reads the deck afresh, and so does
-// every call before the document is built (that read comes from the
-// package and is not kept).
+// the session alone; a re-entrant call reads the deck afresh. Before the
+// document is built every call gets the snapshot opening read from the
+// package (or, for a session opened some other way, a fresh read of it).
 EditResult<std::shared_ptr<const DeckSnapshot>> shared_snapshot(EditSession& session);
 // Keeps `snapshot` as what the deck reads at the current version; only
 // for a snapshot equal to what snapshot_deck(session) gives now (what a

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "edit/snapshot/package_snapshot.h"
+#include "edit/snapshot/session_snapshot.h"
 #include "edit/structured/walk/export_walk_state.h"
 #include "edit/structured/walk/shape_export.h"
 
@@ -319,7 +319,7 @@ EditResult<PptxStructuredContent> walk_structured_content(const EditSession& ses
   // Until its document is built the deck is the package as opened: reading
   // the snapshot of the package spares building a document only to read it.
   if (!session.has_document()) {
-    EditResult<DeckSnapshot> snapshot = snapshot_of_package(session.package());
+    EditResult<DeckSnapshot> snapshot = snapshot_deck(session);
     if (!snapshot) return snapshot.error();
     return walk_opening_snapshot(session, std::move(*snapshot), options, scope);
   }
