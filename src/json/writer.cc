@@ -625,6 +625,24 @@ bool Writer::key(std::string_view k) {
   return true;
 }
 
+bool Writer::plain_key_slow(std::string_view k) {
+  if (!ok_ || !staged_) return key(k);
+  // As key() writes it, without looking for characters to escape.
+  char* p = room(k.size() + 4);
+  if (!first_) *p++ = ',';
+  first_ = false;
+  const size_t at = static_cast<size_t>(p - begin_);
+  *p++ = '"';
+  std::memcpy(p, k.data(), k.size());
+  p += k.size();
+  *p++ = '"';
+  *p++ = ':';
+  cur_ = p;
+  if (sorting_) note_member(at, k.size() + 2);
+  after_key_ = true;
+  return true;
+}
+
 namespace {
 
 // A member's key without its quotes; keys compare in this written form.

@@ -245,6 +245,9 @@ class Writer {
   void finish();
 
   bool ok() const { return ok_; }
+  // Whether objects come out with their keys in ascending order (SortedKeys):
+  // record writers then give their members in that order to begin with.
+  bool sorts_keys() const { return sorting_; }
 
   bool begin_object() { return open('{'); }
   bool end_object() { return close('}'); }
@@ -255,7 +258,7 @@ class Writer {
   // The same for a key known to need no escape (descriptions check theirs
   // at compile time).
   [[gnu::always_inline]] bool plain_key(std::string_view k) {
-    if (!fast_ || !ok_) return key(k);
+    if (!fast_ || !ok_) return plain_key_slow(k);
     char* p = room(k.size() + 4);
     if (!first_) *p++ = ',';
     first_ = false;
@@ -450,6 +453,8 @@ class Writer {
   }
   bool open_slow(char bracket);
   bool close_slow(char bracket);
+  // plain_key when sorting or not staged.
+  bool plain_key_slow(std::string_view k);
   // Sorted keys: a member's key was written at [at, at + size) of the
   // staged text (quotes included); the innermost object (`level`) closes
   // at `end`.

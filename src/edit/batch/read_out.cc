@@ -28,40 +28,40 @@ VersionedIssue issue_at(std::string version, BatchIssue issue) { return {std::mo
 // Keys in byte order: "editable", "end", "fields", "lineBreaks",
 // "paragraphId", "start".
 bool write_paragraph_content(json::Writer& w, const ProjectedParagraph& p) {
-  if (!(w.begin_object() && w.key("editable") && w.boolean(p.editable) && w.key("end") && w.u64(p.end) &&
-        w.key("fields") && w.begin_array())) {
+  if (!(w.begin_object() && w.plain_key("editable") && w.boolean(p.editable) && w.plain_key("end") && w.u64(p.end) &&
+        w.plain_key("fields") && w.begin_array())) {
     return false;
   }
   for (const FieldRange& field : p.fields) {
-    if (!(w.begin_object() && w.key("end") && w.u64(field.end))) return false;
-    if (field.fieldType && !(w.key("fieldType") && w.string(*field.fieldType))) return false;
-    if (!(w.key("start") && w.u64(field.start) && w.end_object())) return false;
+    if (!(w.begin_object() && w.plain_key("end") && w.u64(field.end))) return false;
+    if (field.fieldType && !(w.plain_key("fieldType") && w.string(*field.fieldType))) return false;
+    if (!(w.plain_key("start") && w.u64(field.start) && w.end_object())) return false;
   }
-  if (!(w.end_array() && w.key("lineBreaks") && w.begin_array())) return false;
+  if (!(w.end_array() && w.plain_key("lineBreaks") && w.begin_array())) return false;
   for (const uint32_t at : p.lineBreaks) {
     if (!w.u64(at)) return false;
   }
-  return w.end_array() && w.key("paragraphId") && w.string(p.id) && w.key("start") && w.u64(p.start) &&
+  return w.end_array() && w.plain_key("paragraphId") && w.string(p.id) && w.plain_key("start") && w.u64(p.start) &&
          w.end_object();
 }
 
 // "paragraphs", "shapeId", "slideId", "storyId", "text".
 bool write_story_content(json::Writer& w, const StoryContent& story) {
-  if (!(w.begin_object() && w.key("paragraphs") && w.begin_array())) return false;
+  if (!(w.begin_object() && w.plain_key("paragraphs") && w.begin_array())) return false;
   for (const ProjectedParagraph& p : story.paragraphs) {
     if (!write_paragraph_content(w, p)) return false;
   }
-  return w.end_array() && w.key("shapeId") && w.string(story.shapeId) && w.key("slideId") &&
-         w.string(story.slideId) && w.key("storyId") && w.string(story.storyId) && w.key("text") &&
+  return w.end_array() && w.plain_key("shapeId") && w.string(story.shapeId) && w.plain_key("slideId") &&
+         w.string(story.slideId) && w.plain_key("storyId") && w.string(story.storyId) && w.plain_key("text") &&
          w.string(story.text) && w.end_object();
 }
 
 // {"range":{"end","shapeId","slideId","start","storyId"},"text"}.
 bool write_match(json::Writer& w, const TextRange& range, std::string_view text) {
-  return w.begin_object() && w.key("range") && w.begin_object() && w.key("end") && w.u64(range.end) &&
-         w.key("shapeId") && w.string(range.shapeId) && w.key("slideId") && w.string(range.slideId) &&
-         w.key("start") && w.u64(range.start) && w.key("storyId") && w.string(range.storyId) && w.end_object() &&
-         w.key("text") && w.string(text) && w.end_object();
+  return w.begin_object() && w.plain_key("range") && w.begin_object() && w.plain_key("end") && w.u64(range.end) &&
+         w.plain_key("shapeId") && w.string(range.shapeId) && w.plain_key("slideId") && w.string(range.slideId) &&
+         w.plain_key("start") && w.u64(range.start) && w.plain_key("storyId") && w.string(range.storyId) &&
+         w.end_object() && w.plain_key("text") && w.string(text) && w.end_object();
 }
 
 // Takes `bytes` more from the budget: false when they do not fit.

@@ -27,20 +27,20 @@ bool write_list(json::Writer& w, const List& items, Write write) {
 }  // namespace
 
 bool write_proposal_change(json::Writer& w, const ProposalChange& c) {
-  return w.begin_object() && w.key("slideId") && w.string(c.slideId) && w.key("shapeId") &&
-         write_optional_text(w, c.shapeId) && w.key("before") && write_optional_shape(w, c.before) &&
-         w.key("after") && write_optional_shape(w, c.after) && w.key("oldText") && w.string(c.oldText) &&
-         w.key("newText") && w.string(c.newText) && w.end_object();
+  return w.begin_object() && w.plain_key("slideId") && w.string(c.slideId) && w.plain_key("shapeId") &&
+         write_optional_text(w, c.shapeId) && w.plain_key("before") && write_optional_shape(w, c.before) &&
+         w.plain_key("after") && write_optional_shape(w, c.after) && w.plain_key("oldText") && w.string(c.oldText) &&
+         w.plain_key("newText") && w.string(c.newText) && w.end_object();
 }
 
 bool write_proposal(json::Writer& w, const Proposal& p) {
-  return w.begin_object() && w.key("id") && w.string(p.id) && w.key("agentId") && w.string(p.agentId) &&
-         w.key("note") && write_optional_text(w, p.note) && w.key("edits") &&
+  return w.begin_object() && w.plain_key("id") && w.string(p.id) && w.plain_key("agentId") && w.string(p.agentId) &&
+         w.plain_key("note") && write_optional_text(w, p.note) && w.plain_key("edits") &&
          write_list(w, p.edits,
                     [](json::Writer& out, const ProposalEdit& e) {
                       return json::Codec<ProposalEdit>::write(out, e) && out.ok();
                     }) &&
-         w.key("changes") && write_list(w, p.changes, write_proposal_change) && w.key("staleTargets") &&
+         w.plain_key("changes") && write_list(w, p.changes, write_proposal_change) && w.plain_key("staleTargets") &&
          write_list(w, p.staleTargets, [](json::Writer& out, const std::string& t) { return out.string(t); }) &&
          w.end_object();
 }
@@ -49,14 +49,14 @@ namespace {
 
 // The preview's "snapshot" object.
 bool write_preview_snapshot(json::Writer& w, const DeckSnapshot& deck) {
-  if (!(w.begin_object() && w.key("widthEmu") && w.i64(deck.widthEmu) && w.key("heightEmu") &&
-        w.i64(deck.heightEmu) && w.key("slides") && write_list(w, deck.slides, pptx::write_slide_view))) {
+  if (!(w.begin_object() && w.plain_key("widthEmu") && w.i64(deck.widthEmu) && w.plain_key("heightEmu") &&
+        w.i64(deck.heightEmu) && w.plain_key("slides") && write_list(w, deck.slides, pptx::write_slide_view))) {
     return false;
   }
-  if (deck.commentFlavor == pptx::CommentFlavor::Modern && !(w.key("commentFlavor") && w.string("modern"))) {
+  if (deck.commentFlavor == pptx::CommentFlavor::Modern && !(w.plain_key("commentFlavor") && w.string("modern"))) {
     return false;
   }
-  if (!deck.comments.empty() && !(w.key("comments") && write_list(w, deck.comments, pptx::write_comment_view))) {
+  if (!deck.comments.empty() && !(w.plain_key("comments") && write_list(w, deck.comments, pptx::write_comment_view))) {
     return false;
   }
   return w.end_object();
@@ -65,7 +65,7 @@ bool write_preview_snapshot(json::Writer& w, const DeckSnapshot& deck) {
 }  // namespace
 
 bool write_proposal_preview(json::Writer& w, const Proposal& view, const DeckSnapshot& deck) {
-  return w.begin_object() && w.key("proposal") && write_proposal(w, view) && w.key("snapshot") &&
+  return w.begin_object() && w.plain_key("proposal") && write_proposal(w, view) && w.plain_key("snapshot") &&
          write_preview_snapshot(w, deck) && w.end_object();
 }
 

@@ -3,6 +3,7 @@
 // in its own .cc.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -511,12 +512,44 @@ struct RecordOps {
     return s.invalid_type(record_expecting(shape.name, shape.is_variant));
   }
 
+  // Whether the fields can be given in ascending key order: each key is
+  // written as it stands, no two are equal, and none is flattened (whose
+  // members would come in between).
+  static constexpr bool sortable(const Shape& shape) {
+    const auto ks = keys(shape);
+    for (size_t i = 0; i < N; ++i) {
+      if (key_needs_escape(ks[i])) return false;
+      for (size_t j = i + 1; j < N; ++j) {
+        if (ks[i] == ks[j]) return false;
+      }
+    }
+    return !any_flattened(shape);
+  }
+  // The field indexes in ascending key order, the order a sorting writer
+  // puts the members in.
+  static constexpr std::array<size_t, N> key_order(const Shape& shape) {
+    const auto ks = keys(shape);
+    std::array<size_t, N> order{};
+    for (size_t i = 0; i < N; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ks[a] < ks[b]; });
+    return order;
+  }
+
   static bool write_members(Writer& w, const T& v, const Shape& shape) {
+    if constexpr (N > 1 && sortable(Describe<T>::shape)) {
+      // Given in order, the writer has nothing to move when the object closes.
+      if (w.sorts_keys()) return write_fields_in_key_order(w, v, std::make_index_sequence<N>{});
+    }
     return write_fields(w, v, shape, std::make_index_sequence<N>{});
   }
   template <size_t... I>
   static bool write_fields(Writer& w, const T& v, const Shape&, std::index_sequence<I...>) {
     return (write_field_at<T, I>(w, v) && ...);
+  }
+  template <size_t... I>
+  static bool write_fields_in_key_order(Writer& w, const T& v, std::index_sequence<I...>) {
+    static constexpr std::array<size_t, N> order = key_order(Describe<T>::shape);
+    return (write_field_at<T, order[I]>(w, v) && ...);
   }
   static bool write(Writer& w, const T& v, const Shape& shape) {
     return w.begin_object() && write_members(w, v, shape) && w.end_object();

@@ -2,6 +2,7 @@
 // byte-budgeted sink charging exactly the compact length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "json/describe.h"
 #include "json/test/example_records.h"
+#include "json/value.h"
 #include "json/writer.h"
 
 namespace vmq::json {
@@ -119,6 +121,36 @@ TEST(BudgetedWriter, ChargesExactlyTheCompactLength) {
   EXPECT_FALSE(write_budgeted(shared, slide).has_value());
   EXPECT_EQ(shared.remaining(), 5u);
   EXPECT_TRUE(write_budgeted(shared, slide).has_value());
+}
+
+// Every object of a value, at every depth, with its members in ascending
+// key order (equal keys keep their order).
+void sort_members(Value& value) {
+  if (value.is_array()) {
+    for (Value& item : value.as_array()) sort_members(item);
+  } else if (value.is_object()) {
+    Object& members = value.as_object();
+    for (Member& member : members) sort_members(member.second);
+    std::stable_sort(members.begin(), members.end(),
+                     [](const Member& a, const Member& b) { return a.first < b.first; });
+  }
+}
+
+// Records that give their fields in key order to a sorting writer, records
+// it has to reorder (flattened members, tags), maps and buffered values:
+// all come out as the plain text with every object sorted.
+TEST(SortedKeysWriter, WritesThePlainTextWithEveryObjectSorted) {
+  const example::Slide slide = sample_slide();
+  auto expected = from_bytes<Value>(to_json(slide));
+  ASSERT_TRUE(expected.ok());
+  sort_members(*expected);
+  std::string sorted;
+  {
+    Writer w(sorted, Writer::SortedKeys{});
+    ASSERT_TRUE(Codec<example::Slide>::write(w, slide));
+  }
+  EXPECT_EQ(sorted, to_json(*expected));
+  EXPECT_NE(sorted, to_json(slide));
 }
 
 TEST(BudgetedWriter, RefusedPieceIsNotCounted) {

@@ -28,35 +28,36 @@ std::string_view kind_name(ShapeKind kind) {
 }
 
 bool write_inherited(json::Writer& w, const InheritedTransform& t) {
-  return w.key("inherited") && w.begin_object() && w.key("x") && w.i64(t.x) && w.key("y") && w.i64(t.y) &&
-         w.key("width") && w.i64(t.width) && w.key("height") && w.i64(t.height) && w.key("rotationDeg") &&
-         w.f64(t.rotationDeg) && w.key("flipH") && w.boolean(t.flipH) && w.key("flipV") && w.boolean(t.flipV) &&
-         w.end_object();
+  return w.plain_key("inherited") && w.begin_object() && w.plain_key("x") && w.i64(t.x) && w.plain_key("y") &&
+         w.i64(t.y) && w.plain_key("width") && w.i64(t.width) && w.plain_key("height") && w.i64(t.height) &&
+         w.plain_key("rotationDeg") && w.f64(t.rotationDeg) && w.plain_key("flipH") && w.boolean(t.flipH) &&
+         w.plain_key("flipV") && w.boolean(t.flipV) && w.end_object();
 }
 
 bool write_pending_media(json::Writer& w, const PendingMedia& media) {
-  return w.key("pendingMedia") && w.begin_object() && w.key("contentType") && w.string(media.contentType) &&
-         w.key("base64") && w.string(media.base64) && w.end_object();
+  return w.plain_key("pendingMedia") && w.begin_object() && w.plain_key("contentType") && w.string(media.contentType) &&
+         w.plain_key("base64") && w.string(media.base64) && w.end_object();
 }
 
 template <typename T>
 bool write_record_or_null(json::Writer& w, std::string_view key, const std::optional<T>& value) {
-  return w.key(key) && (value ? json::Codec<T>::write(w, *value) : w.null());
+  return w.plain_key(key) && (value ? json::Codec<T>::write(w, *value) : w.null());
 }
 
 // Everything of a view up to its members: "{", the keys through
 // "textStories", then "children" and the array's "[".
 bool write_view_head(json::Writer& w, const ShapeRecord& v) {
-  if (!w.begin_object() || !w.key("id") || !w.string(v.id) || !w.key("sourceId") || !w.u64(v.sourceId) ||
-      !w.key("kind") || !w.string(kind_name(v.kind)) || !w.key("name") || !w.string(v.name) || !w.key("x") ||
-      !w.i64(v.x) || !w.key("y") || !w.i64(v.y) || !w.key("width") || !w.i64(v.width) || !w.key("height") ||
-      !w.i64(v.height) || !w.key("rotationDeg") || !w.f64(v.rotationDeg) || !w.key("flipH") ||
-      !w.boolean(v.flipH) || !w.key("flipV") || !w.boolean(v.flipV)) {
+  if (!w.begin_object() || !w.plain_key("id") || !w.string(v.id) || !w.plain_key("sourceId") || !w.u64(v.sourceId) ||
+      !w.plain_key("kind") || !w.string(kind_name(v.kind)) || !w.plain_key("name") || !w.string(v.name) ||
+      !w.plain_key("x") || !w.i64(v.x) || !w.plain_key("y") || !w.i64(v.y) || !w.plain_key("width") ||
+      !w.i64(v.width) || !w.plain_key("height") || !w.i64(v.height) || !w.plain_key("rotationDeg") ||
+      !w.f64(v.rotationDeg) || !w.plain_key("flipH") || !w.boolean(v.flipH) || !w.plain_key("flipV") ||
+      !w.boolean(v.flipV)) {
     return false;
   }
   if (v.inherited && !write_inherited(w, *v.inherited)) return false;
-  if (v.hidden && !(w.key("hidden") && w.boolean(true))) return false;
-  if (!w.key("geometry") || !w.string(v.geometry) || !w.key("adjustValues") ||
+  if (v.hidden && !(w.plain_key("hidden") && w.boolean(true))) return false;
+  if (!w.plain_key("geometry") || !w.string(v.geometry) || !w.plain_key("adjustValues") ||
       !json::Codec<AdjustValues>::write(w, v.adjustValues) ||
       !write_record_or_null(w, "placeholder", v.placeholder) || !write_record_or_null(w, "fill", v.fill) ||
       !write_optional_string(w, "resolvedFillColor", v.resolvedFillColor) ||
@@ -69,7 +70,7 @@ bool write_view_head(json::Writer& w, const ShapeRecord& v) {
   if (!v.blipEffects.empty() && !drawingml::write_blip_effects_budgeted(w, "blipEffects", v.blipEffects))
     return false;
   return write_record_or_null(w, "graphic", v.graphic) && write_text_stories_field(w, v.textStories) &&
-         w.key("children") && w.begin_array();
+         w.plain_key("children") && w.begin_array();
 }
 
 // Views of `first..last` one after another, members inside their group, with
@@ -106,47 +107,47 @@ bool write_view_sequence(json::Writer& w, const ShapeRecord* first, const ShapeR
 // The members of a view in ascending key order, in two parts around its
 // "children" array: through "children" and its "[", and after its "]".
 bool write_sorted_head(json::Writer& w, const ShapeRecord& v) {
-  if (!w.begin_object() || !w.key("adjustValues") || !json::Codec<AdjustValues>::write(w, v.adjustValues)) {
+  if (!w.begin_object() || !w.plain_key("adjustValues") || !json::Codec<AdjustValues>::write(w, v.adjustValues)) {
     return false;
   }
   if (!v.blipEffects.empty() && !drawingml::write_blip_effects_budgeted(w, "blipEffects", v.blipEffects))
     return false;
-  return w.key("children") && w.begin_array();
+  return w.plain_key("children") && w.begin_array();
 }
 
 bool write_sorted_tail(json::Writer& w, const ShapeRecord& v) {
-  if (!write_record_or_null(w, "fill", v.fill) || !w.key("flipH") || !w.boolean(v.flipH) || !w.key("flipV") ||
-      !w.boolean(v.flipV) || !w.key("geometry") || !w.string(v.geometry) ||
-      !views_detail::write_graphic_key_order(w, v.graphic) || !w.key("height") || !w.i64(v.height)) {
+  if (!write_record_or_null(w, "fill", v.fill) || !w.plain_key("flipH") || !w.boolean(v.flipH) ||
+      !w.plain_key("flipV") || !w.boolean(v.flipV) || !w.plain_key("geometry") || !w.string(v.geometry) ||
+      !views_detail::write_graphic_key_order(w, v.graphic) || !w.plain_key("height") || !w.i64(v.height)) {
     return false;
   }
-  if (v.hidden && !(w.key("hidden") && w.boolean(true))) return false;
-  if (!w.key("id") || !w.string(v.id)) return false;
+  if (v.hidden && !(w.plain_key("hidden") && w.boolean(true))) return false;
+  if (!w.plain_key("id") || !w.string(v.id)) return false;
   if (v.inherited) {
     const InheritedTransform& t = *v.inherited;
-    if (!(w.key("inherited") && w.begin_object() && w.key("flipH") && w.boolean(t.flipH) && w.key("flipV") &&
-          w.boolean(t.flipV) && w.key("height") && w.i64(t.height) && w.key("rotationDeg") &&
-          w.f64(t.rotationDeg) && w.key("width") && w.i64(t.width) && w.key("x") && w.i64(t.x) && w.key("y") &&
-          w.i64(t.y) && w.end_object())) {
+    if (!(w.plain_key("inherited") && w.begin_object() && w.plain_key("flipH") && w.boolean(t.flipH) &&
+          w.plain_key("flipV") && w.boolean(t.flipV) && w.plain_key("height") && w.i64(t.height) &&
+          w.plain_key("rotationDeg") && w.f64(t.rotationDeg) && w.plain_key("width") && w.i64(t.width) &&
+          w.plain_key("x") && w.i64(t.x) && w.plain_key("y") && w.i64(t.y) && w.end_object())) {
       return false;
     }
   }
-  if (!w.key("kind") || !w.string(kind_name(v.kind)) ||
-      !write_optional_string(w, "mediaPartPath", v.mediaPartPath) || !w.key("name") || !w.string(v.name) ||
+  if (!w.plain_key("kind") || !w.string(kind_name(v.kind)) ||
+      !write_optional_string(w, "mediaPartPath", v.mediaPartPath) || !w.plain_key("name") || !w.string(v.name) ||
       !write_record_or_null(w, "outline", v.outline)) {
     return false;
   }
-  if (v.pendingMedia && !(w.key("pendingMedia") && w.begin_object() && w.key("base64") &&
-                          w.string(v.pendingMedia->base64) && w.key("contentType") &&
+  if (v.pendingMedia && !(w.plain_key("pendingMedia") && w.begin_object() && w.plain_key("base64") &&
+                          w.string(v.pendingMedia->base64) && w.plain_key("contentType") &&
                           w.string(v.pendingMedia->contentType) && w.end_object())) {
     return false;
   }
   return write_record_or_null(w, "placeholder", v.placeholder) &&
          write_optional_string(w, "resolvedFillColor", v.resolvedFillColor) &&
-         write_optional_string(w, "resolvedOutlineColor", v.resolvedOutlineColor) && w.key("rotationDeg") &&
-         w.f64(v.rotationDeg) && w.key("sourceId") && w.u64(v.sourceId) &&
-         write_text_stories_field(w, v.textStories) && w.key("width") && w.i64(v.width) && w.key("x") &&
-         w.i64(v.x) && w.key("y") && w.i64(v.y) && w.end_object();
+         write_optional_string(w, "resolvedOutlineColor", v.resolvedOutlineColor) && w.plain_key("rotationDeg") &&
+         w.f64(v.rotationDeg) && w.plain_key("sourceId") && w.u64(v.sourceId) &&
+         write_text_stories_field(w, v.textStories) && w.plain_key("width") && w.i64(v.width) && w.plain_key("x") &&
+         w.i64(v.x) && w.plain_key("y") && w.i64(v.y) && w.end_object();
 }
 
 // write_view_sequence with each view's members in key order.

@@ -8,33 +8,34 @@ namespace vmq::pptx {
 using views_detail::write_optional_string;
 
 bool write_slide_view(json::Writer& w, const SlideRecord& slide) {
-  if (!w.begin_object() || !w.key("id") || !w.string(slide.id) ||
+  if (!w.begin_object() || !w.plain_key("id") || !w.string(slide.id) ||
       !write_optional_string(w, "sourcePartPath", slide.sourcePartPath) ||
       !write_optional_string(w, "layoutPartPath", slide.layoutPartPath) ||
       !write_optional_string(w, "name", slide.name)) {
     return false;
   }
-  if (!slide.notes.empty() && !(w.key("notes") && w.string(slide.notes))) return false;
+  if (!slide.notes.empty() && !(w.plain_key("notes") && w.string(slide.notes))) return false;
   return write_shape_views_field(w, "shapes", slide.shapes) && w.end_object();
 }
 
 bool write_slide_view_key_order(json::Writer& w, const SlideRecord& slide) {
-  if (!w.begin_object() || !w.key("id") || !w.string(slide.id) ||
+  if (!w.begin_object() || !w.plain_key("id") || !w.string(slide.id) ||
       !write_optional_string(w, "layoutPartPath", slide.layoutPartPath) ||
       !write_optional_string(w, "name", slide.name)) {
     return false;
   }
-  if (!slide.notes.empty() && !(w.key("notes") && w.string(slide.notes))) return false;
+  if (!slide.notes.empty() && !(w.plain_key("notes") && w.string(slide.notes))) return false;
   return write_shape_views_field_key_order(w, "shapes", slide.shapes) &&
          write_optional_string(w, "sourcePartPath", slide.sourcePartPath) && w.end_object();
 }
 
 bool write_comment_view(json::Writer& w, const CommentRow& c) {
-  return w.begin_object() && w.key("id") && w.string(c.id) && w.key("slideId") && w.string(c.slideId) &&
-         w.key("author") && w.string(c.author) && w.key("initials") && w.string(c.initials) && w.key("text") &&
-         w.string(c.text) && write_optional_string(w, "created", c.created) && w.key("xEmu") && w.i64(c.xEmu) &&
-         w.key("yEmu") && w.i64(c.yEmu) && write_optional_string(w, "parentId", c.parentId) &&
-         w.key("resolved") && w.boolean(c.resolved) && w.end_object();
+  return w.begin_object() && w.plain_key("id") && w.string(c.id) && w.plain_key("slideId") && w.string(c.slideId) &&
+         w.plain_key("author") && w.string(c.author) && w.plain_key("initials") && w.string(c.initials) &&
+         w.plain_key("text") && w.string(c.text) && write_optional_string(w, "created", c.created) &&
+         w.plain_key("xEmu") && w.i64(c.xEmu) && w.plain_key("yEmu") && w.i64(c.yEmu) &&
+         write_optional_string(w, "parentId", c.parentId) && w.plain_key("resolved") && w.boolean(c.resolved) &&
+         w.end_object();
 }
 
 namespace {

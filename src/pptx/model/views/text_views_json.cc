@@ -10,12 +10,12 @@ using views_detail::write_optional_string;
 bool write_text_style(json::Writer& w, const TextStyle& style) { return json::Codec<TextStyle>::write(w, style); }
 
 bool write_run_view(json::Writer& w, const RunView& view) {
-  return w.begin_object() && w.key("text") && w.string(view.text) && w.key("style") &&
+  return w.begin_object() && w.plain_key("text") && w.string(view.text) && w.plain_key("style") &&
          write_text_style(w, view.style) && w.end_object();
 }
 
 bool write_runs_field(json::Writer& w, const std::vector<RunView>& runs) {
-  if (!w.key("runs") || !w.begin_array()) return false;
+  if (!w.plain_key("runs") || !w.begin_array()) return false;
   for (const RunView& run : runs) {
     if (!write_run_view(w, run)) return false;
   }
@@ -23,15 +23,15 @@ bool write_runs_field(json::Writer& w, const std::vector<RunView>& runs) {
 }
 
 bool write_paragraph_view(json::Writer& w, const ParagraphView& view) {
-  return w.begin_object() && w.key("id") && w.string(view.id) &&
-         write_optional_string(w, "alignment", view.alignment) && w.key("level") && w.u64(view.level) &&
+  return w.begin_object() && w.plain_key("id") && w.string(view.id) &&
+         write_optional_string(w, "alignment", view.alignment) && w.plain_key("level") && w.u64(view.level) &&
          write_optional_string(w, "bulletJson", view.bullet_json) && write_runs_field(w, view.runs) &&
          w.end_object();
 }
 
 bool write_story_view(json::Writer& w, const StoryView& view) {
-  if (!w.begin_object() || !w.key("id") || !w.string(view.id) || !w.key("length") || !w.u64(view.length) ||
-      !w.key("paragraphs") || !w.begin_array()) {
+  if (!w.begin_object() || !w.plain_key("id") || !w.string(view.id) || !w.plain_key("length") || !w.u64(view.length) ||
+      !w.plain_key("paragraphs") || !w.begin_array()) {
     return false;
   }
   for (const ParagraphView& paragraph : view.paragraphs) {
@@ -41,7 +41,7 @@ bool write_story_view(json::Writer& w, const StoryView& view) {
 }
 
 bool write_text_stories_field(json::Writer& w, const std::vector<StoryView>& stories) {
-  if (!w.key("textStories") || !w.begin_array()) return false;
+  if (!w.plain_key("textStories") || !w.begin_array()) return false;
   for (const StoryView& story : stories) {
     if (!write_story_view(w, story)) return false;
   }

@@ -1,4 +1,5 @@
 // Small member writers shared by the view writers: a present value, or null.
+// Their keys are the view writers' own literals, none needing an escape.
 #pragma once
 
 #include <optional>
@@ -11,16 +12,16 @@
 namespace vmq::pptx::views_detail {
 
 inline bool write_optional_string(json::Writer& w, std::string_view key, const std::optional<std::string>& value) {
-  return w.key(key) && (value ? w.string(*value) : w.null());
+  return w.plain_key(key) && (value ? w.string(*value) : w.null());
 }
 
 // A double that is unset or not finite is written as null.
 inline bool write_optional_double(json::Writer& w, std::string_view key, const std::optional<double>& value) {
-  return w.key(key) && (value ? w.f64(*value) : w.null());
+  return w.plain_key(key) && (value ? w.f64(*value) : w.null());
 }
 
 inline bool write_optional_bool(json::Writer& w, std::string_view key, const std::optional<bool>& value) {
-  return w.key(key) && (value ? w.boolean(*value) : w.null());
+  return w.plain_key(key) && (value ? w.boolean(*value) : w.null());
 }
 
 // "graphic" and its value, a table with every member of its own, of its
