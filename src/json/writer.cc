@@ -633,7 +633,7 @@ bool Writer::plain_key_slow(std::string_view k) {
   first_ = false;
   const size_t at = static_cast<size_t>(p - begin_);
   *p++ = '"';
-  std::memcpy(p, k.data(), k.size());
+  detail::copy_small(p, k.data(), k.size());
   p += k.size();
   *p++ = '"';
   *p++ = ':';
