@@ -76,7 +76,8 @@ ProposalResult<std::string> propose(EditSession& session, Proposals& proposals, 
   auto rehearsal = apply_edit_steps(session, **live, request.edits);
   if (!rehearsal) return rehearsal.error();
   // No preview text yet: the kept rehearsal makes the first preview cheap.
-  auto report = proposals.store.stage(std::move(request), **live, rehearsal->snapshot, session.version(), false);
+  auto report =
+      proposals.store.stage(std::move(request), rehearsal->keys, **live, rehearsal->snapshot, session.version(), false);
   if (!report) return report;
   proposals.rehearsals.keep(session, "p" + std::to_string(proposals.store.issued()), std::move(*rehearsal), true);
   return report;
@@ -95,7 +96,7 @@ ProposalResult<std::string> preview_proposal(EditSession& session, Proposals& pr
   const bool as_staged = proposals.rehearsals.holds_staging(session, id);
   auto rehearsal = proposals.rehearsals.rehearse(session, id, (*proposal)->edits);
   if (!rehearsal) return rehearsal.error();
-  if (as_staged) return proposals.store.preview_as_staged(id, **live, (*rehearsal)->snapshot, version);
+  if (as_staged) return proposals.store.preview_as_staged(id, (*rehearsal)->snapshot, version);
   return proposals.store.preview(id, **live, (*rehearsal)->snapshot, version);
 }
 
@@ -114,9 +115,13 @@ ProposalResult<bool> accept_proposal(EditSession& session, Proposals& proposals,
   auto live = proposals.rehearsals.live(session);
   if (!live) return live.error();
   const DeckSnapshot& deck = **live;
-  std::vector<std::string> refused = force ? moved_text_targets(deck.slides, proposal->edits, proposal->changes)
-                                           : stale_targets(deck.slides, proposal->changes);
-  if (!refused.empty()) return ProposalError{ProposalStale{std::move(refused)}};
+  // On the very snapshot the changes were recorded from, none is stale and
+  // no story reads otherwise.
+  if (!proposals.rehearsals.holds_staging(session, id)) {
+    std::vector<std::string> refused = force ? moved_text_targets(deck.slides, proposal->edits, proposal->changes)
+                                             : stale_targets(deck.slides, proposal->changes);
+    if (!refused.empty()) return ProposalError{ProposalStale{std::move(refused)}};
+  }
   std::unique_ptr<Rehearsal> rehearsal = proposals.rehearsals.take(session, id);
   if (!rehearsal) {
     auto made = apply_edit_steps(session, deck, proposal->edits);

@@ -63,7 +63,14 @@ ProposalResult<std::string> ProposalStore::stage(ProposalRequest request, const 
   if (auto refused = check_request(request)) return *refused;
   auto keys = proposal_change_keys(request.edits, live.slides);
   if (!keys) return keys.error();
-  auto changes = proposal_changes(*keys, live.slides, rehearsed.slides);
+  return stage(std::move(request), *keys, live, rehearsed, version, cache_preview);
+}
+
+ProposalResult<std::string> ProposalStore::stage(ProposalRequest request, const std::vector<ChangeKey>& keys,
+                                                 const DeckSnapshot& live, const DeckSnapshot& rehearsed,
+                                                 uint64_t version, bool cache_preview) {
+  if (auto refused = check_request(request)) return *refused;
+  auto changes = proposal_changes(keys, live.slides, rehearsed.slides);
   if (!changes) return changes.error();
   Proposal proposal{"p" + std::to_string(counter_ + 1), std::move(request.agentId), std::move(request.note),
                     std::move(request.edits), std::move(*changes), {}};
@@ -166,19 +173,11 @@ ProposalResult<std::string> ProposalStore::preview(std::string_view id, const De
   return json;
 }
 
-ProposalResult<std::string> ProposalStore::preview_as_staged(std::string_view id, const DeckSnapshot& live,
-                                                             const DeckSnapshot& rehearsed, uint64_t version) {
+ProposalResult<std::string> ProposalStore::preview_as_staged(std::string_view id, const DeckSnapshot& rehearsed,
+                                                             uint64_t version) {
   const Stored* stored = find_stored(id);
   if (stored == nullptr) return ProposalError{ProposalNotFound{std::string(id)}};
-  std::vector<std::string> stale = stale_targets(live.slides, stored->proposal.changes);
-  std::string json;
-  if (stale.empty()) {
-    json = proposal_preview_json_of_report(stored->report, rehearsed);
-  } else {
-    Proposal view = stored->proposal;
-    view.staleTargets = std::move(stale);
-    json = proposal_preview_json(view, rehearsed);
-  }
+  std::string json = proposal_preview_json_of_report(stored->report, rehearsed);
   put_preview(std::string(id), version, json);
   return json;
 }

@@ -49,6 +49,11 @@ class ProposalStore {
   // proposal's report; on failure nothing is stored and the counter stands.
   ProposalResult<std::string> stage(ProposalRequest request, const DeckSnapshot& live,
                                     const DeckSnapshot& rehearsed, uint64_t version, bool cache_preview = true);
+  // The same with the request's change keys on `live` as
+  // proposal_change_keys gives them (the rehearsal listed them already).
+  ProposalResult<std::string> stage(ProposalRequest request, const std::vector<ChangeKey>& keys,
+                                    const DeckSnapshot& live, const DeckSnapshot& rehearsed, uint64_t version,
+                                    bool cache_preview = true);
 
   // A copy of the pending proposal with this id (NotFound otherwise).
   ProposalResult<Proposal> find(std::string_view id) const;
@@ -71,12 +76,12 @@ class ProposalStore {
   // changes on `live`; cached at `version` when it fits.
   ProposalResult<std::string> preview(std::string_view id, const DeckSnapshot& live,
                                       const DeckSnapshot& rehearsed, uint64_t version);
-  // The same for snapshots the caller knows to be the very ones the
-  // proposal was staged with: its recorded changes are what listing them
-  // again would give, and while none is stale its staged report is the
-  // proposal's text in the preview.
-  ProposalResult<std::string> preview_as_staged(std::string_view id, const DeckSnapshot& live,
-                                                const DeckSnapshot& rehearsed, uint64_t version);
+  // The same when the caller knows the live deck to be the very snapshot
+  // the proposal was staged against, and `rehearsed` the one it was staged
+  // with: its recorded changes are what listing them again would give, and
+  // none is stale (each was recorded from that deck), so its staged report
+  // is the proposal's text in the preview.
+  ProposalResult<std::string> preview_as_staged(std::string_view id, const DeckSnapshot& rehearsed, uint64_t version);
 
   // Removes the proposal and its preview: true when one was pending.
   bool remove(std::string_view id);

@@ -1,14 +1,20 @@
 #include "edit/proposals/step_executor.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "edit/batch/batch_edits.h"
 #include "edit/ops/slide_notes.h"
 #include "edit/proposals/proposal_changes.h"
 #include "edit/shape_edits/shape_edits.h"
+#include "edit/shapes/earlier_reads.h"
 #include "edit/shapes/slide_theme.h"
 #include "edit/snapshot/inherited_frames.h"
 #include "edit/snapshot/snapshot_roots.h"
@@ -30,11 +36,15 @@ EditStatus status_of(const EditResult<T>& result) {
 }
 
 // Without a style of its own the new text takes the style of the run at
-// `start`, read before the range goes.
-EditStatus replace_text(EditSession& fork, const pe::ReplaceText& edit) {
+// `start`, read before the range goes: from `unwritten`, the story as the
+// live deck reads it, when no earlier edit wrote the story (the fork then
+// holds it as the live deck does), else from the fork.
+EditStatus replace_text(EditSession& fork, const pe::ReplaceText& edit, const StoryView* unwritten) {
   TextStyle style;
   if (edit.style) {
     style = *edit.style;
+  } else if (unwritten != nullptr) {
+    style = style_at_offset(*unwritten, edit.start);
   } else {
     auto text = story_text(fork.doc(), edit.storyId);
     if (!text) return text.error();
@@ -47,12 +57,14 @@ EditStatus replace_text(EditSession& fork, const pe::ReplaceText& edit) {
   return status_of(insert_text_at(fork, kLocal, edit.storyId, edit.start, edit.text, style));
 }
 
-EditStatus apply_edit(EditSession& fork, const ProposalEdit& edit) {
+// `unwritten`: for a replaceText edit, its story as the live deck reads it
+// while no earlier edit wrote it, else null.
+EditStatus apply_edit(EditSession& fork, const ProposalEdit& edit, const StoryView* unwritten) {
   return std::visit(
       [&](const auto& e) -> EditStatus {
         using E = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<E, pe::ReplaceText>) {
-          return replace_text(fork, e);
+          return replace_text(fork, e, unwritten);
         } else if constexpr (std::is_same_v<E, pe::FormatText>) {
           return status_of(format_text_range(fork, kLocal, e.storyId, e.start, e.end, e.patch));
         } else if constexpr (std::is_same_v<E, pe::SetParagraphAlignment>) {
@@ -83,26 +95,70 @@ struct TouchedParts {
   std::set<std::string, std::less<>> shapes;
 };
 using TouchedSlides = std::map<std::string, TouchedParts, std::less<>>;
+// Story ids, viewing the edits' own.
+using StoryIds = std::unordered_set<std::string_view>;
+
+// What the edits reached, by slide and as change keys, and the stories the
+// text edits wrote: the only stories any edit writes (shape edits write
+// shape rows, notes edits slide rows).
+struct EditReach {
+  TouchedSlides slides;
+  std::vector<ChangeKey> keys;  // sorted, each once
+  StoryIds written;
+};
+
+// The story a text edit addresses.
+std::optional<std::string_view> edited_story(const ProposalEdit& edit) {
+  return std::visit(
+      [](const auto& e) -> std::optional<std::string_view> {
+        if constexpr (requires { e.storyId; }) {
+          return std::string_view(e.storyId);
+        } else {
+          return std::nullopt;
+        }
+      },
+      static_cast<const ProposalEdit::variant&>(edit));
+}
+
+// The story as the slides read it, in the record that lists it.
+const StoryView* story_in(const RecordIndex& index, std::string_view story_id) {
+  const ShapeRecord* owner = index.story_owner(story_id).shape;
+  if (owner == nullptr) return nullptr;
+  for (const StoryView& story : owner->textStories) {
+    if (story.id == story_id) return &story;
+  }
+  return nullptr;
+}
 
 // Resolves every target, then forks and runs the edits: the fork, and
-// what the edits touched.
+// what the edits reached. `slides` are the live deck's: the style a
+// replaceText edit takes is read there while its story stands as live.
 EditResult<std::unique_ptr<EditSession>> run_on_fork(EditSession& session, const SlideList& slides,
-                                                     const std::vector<ProposalEdit>& edits, TouchedSlides& touched) {
+                                                     const std::vector<ProposalEdit>& edits, EditReach& reach) {
   const RecordIndex index(slides);
+  reach.keys.reserve(edits.size());
   for (const ProposalEdit& edit : edits) {
     auto key = edit_target_ids(index, edit);
     if (!key) return key.error();
-    TouchedParts& parts = touched[key->slideId];
+    TouchedParts& parts = reach.slides[key->slideId];
     if (key->shapeId) {
-      parts.shapes.insert(std::move(*key->shapeId));
+      parts.shapes.insert(*key->shapeId);
     } else {
       parts.notes = true;
     }
+    reach.keys.push_back(std::move(*key));
   }
+  std::sort(reach.keys.begin(), reach.keys.end());
+  reach.keys.erase(std::unique(reach.keys.begin(), reach.keys.end()), reach.keys.end());
   auto fork = fork_session(session);
   if (!fork) return fork.error();
   for (const ProposalEdit& edit : edits) {
-    if (auto failed = apply_edit(**fork, edit)) return *failed;
+    const auto story = edited_story(edit);
+    const auto* replace = std::get_if<pe::ReplaceText>(&static_cast<const ProposalEdit::variant&>(edit));
+    const StoryView* unwritten =
+        replace != nullptr && !replace->style && !reach.written.contains(*story) ? story_in(index, *story) : nullptr;
+    if (auto failed = apply_edit(**fork, edit, unwritten)) return *failed;
+    if (story) reach.written.insert(*story);
   }
   return fork;
 }
@@ -115,14 +171,47 @@ bool tree_holds(const ShapeRecord& shape, const std::set<std::string, std::less<
   return false;
 }
 
+// The stories of a live shape tree that no edit wrote, handed over to the
+// read of the same tree on the fork, where they read the same: each once
+// (a forged deck may list one story twice), its content moved out.
+class UnwrittenStories {
+ public:
+  UnwrittenStories(ShapeRecord& tree, const StoryIds& written) : written_(written) { index(tree); }
+  UnwrittenStories(const UnwrittenStories&) = delete;
+  UnwrittenStories& operator=(const UnwrittenStories&) = delete;
+
+  const EarlierReads& reads() const { return reads_; }
+
+ private:
+  void index(ShapeRecord& record) {
+    for (StoryView& story : record.textStories) {
+      if (!written_.contains(story.id)) stories_.emplace(story.id, &story);
+    }
+    for (ShapeRecord& child : record.children) index(child);
+  }
+  StoryView* hand_out(std::string_view id) {
+    auto found = stories_.find(id);
+    if (found == stories_.end()) return nullptr;
+    StoryView* story = found->second;
+    stories_.erase(found);
+    return story;
+  }
+
+  const StoryIds& written_;
+  std::unordered_map<std::string_view, StoryView*> stories_;
+  EarlierReads reads_{[](std::string_view) -> std::optional<pptx::GraphicFrameData>* { return nullptr; },
+                      [this](std::string_view id) { return hand_out(id); }};
+};
+
 // `slide` as the fork reads it: edits change only their slide's notes and
 // the rows and stories of their shapes, never which shapes a slide lists,
 // so only the notes and the top-level trees holding a touched shape are
 // read again, in order (the first failure is the whole slide's read's),
-// and every other part is the live record's.
+// and every other part is the live record's; so are the stories of those
+// trees that no edit wrote.
 EditResult<SlideRecord> reread_touched(const SnapshotRoots& roots, const pptx::PptxPackage& package,
                                        SlideThemeCache& themes, const SlideRecord& slide, const TouchedParts& parts,
-                                       ShapeReadBudget& budget) {
+                                       const StoryIds& written, ShapeReadBudget& budget) {
   SlideRecord record = slide;
   if (parts.notes) {
     auto row = roots.slides.get(slide.id);
@@ -145,7 +234,9 @@ EditResult<SlideRecord> reread_touched(const SnapshotRoots& roots, const pptx::P
   fresh.reserve(tops.size());
   for (const size_t j : tops) {
     ShapeChain chain;
-    auto shape = read_shape_record_tree(roots.shapes, roots.stories, record.shapes[j].id, chain, theme, budget);
+    const UnwrittenStories unwritten(record.shapes[j], written);
+    auto shape = read_shape_record_tree_again(roots.shapes, roots.stories, record.shapes[j].id, chain, theme, budget,
+                                              nullptr, unwritten.reads());
     if (!shape) return shape.error();
     fresh.push_back(std::move(*shape));
   }
@@ -158,30 +249,30 @@ EditResult<SlideRecord> reread_touched(const SnapshotRoots& roots, const pptx::P
 
 EditResult<Rehearsal> apply_edit_steps(EditSession& session, const SlideList& slides,
                                        const std::vector<ProposalEdit>& edits) {
-  TouchedSlides touched;
-  auto fork = run_on_fork(session, slides, edits, touched);
+  EditReach reach;
+  auto fork = run_on_fork(session, slides, edits, reach);
   if (!fork) return fork.error();
   auto read = package_from_meta((*fork)->doc(), &session.package());
   if (!read) return read.error();
-  return Rehearsal{std::move(*fork), std::move(read->snapshot)};
+  return Rehearsal{std::move(*fork), std::move(read->snapshot), std::move(reach.keys)};
 }
 
 EditResult<Rehearsal> apply_edit_steps(EditSession& session, const DeckSnapshot& live,
                                        const std::vector<ProposalEdit>& edits) {
-  TouchedSlides touched;
-  auto fork = run_on_fork(session, live.slides, edits, touched);
+  EditReach reach;
+  auto fork = run_on_fork(session, live.slides, edits, reach);
   if (!fork) return fork.error();
   auto roots = snapshot_roots((*fork)->doc());
   if (!roots) return roots.error();
   auto budget = ShapeReadBudget::for_rows(roots->shapes.size());
   // The untouched slides stay shared with `live`.
-  Rehearsal rehearsal{std::move(*fork), live};
+  Rehearsal rehearsal{std::move(*fork), live, std::move(reach.keys)};
   SlideList& slides = rehearsal.snapshot.slides;
   SlideThemeCache themes(session.package());
   for (size_t i = 0; i < slides.size(); ++i) {
-    auto parts = touched.find(slides[i].id);
-    if (parts == touched.end()) continue;
-    auto read = reread_touched(*roots, session.package(), themes, slides[i], parts->second, budget);
+    auto parts = reach.slides.find(slides[i].id);
+    if (parts == reach.slides.end()) continue;
+    auto read = reread_touched(*roots, session.package(), themes, slides[i], parts->second, reach.written, budget);
     if (!read) return read.error();
     slides.set(i, std::move(*read));
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "edit/proposals/proposal.h"
 #include "edit/requests/proposal_edit.h"
 #include "edit/session/edit_session.h"
 #include "edit/snapshot/deck_snapshot.h"
@@ -16,6 +17,9 @@ namespace vmq::edit {
 struct Rehearsal {
   std::unique_ptr<EditSession> fork;
   DeckSnapshot snapshot;
+  // What the edits touch on the slides they were checked against, as
+  // proposal_change_keys lists it.
+  std::vector<ChangeKey> keys;
 };
 
 // Every edit's target is resolved on `slides` before anything is forked

@@ -351,12 +351,12 @@ TEST(ProposalStore, PreviewAsStagedReadsAsComputedAnew) {
   auto anew = store.preview("p1", staged, rehearsed, 0);
   ASSERT_TRUE(anew.ok());
   store.drop_preview("p1");
-  auto reused = store.preview_as_staged("p1", staged, rehearsed, 0);
+  auto reused = store.preview_as_staged("p1", rehearsed, 0);
   ASSERT_TRUE(reused.ok());
   EXPECT_EQ(*reused, *anew);
   EXPECT_EQ(*store.cached_preview("p1", 0), *anew);
   EXPECT_EQ(*reused, proposal_preview_json(**store.find_pending("p1"), rehearsed));
-  EXPECT_EQ(error_text(store.preview_as_staged("p9", staged, rehearsed, 0).error()), "no proposal p9");
+  EXPECT_EQ(error_text(store.preview_as_staged("p9", rehearsed, 0).error()), "no proposal p9");
 }
 
 TEST(ProposalReports, PreviewSnapshotKeys) {
