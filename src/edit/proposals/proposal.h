@@ -3,6 +3,7 @@
 #pragma once
 
 #include <compare>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -25,10 +26,13 @@ struct ChangeKey {
 
 // One key's state on the deck before the edits and after them. A shape's
 // text is its stories' paragraphs joined by line feeds; a slide's is its
-// notes.
+// notes. The shape records are those of the snapshots the change was
+// listed from, shared with them (a snapshot's records never change once
+// shared: its slide list copies a shared record before any change);
+// null for a slide.
 struct ProposalChange {
-  std::optional<ShapeRecord> before;
-  std::optional<ShapeRecord> after;
+  std::shared_ptr<const ShapeRecord> before;
+  std::shared_ptr<const ShapeRecord> after;
   std::string slideId;
   std::optional<std::string> shapeId;
   std::string oldText;

@@ -82,18 +82,20 @@ std::string shape_text(const ShapeRecord& shape) {
 }
 
 EditResult<TargetState> change_target_state(const SlideIndex& slides, const ChangeKey& key) {
-  const SlideRecord* slide = slides.find(key.slideId);
+  std::shared_ptr<const SlideRecord> slide = slides.find_shared(key.slideId);
   if (slide == nullptr) return not_found(EditErrorKind::SlideNotFound, key.slideId);
-  if (!key.shapeId) return TargetState{std::nullopt, slide->notes};
+  if (!key.shapeId) return TargetState{nullptr, slide->notes};
   const ShapeRecord* shape = find_shape_record(*slide, *key.shapeId);
   if (shape == nullptr) return not_found(EditErrorKind::ShapeNotFound, *key.shapeId);
-  return TargetState{*shape, shape_text(*shape)};
+  // Shares the slide's record rather than copying the shape's.
+  std::string text = shape_text(*shape);
+  return TargetState{std::shared_ptr<const ShapeRecord>(std::move(slide), shape), std::move(text)};
 }
 
 bool is_change_stale(const SlideIndex& live, const ProposalChange& change) {
   const SlideRecord* slide = live.find(change.slideId);
   if (slide == nullptr) return true;
-  if (!change.shapeId) return change.before.has_value() || slide->notes != change.oldText;
+  if (!change.shapeId) return change.before != nullptr || slide->notes != change.oldText;
   const ShapeRecord* shape = find_shape_record(*slide, *change.shapeId);
   if (shape == nullptr || !change.before) return true;
   return !same_shape_record(*shape, *change.before) || shape_text(*shape) != change.oldText;

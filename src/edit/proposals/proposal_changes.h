@@ -3,6 +3,7 @@
 // states the live deck no longer shows (the stale targets).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,10 +29,10 @@ EditResult<ChangeKey> edit_target_ids(const RecordIndex& index, const ProposalEd
 EditResult<std::vector<ChangeKey>> proposal_change_keys(const std::vector<ProposalEdit>& edits,
                                                         const SlideList& slides);
 
-// A place on one deck: a copy of the shape record (none for a slide) and
-// its text.
+// A place on one deck: the shape record, shared with the deck's slide
+// list (none for a slide), and its text.
 struct TargetState {
-  std::optional<ShapeRecord> shape;
+  std::shared_ptr<const ShapeRecord> shape;
   std::string text;
 };
 EditResult<TargetState> change_target_state(const SlideIndex& slides, const ChangeKey& key);

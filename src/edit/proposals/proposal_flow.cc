@@ -83,11 +83,11 @@ ProposalResult<std::string> propose(EditSession& session, Proposals& proposals, 
   return report;
 }
 
-ProposalResult<std::string> preview_proposal(EditSession& session, Proposals& proposals, std::string_view id) {
+ProposalResult<PreviewText> preview_proposal(EditSession& session, Proposals& proposals, std::string_view id) {
   auto proposal = proposals.store.find_pending(id);
   if (!proposal) return proposal.error();
   const uint64_t version = session.version();
-  if (auto cached = proposals.store.cached_preview(id, version)) return std::move(*cached);
+  if (auto cached = proposals.store.cached_preview(id, version)) return cached;
   proposals.store.drop_preview(id);
   auto live = proposals.rehearsals.live(session);
   if (!live) return live.error();

@@ -69,7 +69,7 @@ ProposalResult<std::string> propose(EditSession& session, Proposals& proposals, 
 
 // The preview JSON: from the cache while the deck stands at the version it
 // was made at, else rehearsed anew.
-ProposalResult<std::string> preview_proposal(EditSession& session, Proposals& proposals, std::string_view id);
+ProposalResult<PreviewText> preview_proposal(EditSession& session, Proposals& proposals, std::string_view id);
 
 // The session of `id`'s edits rehearsed on the deck as it is now, for
 // rendering one of its slides: valid until the next proposal operation.

@@ -11,7 +11,7 @@ bool write_optional_text(json::Writer& w, const std::optional<std::string>& text
   return text ? w.string(*text) : w.null();
 }
 
-bool write_optional_shape(json::Writer& w, const std::optional<ShapeRecord>& shape) {
+bool write_optional_shape(json::Writer& w, const std::shared_ptr<const ShapeRecord>& shape) {
   return shape ? pptx::write_shape_view(w, *shape) : w.null();
 }
 
@@ -81,15 +81,19 @@ void write_proposal_json(const Proposal& proposal, std::string& out) {
 
 std::string proposal_preview_json_of_report(std::string_view report, const DeckSnapshot& rehearsed) {
   constexpr std::string_view kHead = R"({"proposal":)", kSnapshot = R"(,"snapshot":)";
+  // The snapshot first, so that the text is laid out once at its full size
+  // instead of growing (and being copied) around the report.
+  std::string snapshot;
+  {
+    json::Writer w(snapshot, json::Writer::Staged{});
+    write_preview_snapshot(w, rehearsed);
+  }
   std::string out;
-  out.reserve(kHead.size() + report.size() + kSnapshot.size());
+  out.reserve(kHead.size() + report.size() + kSnapshot.size() + snapshot.size() + 1);
   out += kHead;
   out += report;
   out += kSnapshot;
-  {
-    json::Writer w(out, json::Writer::Staged{});
-    write_preview_snapshot(w, rehearsed);
-  }
+  out += snapshot;
   out += '}';
   return out;
 }

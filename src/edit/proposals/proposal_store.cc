@@ -89,7 +89,10 @@ ProposalResult<std::string> ProposalStore::stage(ProposalRequest request, const 
   }
 
   ++counter_;
-  if (cache_preview) put_preview(proposal.id, version, proposal_preview_json_of_report(report, rehearsed));
+  if (cache_preview) {
+    put_preview(proposal.id, version,
+                std::make_shared<const std::string>(proposal_preview_json_of_report(report, rehearsed)));
+  }
   pending_bytes_ += report.size();
   proposals_.push_back(Stored{std::move(proposal), report});
   return report;
@@ -130,9 +133,9 @@ std::string ProposalStore::list_json(const DeckSnapshot& live) const {
   return out;
 }
 
-std::optional<std::string> ProposalStore::cached_preview(std::string_view id, uint64_t version) {
+PreviewText ProposalStore::cached_preview(std::string_view id, uint64_t version) {
   auto found = previews_.find(id);
-  if (found == previews_.end() || found->second.version != version) return std::nullopt;
+  if (found == previews_.end() || found->second.version != version) return nullptr;
   found->second.lastUse = ++use_clock_;
   return found->second.json;
 }
@@ -140,24 +143,24 @@ std::optional<std::string> ProposalStore::cached_preview(std::string_view id, ui
 void ProposalStore::drop_preview(std::string_view id) {
   auto found = previews_.find(id);
   if (found == previews_.end()) return;
-  cached_bytes_ -= found->second.json.size();
+  cached_bytes_ -= found->second.json->size();
   previews_.erase(found);
 }
 
-void ProposalStore::put_preview(const std::string& id, uint64_t version, std::string json) {
+void ProposalStore::put_preview(const std::string& id, uint64_t version, const PreviewText& json) {
   drop_preview(id);
-  if (json.size() > limits_.cachedPreviewBytes) return;
-  while (cached_bytes_ + json.size() > limits_.cachedPreviewBytes) {
+  if (json->size() > limits_.cachedPreviewBytes) return;
+  while (cached_bytes_ + json->size() > limits_.cachedPreviewBytes) {
     auto oldest = std::min_element(previews_.begin(), previews_.end(), [](const auto& a, const auto& b) {
       return a.second.lastUse < b.second.lastUse;
     });
     drop_preview(oldest->first);
   }
-  cached_bytes_ += json.size();
-  previews_.emplace(id, CachedPreview{version, ++use_clock_, std::move(json)});
+  cached_bytes_ += json->size();
+  previews_.emplace(id, CachedPreview{version, ++use_clock_, json});
 }
 
-ProposalResult<std::string> ProposalStore::preview(std::string_view id, const DeckSnapshot& live,
+ProposalResult<PreviewText> ProposalStore::preview(std::string_view id, const DeckSnapshot& live,
                                                    const DeckSnapshot& rehearsed, uint64_t version) {
   const Stored* stored = find_stored(id);
   if (stored == nullptr) return ProposalError{ProposalNotFound{std::string(id)}};
@@ -168,16 +171,16 @@ ProposalResult<std::string> ProposalStore::preview(std::string_view id, const De
   auto changes = proposal_changes(*keys, live.slides, rehearsed.slides);
   if (!changes) return changes.error();
   view.changes = std::move(*changes);
-  std::string json = proposal_preview_json(view, rehearsed);
+  auto json = std::make_shared<const std::string>(proposal_preview_json(view, rehearsed));
   put_preview(view.id, version, json);
   return json;
 }
 
-ProposalResult<std::string> ProposalStore::preview_as_staged(std::string_view id, const DeckSnapshot& rehearsed,
+ProposalResult<PreviewText> ProposalStore::preview_as_staged(std::string_view id, const DeckSnapshot& rehearsed,
                                                              uint64_t version) {
   const Stored* stored = find_stored(id);
   if (stored == nullptr) return ProposalError{ProposalNotFound{std::string(id)}};
-  std::string json = proposal_preview_json_of_report(stored->report, rehearsed);
+  auto json = std::make_shared<const std::string>(proposal_preview_json_of_report(stored->report, rehearsed));
   put_preview(std::string(id), version, json);
   return json;
 }

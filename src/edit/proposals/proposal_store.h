@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@
 namespace vmq::edit {
 
 inline constexpr uint64_t kMaxProposalRequestBytes = 16'777'216;
+
+// A preview's JSON text, shared by the cache and whoever asked for it
+// (previews run to megabytes; nobody changes one once made).
+using PreviewText = std::shared_ptr<const std::string>;
 
 // "invalid proposal: a request holds at most 16777216 bytes of JSON" for a
 // longer text, which is then not read at all.
@@ -67,21 +72,21 @@ class ProposalStore {
   // The stale targets of a pending proposal's recorded changes on `live`.
   std::vector<std::string> stale_targets_of(const Proposal& proposal, const DeckSnapshot& live) const;
 
-  // The cached preview made at `version`, if any (it counts as used now).
-  std::optional<std::string> cached_preview(std::string_view id, uint64_t version);
+  // The cached preview made at `version`, or null (it counts as used now).
+  PreviewText cached_preview(std::string_view id, uint64_t version);
   // Drops the cached preview of `id`.
   void drop_preview(std::string_view id);
   // The preview of a pending proposal computed anew: its changes listed
   // again from `live` and `rehearsed`, its stale targets from the recorded
   // changes on `live`; cached at `version` when it fits.
-  ProposalResult<std::string> preview(std::string_view id, const DeckSnapshot& live,
+  ProposalResult<PreviewText> preview(std::string_view id, const DeckSnapshot& live,
                                       const DeckSnapshot& rehearsed, uint64_t version);
   // The same when the caller knows the live deck to be the very snapshot
   // the proposal was staged against, and `rehearsed` the one it was staged
   // with: its recorded changes are what listing them again would give, and
   // none is stale (each was recorded from that deck), so its staged report
   // is the proposal's text in the preview.
-  ProposalResult<std::string> preview_as_staged(std::string_view id, const DeckSnapshot& rehearsed, uint64_t version);
+  ProposalResult<PreviewText> preview_as_staged(std::string_view id, const DeckSnapshot& rehearsed, uint64_t version);
 
   // Removes the proposal and its preview: true when one was pending.
   bool remove(std::string_view id);
@@ -101,10 +106,10 @@ class ProposalStore {
   struct CachedPreview {
     uint64_t version = 0;
     uint64_t lastUse = 0;
-    std::string json;
+    PreviewText json;
   };
 
-  void put_preview(const std::string& id, uint64_t version, std::string json);
+  void put_preview(const std::string& id, uint64_t version, const PreviewText& json);
   const Stored* find_stored(std::string_view id) const;
 
   Limits limits_;

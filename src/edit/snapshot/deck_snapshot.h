@@ -91,6 +91,8 @@ class SlideList {
   size_t size() const { return slots_.size(); }
   bool empty() const { return slots_.empty(); }
   const SlideRecord& operator[](size_t i) const { return *slots_[i]; }
+  // The record at `i` as the list holds it, shared.
+  std::shared_ptr<const SlideRecord> shared(size_t i) const { return slots_[i]; }
   const SlideRecord& front() const { return *slots_.front(); }
   const SlideRecord& back() const { return *slots_.back(); }
   const_iterator begin() const { return const_iterator(slots_.begin()); }

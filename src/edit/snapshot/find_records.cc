@@ -37,14 +37,19 @@ StoryOwner find_story_owner(const SlideList& slides, std::string_view story_id) 
   return {};
 }
 
-SlideIndex::SlideIndex(const SlideList& slides) {
+SlideIndex::SlideIndex(const SlideList& slides) : list_(&slides) {
   slides_.reserve(slides.size());
-  for (const SlideRecord& slide : slides) slides_.emplace(slide.id, &slide);
+  for (size_t i = 0; i < slides.size(); ++i) slides_.emplace(slides[i].id, i);
 }
 
 const SlideRecord* SlideIndex::find(std::string_view slide_id) const {
   auto found = slides_.find(slide_id);
-  return found == slides_.end() ? nullptr : found->second;
+  return found == slides_.end() ? nullptr : &(*list_)[found->second];
+}
+
+std::shared_ptr<const SlideRecord> SlideIndex::find_shared(std::string_view slide_id) const {
+  auto found = slides_.find(slide_id);
+  return found == slides_.end() ? nullptr : list_->shared(found->second);
 }
 
 RecordIndex::RecordIndex(const SlideList& slides) : slides_(slides) {

@@ -4,6 +4,7 @@
 // depth first (a shape before its members, members in order).
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -26,9 +27,12 @@ class SlideIndex {
  public:
   explicit SlideIndex(const SlideList& slides);
   const SlideRecord* find(std::string_view slide_id) const;
+  // The record find gives, as the list holds it (shared), or null.
+  std::shared_ptr<const SlideRecord> find_shared(std::string_view slide_id) const;
 
  private:
-  std::unordered_map<std::string_view, const SlideRecord*> slides_;
+  const SlideList* list_;
+  std::unordered_map<std::string_view, size_t> slides_;  // positions in *list_
 };
 
 // The same lookups of slides and story owners made once for many: every

@@ -147,7 +147,7 @@ TEST(ProposalFlow, StageThenAcceptAsOneUndoStep) {
   ASSERT_TRUE(cached.ok());
   store.store.drop_preview("p1");
   store.rehearsals.forget("p1");
-  EXPECT_EQ(*preview_proposal(f.s(), store, "p1"), *cached);
+  EXPECT_EQ(**preview_proposal(f.s(), store, "p1"), **cached);
   EXPECT_EQ(f.state(), before);
 
   auto accepted = accept_proposal(f.s(), store, "p1", false);

@@ -311,7 +311,7 @@ TEST(ProposalStore, PreviewCacheDropsTheLeastRecentlyUsed) {
   ASSERT_TRUE(again.ok());
   std::string expected = preview_size_probe;
   expected.replace(expected.find("\"p1\""), 4, "\"p2\"");
-  EXPECT_EQ(*again, expected);
+  EXPECT_EQ(**again, expected);
   EXPECT_EQ(error_text(store.preview("p9", d, d, 7).error()), "no proposal p9");
 }
 
@@ -329,9 +329,9 @@ TEST(ProposalStore, PreviewAgainstAMovedDeck) {
   rehearsed_now.slides.edit(0).shapes[0].x = 10;
   auto preview = store.preview("p1", live, rehearsed_now, 1);
   ASSERT_TRUE(preview.ok());
-  EXPECT_NE(preview->find(R"("staleTargets":["h1"])"), std::string::npos);
-  EXPECT_NE(preview->find(R"("y":3)"), std::string::npos);  // before, as the deck is now
-  EXPECT_EQ(*store.cached_preview("p1", 1), *preview);
+  EXPECT_NE((*preview)->find(R"("staleTargets":["h1"])"), std::string::npos);
+  EXPECT_NE((*preview)->find(R"("y":3)"), std::string::npos);  // before, as the deck is now
+  EXPECT_EQ(*store.cached_preview("p1", 1), **preview);
   // The stored changes stay as staged.
   EXPECT_TRUE(same_shape_record(*store.find("p1")->changes[0].before, staged.slides[0].shapes[0]));
 }
@@ -353,9 +353,9 @@ TEST(ProposalStore, PreviewAsStagedReadsAsComputedAnew) {
   store.drop_preview("p1");
   auto reused = store.preview_as_staged("p1", rehearsed, 0);
   ASSERT_TRUE(reused.ok());
-  EXPECT_EQ(*reused, *anew);
-  EXPECT_EQ(*store.cached_preview("p1", 0), *anew);
-  EXPECT_EQ(*reused, proposal_preview_json(**store.find_pending("p1"), rehearsed));
+  EXPECT_EQ(**reused, **anew);
+  EXPECT_EQ(*store.cached_preview("p1", 0), **anew);
+  EXPECT_EQ(**reused, proposal_preview_json(**store.find_pending("p1"), rehearsed));
   EXPECT_EQ(error_text(store.preview_as_staged("p9", rehearsed, 0).error()), "no proposal p9");
 }
 

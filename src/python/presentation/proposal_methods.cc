@@ -46,6 +46,11 @@ PyObject* proposal_text(const edit::ProposalResult<std::string>& result) {
   return to_python(*result);
 }
 
+PyObject* proposal_text(const edit::ProposalResult<edit::PreviewText>& result) {
+  if (!result) return raise_proposal_error(result.error());
+  return to_python(**result);
+}
+
 // One method of one str argument: binding, the receiver checks (shared
 // borrow), the argument, then `run(state, text)`.
 template <class Run>
