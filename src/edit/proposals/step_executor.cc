@@ -89,10 +89,12 @@ EditStatus apply_edit(EditSession& fork, const ProposalEdit& edit, const StoryVi
 namespace {
 
 // What the edits reached on one slide: its notes, and shapes by id (a
-// story's owner, which may be a group member).
+// story's owner, which may be a group member), of which the shape edits
+// wrote the rows (text edits write their story alone).
 struct TouchedParts {
   bool notes = false;
   std::set<std::string, std::less<>> shapes;
+  std::set<std::string, std::less<>> rows;
 };
 using TouchedSlides = std::map<std::string, TouchedParts, std::less<>>;
 // Story ids, viewing the edits' own.
@@ -143,6 +145,7 @@ EditResult<std::unique_ptr<EditSession>> run_on_fork(EditSession& session, const
     TouchedParts& parts = reach.slides[key->slideId];
     if (key->shapeId) {
       parts.shapes.insert(*key->shapeId);
+      if (!edited_story(edit)) parts.rows.insert(*key->shapeId);
     } else {
       parts.notes = true;
     }
@@ -203,12 +206,33 @@ class UnwrittenStories {
                       [this](std::string_view id) { return hand_out(id); }};
 };
 
+// The stories of `record`'s tree that edits wrote, read again from the
+// fork in the order a read of the whole tree takes them.
+EditStatus reread_written_stories(const crdt::MapRef& stories, ShapeRecord& record, const StoryIds& written) {
+  for (StoryView& story : record.textStories) {
+    if (!written.contains(story.id)) continue;
+    const std::string id = story.id;
+    auto value = stories.valid() ? stories.get(id) : std::nullopt;
+    if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Text) {
+      return EditError::deck_state("missing story " + id);
+    }
+    auto view = read_story_runs(crdt::TextRef(stories.doc(), value->branch), id);
+    if (!view) return view.error();
+    story = std::move(*view);
+  }
+  for (ShapeRecord& child : record.children) {
+    if (auto failed = reread_written_stories(stories, child, written)) return failed;
+  }
+  return std::nullopt;
+}
+
 // `slide` as the fork reads it: edits change only their slide's notes and
 // the rows and stories of their shapes, never which shapes a slide lists,
 // so only the notes and the top-level trees holding a touched shape are
 // read again, in order (the first failure is the whole slide's read's),
 // and every other part is the live record's; so are the stories of those
-// trees that no edit wrote.
+// trees that no edit wrote, and the records of a tree whose rows no edit
+// wrote, which then takes only its written stories again.
 EditResult<SlideRecord> reread_touched(const SnapshotRoots& roots, const pptx::PptxPackage& package,
                                        SlideThemeCache& themes, const SlideRecord& slide, const TouchedParts& parts,
                                        const StoryIds& written, ShapeReadBudget& budget) {
@@ -221,27 +245,37 @@ EditResult<SlideRecord> reread_touched(const SnapshotRoots& roots, const pptx::P
     record.notes = read_slide_notes(crdt::MapRef(roots.slides.doc(), row->branch), package.slides);
   }
   std::vector<size_t> tops;
+  bool rows_written = false;
   for (size_t j = 0; j < record.shapes.size(); ++j) {
-    if (tree_holds(record.shapes[j], parts.shapes)) tops.push_back(j);
+    if (!tree_holds(record.shapes[j], parts.shapes)) continue;
+    tops.push_back(j);
+    rows_written = rows_written || tree_holds(record.shapes[j], parts.rows);
   }
   if (tops.empty()) return record;
   const auto view = [](const std::optional<std::string>& text) -> std::optional<std::string_view> {
     if (!text) return std::nullopt;
     return std::string_view(*text);
   };
-  const pptx::Theme& theme = themes.of(view(record.sourcePartPath), view(record.layoutPartPath));
+  const pptx::Theme* theme =
+      rows_written ? &themes.of(view(record.sourcePartPath), view(record.layoutPartPath)) : nullptr;
+  std::vector<size_t> whole;  // the tops read whole, in order
   std::vector<ShapeRecord> fresh;
-  fresh.reserve(tops.size());
   for (const size_t j : tops) {
+    if (!tree_holds(record.shapes[j], parts.rows)) {
+      if (auto failed = reread_written_stories(roots.stories, record.shapes[j], written)) return *failed;
+      continue;
+    }
+    whole.push_back(j);
     ShapeChain chain;
     const UnwrittenStories unwritten(record.shapes[j], written);
-    auto shape = read_shape_record_tree_again(roots.shapes, roots.stories, record.shapes[j].id, chain, theme, budget,
+    auto shape = read_shape_record_tree_again(roots.shapes, roots.stories, record.shapes[j].id, chain, *theme, budget,
                                               nullptr, unwritten.reads());
     if (!shape) return shape.error();
     fresh.push_back(std::move(*shape));
   }
+  if (whole.empty()) return record;
   apply_inherited_frames(fresh, package, record.sourcePartPath, record.layoutPartPath);
-  for (size_t k = 0; k < tops.size(); ++k) record.shapes[tops[k]] = std::move(fresh[k]);
+  for (size_t k = 0; k < whole.size(); ++k) record.shapes[whole[k]] = std::move(fresh[k]);
   return record;
 }
 
