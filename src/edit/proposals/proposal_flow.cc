@@ -69,7 +69,7 @@ void RehearsalCache::forget(std::string_view id) {
   kept_.reset();
 }
 
-ProposalResult<std::string> propose(EditSession& session, Proposals& proposals, ProposalRequest request) {
+ProposalResult<JsonText> propose(EditSession& session, Proposals& proposals, ProposalRequest request) {
   if (auto refused = proposals.store.check_request(request)) return *refused;
   auto live = proposals.rehearsals.live(session);
   if (!live) return live.error();
@@ -83,7 +83,7 @@ ProposalResult<std::string> propose(EditSession& session, Proposals& proposals, 
   return report;
 }
 
-ProposalResult<PreviewText> preview_proposal(EditSession& session, Proposals& proposals, std::string_view id) {
+ProposalResult<JsonText> preview_proposal(EditSession& session, Proposals& proposals, std::string_view id) {
   auto proposal = proposals.store.find_pending(id);
   if (!proposal) return proposal.error();
   const uint64_t version = session.version();

@@ -65,11 +65,11 @@ struct Proposals {
 
 // Stages the request: the store's checks, then a rehearsal against the
 // live deck; the proposal's report.
-ProposalResult<std::string> propose(EditSession& session, Proposals& proposals, ProposalRequest request);
+ProposalResult<JsonText> propose(EditSession& session, Proposals& proposals, ProposalRequest request);
 
 // The preview JSON: from the cache while the deck stands at the version it
 // was made at, else rehearsed anew.
-ProposalResult<PreviewText> preview_proposal(EditSession& session, Proposals& proposals, std::string_view id);
+ProposalResult<JsonText> preview_proposal(EditSession& session, Proposals& proposals, std::string_view id);
 
 // The session of `id`'s edits rehearsed on the deck as it is now, for
 // rendering one of its slides: valid until the next proposal operation.

@@ -57,18 +57,17 @@ std::optional<ProposalError> ProposalStore::check_request(const ProposalRequest&
   return std::nullopt;
 }
 
-ProposalResult<std::string> ProposalStore::stage(ProposalRequest request, const DeckSnapshot& live,
-                                                 const DeckSnapshot& rehearsed, uint64_t version,
-                                                 bool cache_preview) {
+ProposalResult<JsonText> ProposalStore::stage(ProposalRequest request, const DeckSnapshot& live,
+                                              const DeckSnapshot& rehearsed, uint64_t version, bool cache_preview) {
   if (auto refused = check_request(request)) return *refused;
   auto keys = proposal_change_keys(request.edits, live.slides);
   if (!keys) return keys.error();
   return stage(std::move(request), *keys, live, rehearsed, version, cache_preview);
 }
 
-ProposalResult<std::string> ProposalStore::stage(ProposalRequest request, const std::vector<ChangeKey>& keys,
-                                                 const DeckSnapshot& live, const DeckSnapshot& rehearsed,
-                                                 uint64_t version, bool cache_preview) {
+ProposalResult<JsonText> ProposalStore::stage(ProposalRequest request, const std::vector<ChangeKey>& keys,
+                                              const DeckSnapshot& live, const DeckSnapshot& rehearsed, uint64_t version,
+                                              bool cache_preview) {
   if (auto refused = check_request(request)) return *refused;
   auto changes = proposal_changes(keys, live.slides, rehearsed.slides);
   if (!changes) return changes.error();
@@ -94,8 +93,9 @@ ProposalResult<std::string> ProposalStore::stage(ProposalRequest request, const 
                 std::make_shared<const std::string>(proposal_preview_json_of_report(report, rehearsed)));
   }
   pending_bytes_ += report.size();
-  proposals_.push_back(Stored{std::move(proposal), report});
-  return report;
+  auto shared = std::make_shared<const std::string>(std::move(report));
+  proposals_.push_back(Stored{std::move(proposal), shared});
+  return shared;
 }
 
 const ProposalStore::Stored* ProposalStore::find_stored(std::string_view id) const {
@@ -133,7 +133,7 @@ std::string ProposalStore::list_json(const DeckSnapshot& live) const {
   return out;
 }
 
-PreviewText ProposalStore::cached_preview(std::string_view id, uint64_t version) {
+JsonText ProposalStore::cached_preview(std::string_view id, uint64_t version) {
   auto found = previews_.find(id);
   if (found == previews_.end() || found->second.version != version) return nullptr;
   found->second.lastUse = ++use_clock_;
@@ -147,7 +147,7 @@ void ProposalStore::drop_preview(std::string_view id) {
   previews_.erase(found);
 }
 
-void ProposalStore::put_preview(const std::string& id, uint64_t version, const PreviewText& json) {
+void ProposalStore::put_preview(const std::string& id, uint64_t version, const JsonText& json) {
   drop_preview(id);
   if (json->size() > limits_.cachedPreviewBytes) return;
   while (cached_bytes_ + json->size() > limits_.cachedPreviewBytes) {
@@ -160,8 +160,8 @@ void ProposalStore::put_preview(const std::string& id, uint64_t version, const P
   previews_.emplace(id, CachedPreview{version, ++use_clock_, json});
 }
 
-ProposalResult<PreviewText> ProposalStore::preview(std::string_view id, const DeckSnapshot& live,
-                                                   const DeckSnapshot& rehearsed, uint64_t version) {
+ProposalResult<JsonText> ProposalStore::preview(std::string_view id, const DeckSnapshot& live,
+                                                const DeckSnapshot& rehearsed, uint64_t version) {
   const Stored* stored = find_stored(id);
   if (stored == nullptr) return ProposalError{ProposalNotFound{std::string(id)}};
   Proposal view = stored->proposal;
@@ -176,11 +176,11 @@ ProposalResult<PreviewText> ProposalStore::preview(std::string_view id, const De
   return json;
 }
 
-ProposalResult<PreviewText> ProposalStore::preview_as_staged(std::string_view id, const DeckSnapshot& rehearsed,
-                                                             uint64_t version) {
+ProposalResult<JsonText> ProposalStore::preview_as_staged(std::string_view id, const DeckSnapshot& rehearsed,
+                                                          uint64_t version) {
   const Stored* stored = find_stored(id);
   if (stored == nullptr) return ProposalError{ProposalNotFound{std::string(id)}};
-  auto json = std::make_shared<const std::string>(proposal_preview_json_of_report(stored->report, rehearsed));
+  auto json = std::make_shared<const std::string>(proposal_preview_json_of_report(*stored->report, rehearsed));
   put_preview(std::string(id), version, json);
   return json;
 }
@@ -189,7 +189,9 @@ bool ProposalStore::remove(std::string_view id) {
   drop_preview(id);
   auto gone = std::remove_if(proposals_.begin(), proposals_.end(), [&](const Stored& s) { return s.proposal.id == id; });
   if (gone == proposals_.end()) return false;
-  for (auto it = gone; it != proposals_.end(); ++it) pending_bytes_ -= it->report.size();
+  // What remove_if left past `gone` counts as a string report did: a
+  // moved-from one as empty.
+  for (auto it = gone; it != proposals_.end(); ++it) pending_bytes_ -= it->report ? it->report->size() : 0;
   proposals_.erase(gone, proposals_.end());
   return true;
 }

@@ -24,9 +24,9 @@ namespace vmq::edit {
 
 inline constexpr uint64_t kMaxProposalRequestBytes = 16'777'216;
 
-// A preview's JSON text, shared by the cache and whoever asked for it
-// (previews run to megabytes; nobody changes one once made).
-using PreviewText = std::shared_ptr<const std::string>;
+// A report's or a preview's JSON text, shared by the store and whoever
+// asked for it (they run to megabytes; nobody changes one once made).
+using JsonText = std::shared_ptr<const std::string>;
 
 // "invalid proposal: a request holds at most 16777216 bytes of JSON" for a
 // longer text, which is then not read at all.
@@ -52,13 +52,12 @@ class ProposalStore {
   // live snapshot (before) and the rehearsed one (after), and, with
   // `cache_preview`, its preview cached at `version`. Returns the
   // proposal's report; on failure nothing is stored and the counter stands.
-  ProposalResult<std::string> stage(ProposalRequest request, const DeckSnapshot& live,
-                                    const DeckSnapshot& rehearsed, uint64_t version, bool cache_preview = true);
+  ProposalResult<JsonText> stage(ProposalRequest request, const DeckSnapshot& live, const DeckSnapshot& rehearsed,
+                                 uint64_t version, bool cache_preview = true);
   // The same with the request's change keys on `live` as
   // proposal_change_keys gives them (the rehearsal listed them already).
-  ProposalResult<std::string> stage(ProposalRequest request, const std::vector<ChangeKey>& keys,
-                                    const DeckSnapshot& live, const DeckSnapshot& rehearsed, uint64_t version,
-                                    bool cache_preview = true);
+  ProposalResult<JsonText> stage(ProposalRequest request, const std::vector<ChangeKey>& keys, const DeckSnapshot& live,
+                                 const DeckSnapshot& rehearsed, uint64_t version, bool cache_preview = true);
 
   // A copy of the pending proposal with this id (NotFound otherwise).
   ProposalResult<Proposal> find(std::string_view id) const;
@@ -73,20 +72,20 @@ class ProposalStore {
   std::vector<std::string> stale_targets_of(const Proposal& proposal, const DeckSnapshot& live) const;
 
   // The cached preview made at `version`, or null (it counts as used now).
-  PreviewText cached_preview(std::string_view id, uint64_t version);
+  JsonText cached_preview(std::string_view id, uint64_t version);
   // Drops the cached preview of `id`.
   void drop_preview(std::string_view id);
   // The preview of a pending proposal computed anew: its changes listed
   // again from `live` and `rehearsed`, its stale targets from the recorded
   // changes on `live`; cached at `version` when it fits.
-  ProposalResult<PreviewText> preview(std::string_view id, const DeckSnapshot& live,
-                                      const DeckSnapshot& rehearsed, uint64_t version);
+  ProposalResult<JsonText> preview(std::string_view id, const DeckSnapshot& live, const DeckSnapshot& rehearsed,
+                                   uint64_t version);
   // The same when the caller knows the live deck to be the very snapshot
   // the proposal was staged against, and `rehearsed` the one it was staged
   // with: its recorded changes are what listing them again would give, and
   // none is stale (each was recorded from that deck), so its staged report
   // is the proposal's text in the preview.
-  ProposalResult<PreviewText> preview_as_staged(std::string_view id, const DeckSnapshot& rehearsed, uint64_t version);
+  ProposalResult<JsonText> preview_as_staged(std::string_view id, const DeckSnapshot& rehearsed, uint64_t version);
 
   // Removes the proposal and its preview: true when one was pending.
   bool remove(std::string_view id);
@@ -101,15 +100,15 @@ class ProposalStore {
  private:
   struct Stored {
     Proposal proposal;
-    std::string report;  // as staged (no stale targets); its size counts against the bound
+    JsonText report;  // as staged (no stale targets); its size counts against the bound
   };
   struct CachedPreview {
     uint64_t version = 0;
     uint64_t lastUse = 0;
-    PreviewText json;
+    JsonText json;
   };
 
-  void put_preview(const std::string& id, uint64_t version, const PreviewText& json);
+  void put_preview(const std::string& id, uint64_t version, const JsonText& json);
   const Stored* find_stored(std::string_view id) const;
 
   Limits limits_;

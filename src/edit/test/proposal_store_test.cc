@@ -232,13 +232,13 @@ TEST(ProposalStore, StagesANotesEdit) {
   rehearsed.slides.edit(1).notes = "n";
   auto report = store.stage(request({pe::SetSlideNotes{"s2", "n"}}), live, rehearsed, 0);
   ASSERT_TRUE(report.ok());
-  EXPECT_EQ(*report,
+  EXPECT_EQ(**report,
             R"({"id":"p1","agentId":"a1","note":null,"edits":[{"type":"setSlideNotes","slideId":"s2","text":"n"}],)"
             R"("changes":[{"slideId":"s2","shapeId":null,"before":null,"after":null,"oldText":"","newText":"n"}],)"
             R"("staleTargets":[]})");
-  EXPECT_EQ(store.list_json(live), "[" + *report + "]");
-  EXPECT_EQ(store.list_json(rehearsed), "[" + report->substr(0, report->size() - 3) + R"(["s2"]}])");
-  EXPECT_EQ(store.pending_json_bytes(), report->size());
+  EXPECT_EQ(store.list_json(live), "[" + **report + "]");
+  EXPECT_EQ(store.list_json(rehearsed), "[" + (*report)->substr(0, (*report)->size() - 3) + R"(["s2"]}])");
+  EXPECT_EQ(store.pending_json_bytes(), (*report)->size());
   // The preview is cached at the version it was staged at.
   EXPECT_EQ(*store.cached_preview("p1", 0), proposal_preview_json(*store.find("p1"), rehearsed));
   EXPECT_FALSE(store.cached_preview("p1", 1));
@@ -248,7 +248,7 @@ TEST(ProposalStore, StagesANotesEdit) {
   EXPECT_EQ(store.cached_preview_bytes(), 0u);
   EXPECT_EQ(store.list_json(live), "[]");
   auto next = store.stage(request({pe::SetSlideNotes{"s2", "n"}}), live, rehearsed, 0);
-  EXPECT_EQ(next->substr(0, 11), R"({"id":"p2",)");
+  EXPECT_EQ((*next)->substr(0, 11), R"({"id":"p2",)");
 }
 
 TEST(ProposalStore, RequestChecks) {
@@ -270,13 +270,13 @@ TEST(ProposalStore, RequestChecks) {
             "invalid proposal: 2 proposals are already pending");
   EXPECT_TRUE(store.remove("p1"));
   // Ids follow the last one issued: refusals never raised the counter.
-  EXPECT_EQ(store.stage(request({notes}), d, d, 0)->substr(0, 11), R"({"id":"p3",)");
+  EXPECT_EQ((*store.stage(request({notes}), d, d, 0))->substr(0, 11), R"({"id":"p3",)");
 }
 
 TEST(ProposalStore, PendingJsonIsBounded) {
   const DeckSnapshot d = deck();
   ProposalStore probe;
-  const std::string one = *probe.stage(request({pe::SetSlideNotes{"s1", "n"}}), d, d, 0);
+  const std::string one = **probe.stage(request({pe::SetSlideNotes{"s1", "n"}}), d, d, 0);
   // Room for exactly two reports of that length.
   ProposalStore store(ProposalStore::Limits{64, 2 * one.size(), 268'435'456});
   EXPECT_TRUE(store.stage(request({pe::SetSlideNotes{"s1", "n"}}), d, d, 0).ok());
@@ -286,7 +286,7 @@ TEST(ProposalStore, PendingJsonIsBounded) {
                 " bytes of JSON");
   EXPECT_EQ(store.pending(), 2u);
   EXPECT_TRUE(store.remove("p2"));
-  EXPECT_EQ(store.stage(request({pe::SetSlideNotes{"s1", "n"}}), d, d, 0)->substr(0, 11), R"({"id":"p3",)");
+  EXPECT_EQ((*store.stage(request({pe::SetSlideNotes{"s1", "n"}}), d, d, 0))->substr(0, 11), R"({"id":"p3",)");
 }
 
 TEST(ProposalStore, PreviewCacheDropsTheLeastRecentlyUsed) {

@@ -41,12 +41,7 @@ PyObject* raise_value_error(const std::string& message) {
   return nullptr;
 }
 
-PyObject* proposal_text(const edit::ProposalResult<std::string>& result) {
-  if (!result) return raise_proposal_error(result.error());
-  return to_python(*result);
-}
-
-PyObject* proposal_text(const edit::ProposalResult<edit::PreviewText>& result) {
+PyObject* proposal_text(const edit::ProposalResult<edit::JsonText>& result) {
   if (!result) return raise_proposal_error(result.error());
   return to_python(**result);
 }
