@@ -216,6 +216,38 @@ def test_previews(deck):
     assert deck.proposals_json() != "[]"
 
 
+def fmt(story, start, end, **patch):
+    return {"type": "formatText", "storyId": story, "start": start, "end": end, "patch": patch}
+
+
+MEMBER_STORY = "story:" + MEMBER + ":0"
+
+
+@pytest.mark.parametrize("edits", [
+    # A replacement after a formatting of its story takes the style the formatting left.
+    [fmt(HELLO_STORY, 0, 5, bold=True), replace(HELLO_STORY, 0, 1, "J")],
+    # A group member's story, in a tree whose rows stand.
+    [replace(MEMBER_STORY, 0, 0, "m"), notes(S2, "n")],
+    # One shape's row and story both written, and a story written twice.
+    [rect(HELLO, 7, 8, 900, 400), replace(HELLO_STORY, 0, 5, "Howdy"), replace(AAAA_STORY, 0, 1, "b"),
+     replace(AAAA_STORY, 4, 4, "c")],
+])
+def test_the_previewed_deck_is_the_accepted_one(deck, edits):
+    staged = propose(deck, *edits)
+    previewed = json.loads(deck.preview_proposal_json(staged["id"]))["snapshot"]
+    assert deck.accept_proposal(staged["id"]) is True
+    # A proposal that changes nothing previews the deck as it now stands.
+    unchanged = propose(deck, notes(S1, ""))
+    assert json.loads(deck.preview_proposal_json(unchanged["id"]))["snapshot"] == previewed
+
+
+def test_a_replacement_after_formatting_takes_the_formatted_style(deck):
+    propose(deck, fmt(HELLO_STORY, 0, 5, bold=True), replace(HELLO_STORY, 0, 1, "J"))
+    assert deck.accept_proposal("p1") is True
+    run = deck.story(HELLO_STORY).paragraphs[0].runs[0]
+    assert (run.text, run.bold) == ("J", True)
+
+
 def test_preview_of_a_modern_deck_with_comments(deck):
     deck.set_comment_flavor("modern")
     deck.add_comment(S1, "hi", author="A", created="2024-01-01T00:00:00Z")
