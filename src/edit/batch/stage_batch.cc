@@ -163,7 +163,8 @@ Touched touched_by(const ValidatedBatch& batch) {
 // fork's document: the same state vector and deletions, so the same
 // blocks, and the touched slides reading the same.
 EditStatus rehearse(const EditSession& session, const ValidatedBatch& batch, const Touched& touched,
-                    std::string_view update, const EditSession& fork, const SlideList& fork_slides) {
+                    std::string_view update, const EditSession& fork, const SlideList& fork_slides,
+                    GraphicParses& parses) {
   auto copied = copy_live_document(session);
   if (!copied) return copied.error();
   crdt::Doc& rehearsal = **copied;
@@ -181,7 +182,8 @@ EditStatus rehearse(const EditSession& session, const ValidatedBatch& batch, con
       rehearsal.delete_set() != fork.doc().delete_set()) {
     return diverged();
   }
-  auto read = read_touched_slides(rehearsal, session.package(), *batch.snapshot, touched.slides, touched.stories);
+  auto read =
+      read_touched_slides(rehearsal, session.package(), *batch.snapshot, touched.slides, touched.stories, parses);
   if (!read) return read.error();
   if (read->size() != fork_slides.size()) return diverged();
   for (size_t i = 0; i < read->size(); ++i) {
@@ -200,7 +202,9 @@ EditResult<std::unique_ptr<EditSession>> fork_session(EditSession& session) {
   return assemble_session(std::move(*doc), session.client_id(), session.object_counter(), session.shared_package(), 0);
 }
 
-StageOutcome stage_batch(EditSession& session, const ValidatedBatch& batch) {
+namespace {
+
+StageOutcome stage_with(EditSession& session, const ValidatedBatch& batch, GraphicParses& parses) {
   const SharedBytes full = cached_full_update(session);
   if (full->size() > kMaxStagedDeckBytes) {
     return VersionedIssue{batch.baseVersion, batch_error_at(IssueCode::LimitExceeded,
@@ -217,7 +221,8 @@ StageOutcome stage_batch(EditSession& session, const ValidatedBatch& batch) {
     }
   }
   const Touched touched = touched_by(batch);
-  auto read = read_touched_slides(staged.doc(), session.package(), *batch.snapshot, touched.slides, touched.stories);
+  auto read =
+      read_touched_slides(staged.doc(), session.package(), *batch.snapshot, touched.slides, touched.stories, parses);
   if (!read) {
     return VersionedIssue{batch.baseVersion,
                           batch_error(IssueCode::Unsupported,
@@ -234,9 +239,20 @@ StageOutcome stage_batch(EditSession& session, const ValidatedBatch& batch) {
   }
   auto decoded = decode_update(update);
   if (auto* text = std::get_if<std::string>(&decoded)) return EditError::with_text(EditErrorKind::CrdtUpdate, *text);
-  if (auto failed = rehearse(session, batch, touched, update, staged, *read)) return *failed;
+  if (auto failed = rehearse(session, batch, touched, update, staged, *read, parses)) return *failed;
   return std::optional<StagedBatch>{StagedBatch{staged.object_counter(), std::move(update),
                                                  std::move(std::get<crdt::DecodedUpdate>(decoded)), std::move(*read)}};
+}
+
+}  // namespace
+
+StageOutcome stage_batch(EditSession& session, const ValidatedBatch& batch) {
+  auto kept = session.borrow_graphic_parses();
+  GraphicParses unkept;  // while another staging holds the session's
+  GraphicParses& parses = kept ? *kept : unkept;
+  StageOutcome outcome = stage_with(session, batch, parses);
+  parses.drop_unused();
+  return outcome;
 }
 
 EditStatus adopt_staged(EditSession& session, StagedBatch& staged, EditHistory history) {

@@ -1,6 +1,7 @@
 #include "edit/batch/touched_slides.h"
 
 #include "edit/schema/deck_schema.h"
+#include "edit/shapes/slide_theme.h"
 #include "edit/snapshot/same_records.h"
 #include "edit/snapshot/snapshot_roots.h"
 
@@ -8,15 +9,17 @@ namespace vmq::edit {
 
 EditResult<SlideList> read_touched_slides(crdt::Doc& doc, const pptx::PptxPackage& package,
                                                          const DeckSnapshot& base, const StoryIds& slide_ids,
-                                                         const StoryIds& story_ids) {
+                                                         const StoryIds& story_ids, GraphicParses& parses) {
   auto roots = snapshot_roots(doc);
   if (!roots) return roots.error();
   auto budget = ShapeReadBudget::for_rows(roots->shapes.size());
   CheckedStories checked;
+  SlideThemeCache themes(package);
   SlideList touched;
   for (const SlideRecord& slide : base.slides) {
     if (!slide_ids.contains(slide.id)) continue;
-    auto read = read_slide_record(roots->slides, roots->shapes, roots->stories, package, slide.id, budget, &checked);
+    auto read = read_slide_record(roots->slides, roots->shapes, roots->stories, package, slide.id, budget, &checked,
+                                  SlideReadAids{&parses, &themes});
     if (!read) return read.error();
     touched.push_back(std::move(*read));
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "crdt/doc/doc.h"
+#include "edit/rows/graphic_parses.h"
 #include "edit/snapshot/deck_snapshot.h"
 #include "pptx/model/package/pptx_package.h"
 
@@ -20,10 +21,11 @@ using StoryIds = std::set<std::string, std::less<>>;
 // The slides of `base` whose ids are in `slide_ids`, in `base`'s order,
 // read again from `doc`, with every story they read and each of
 // `story_ids` checked for well-formed paragraph marks. The first failure in
-// that order is package_from_meta's first failure on `doc`.
+// that order is package_from_meta's first failure on `doc`. Graphic-frame
+// payloads are read through `parses`.
 EditResult<SlideList> read_touched_slides(crdt::Doc& doc, const pptx::PptxPackage& package,
                                                          const DeckSnapshot& base, const StoryIds& slide_ids,
-                                                         const StoryIds& story_ids);
+                                                         const StoryIds& story_ids, GraphicParses& parses);
 
 // `base` with the slides of `touched` (as read_touched_slides gives them)
 // in their places.

@@ -19,6 +19,7 @@
 #include "crdt/doc/doc.h"
 #include "crdt/undo/undo_manager.h"
 #include "edit/error/edit_error.h"
+#include "edit/rows/graphic_parses.h"
 #include "edit/session/borrow_cell.h"
 #include "edit/session/origin.h"
 #include "edit/session/version_counter.h"
@@ -79,6 +80,9 @@ class EditSession {
     return undo_.borrow();
   }
   const std::shared_ptr<UndoClock>& undo_clock() const { return undo_clock_; }
+  // The graphic-frame parses the last staging read (graphic_parses.h), for
+  // the next one to take over.
+  BorrowCell<GraphicParses>::Guard borrow_graphic_parses() { return graphic_parses_.borrow(); }
   // Where peer updates are tried before the document takes them
   // (remote_update.h); null until the first one, or after a refusal.
   std::shared_ptr<ScratchReplica>& scratch_replica() { return scratch_; }
@@ -126,6 +130,7 @@ class EditSession {
   bool opening_snapshot_taken_ = false;
   BorrowCell<SnapshotCache> snapshot_;
   std::shared_ptr<ScratchReplica> scratch_;
+  BorrowCell<GraphicParses> graphic_parses_;
 };
 
 using SessionPtr = std::unique_ptr<EditSession>;

@@ -27,6 +27,8 @@
 
 namespace vmq::edit {
 
+class GraphicParses;
+
 // The records are the deck's view records, which their JSON writers take
 // as they are.
 using InheritedTransform = pptx::InheritedTransform;
@@ -78,10 +80,11 @@ using CheckedStories = std::unordered_set<const crdt::Branch*>;
 
 // The row with its stories, its children (recursively, at most 128 levels
 // deep, no cycles), its graphic-frame payload and its pending media. Each
-// story read is added to `checked` when given.
+// story read is added to `checked` when given; graphic-frame payloads are
+// read through `parses` when given.
 EditResult<ShapeRecord> read_shape_record_tree(const crdt::MapRef& shapes, const crdt::MapRef& stories,
                                                std::string_view shape_id, ShapeChain& chain,
                                                const pptx::Theme& theme, ShapeReadBudget& budget,
-                                               CheckedStories* checked = nullptr);
+                                               CheckedStories* checked = nullptr, GraphicParses* parses = nullptr);
 
 }  // namespace vmq::edit

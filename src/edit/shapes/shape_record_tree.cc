@@ -1,3 +1,4 @@
+#include "edit/rows/graphic_parses.h"
 #include "edit/shapes/earlier_reads.h"
 #include "edit/shapes/shape_record.h"
 #include "edit/stories/story_reader.h"
@@ -22,12 +23,12 @@ std::optional<crdt::MapRef> shape_row(const crdt::MapRef& shapes, std::string_vi
 
 // The parts only a tree read adds, from the row itself.
 EditStatus read_row_payload(const crdt::MapRef& row, std::string_view shape_id, ShapeRecord& record,
-                            const EarlierReads* earlier) {
+                            const EarlierReads* earlier, GraphicParses* parses) {
   std::optional<pptx::GraphicFrameData>* kept = earlier != nullptr ? earlier->graphic(shape_id) : nullptr;
   if (kept != nullptr) {
     record.graphic = std::move(*kept);
   } else {
-    auto graphic = get_graphic_json(row);
+    auto graphic = parses != nullptr ? parses->read(row, shape_id) : get_graphic_json(row);
     if (!graphic) return graphic.error();
     record.graphic = std::move(*graphic);
   }
@@ -39,7 +40,7 @@ EditStatus read_row_payload(const crdt::MapRef& row, std::string_view shape_id, 
 
 EditResult<ShapeRecord> read_tree(const crdt::MapRef& shapes, const crdt::MapRef& stories, std::string_view shape_id,
                                   ShapeChain& chain, const pptx::Theme& theme, ShapeReadBudget& budget,
-                                  CheckedStories* checked, const EarlierReads* earlier) {
+                                  CheckedStories* checked, const EarlierReads* earlier, GraphicParses* parses) {
   // The chain bounds the recursion: a top-level shape and 127 levels below.
   if (chain.size() >= kMaxChainDepth) {
     return EditError::deck_state("shape nesting exceeds " + std::to_string(kMaxChainDepth) + " levels");
@@ -73,12 +74,12 @@ EditResult<ShapeRecord> read_tree(const crdt::MapRef& shapes, const crdt::MapRef
   }
   record.children.reserve(row->childIds.size());
   for (const auto& child_id : row->childIds) {
-    auto child = read_tree(shapes, stories, child_id, chain, theme, budget, checked, earlier);
+    auto child = read_tree(shapes, stories, child_id, chain, theme, budget, checked, earlier, parses);
     if (!child) return child.error();
     record.children.push_back(std::move(*child));
   }
   chain.erase(chain.find(shape_id));
-  if (auto failed = read_row_payload(*found, shape_id, record, earlier)) return *failed;
+  if (auto failed = read_row_payload(*found, shape_id, record, earlier, parses)) return *failed;
   return record;
 }
 
@@ -87,15 +88,15 @@ EditResult<ShapeRecord> read_tree(const crdt::MapRef& shapes, const crdt::MapRef
 EditResult<ShapeRecord> read_shape_record_tree(const crdt::MapRef& shapes, const crdt::MapRef& stories,
                                                std::string_view shape_id, ShapeChain& chain,
                                                const pptx::Theme& theme, ShapeReadBudget& budget,
-                                               CheckedStories* checked) {
-  return read_tree(shapes, stories, shape_id, chain, theme, budget, checked, nullptr);
+                                               CheckedStories* checked, GraphicParses* parses) {
+  return read_tree(shapes, stories, shape_id, chain, theme, budget, checked, nullptr, parses);
 }
 
 EditResult<ShapeRecord> read_shape_record_tree_again(const crdt::MapRef& shapes, const crdt::MapRef& stories,
                                                      std::string_view shape_id, ShapeChain& chain,
                                                      const pptx::Theme& theme, ShapeReadBudget& budget,
                                                      CheckedStories* checked, const EarlierReads& earlier) {
-  return read_tree(shapes, stories, shape_id, chain, theme, budget, checked, &earlier);
+  return read_tree(shapes, stories, shape_id, chain, theme, budget, checked, &earlier, nullptr);
 }
 
 }  // namespace vmq::edit

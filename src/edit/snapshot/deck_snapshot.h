@@ -181,12 +181,22 @@ struct SlideShapes {
 EditResult<SlideShapes> read_slide_shapes(const crdt::MapRef& slides, const crdt::MapRef& shapes,
                                           const pptx::PptxPackage& package, std::string_view slide_id);
 
+class SlideThemeCache;
+
+// What a caller reading several slides may lend each read: graphic-frame
+// parses kept from earlier reads (as for read_shape_record_tree), and the
+// themes of slides read before, over the same package.
+struct SlideReadAids {
+  GraphicParses* parses = nullptr;
+  SlideThemeCache* themes = nullptr;
+};
+
 // One slide with its notes and shape records. `budget` bounds the records
 // read across the caller's whole snapshot; `checked` as for snapshot_deck.
 EditResult<SlideRecord> read_slide_record(const crdt::MapRef& slides, const crdt::MapRef& shapes,
                                           const crdt::MapRef& stories, const pptx::PptxPackage& package,
                                           std::string_view slide_id, ShapeReadBudget& budget,
-                                          CheckedStories* checked = nullptr);
+                                          CheckedStories* checked = nullptr, SlideReadAids aids = {});
 
 // The row's "notes"; else the notes of the package slide whose part path is
 // the row's "sourcePartPath"; else empty.

@@ -20,17 +20,14 @@ std::optional<std::string_view> as_view(const std::optional<std::string>& text) 
   return std::string_view(*text);
 }
 
-}  // namespace
-
-EditResult<SlideShapes> read_slide_shapes(const crdt::MapRef& slides, const crdt::MapRef& shapes,
-                                          const pptx::PptxPackage& package, std::string_view slide_id) {
+// read_slide_shapes but for the theme, which the caller works out.
+EditStatus list_slide_shapes(const crdt::MapRef& slides, const crdt::MapRef& shapes, std::string_view slide_id,
+                             SlideShapes& out) {
   auto row = slide_row_of(slides, slide_id);
   if (!row) return EditError::deck_state("missing slide " + std::string(slide_id));
-  SlideShapes out;
   out.slide.id = slide_id;
   out.slide.sourcePartPath = map_get_string(*row, "sourcePartPath");
   out.slide.layoutPartPath = map_get_string(*row, "layoutPartPath");
-  out.theme = slide_theme(package, as_view(out.slide.sourcePartPath), as_view(out.slide.layoutPartPath));
   auto order = slide_shape_order(*row);
   if (!order) return order.error();
   std::set<std::string, std::less<>> kept;
@@ -39,6 +36,16 @@ EditResult<SlideShapes> read_slide_shapes(const crdt::MapRef& slides, const crdt
     out.shapeIds.push_back(std::move(id));
   }
   out.slide.name = map_get_string(*row, "name");
+  return std::nullopt;
+}
+
+}  // namespace
+
+EditResult<SlideShapes> read_slide_shapes(const crdt::MapRef& slides, const crdt::MapRef& shapes,
+                                          const pptx::PptxPackage& package, std::string_view slide_id) {
+  SlideShapes out;
+  if (auto failed = list_slide_shapes(slides, shapes, slide_id, out)) return *failed;
+  out.theme = slide_theme(package, as_view(out.slide.sourcePartPath), as_view(out.slide.layoutPartPath));
   return out;
 }
 
@@ -55,17 +62,24 @@ std::string read_slide_notes(const crdt::MapRef& slide_row, const std::vector<pp
 EditResult<SlideRecord> read_slide_record(const crdt::MapRef& slides, const crdt::MapRef& shapes,
                                           const crdt::MapRef& stories, const pptx::PptxPackage& package,
                                           std::string_view slide_id, ShapeReadBudget& budget,
-                                          CheckedStories* checked) {
-  auto listed = read_slide_shapes(slides, shapes, package, slide_id);
-  if (!listed) return listed.error();
-  SlideRecord record = std::move(listed->slide);
+                                          CheckedStories* checked, SlideReadAids aids) {
+  SlideShapes listed;
+  if (auto failed = list_slide_shapes(slides, shapes, slide_id, listed)) return *failed;
+  const pptx::Theme* theme = &listed.theme;
+  {
+    const auto source = as_view(listed.slide.sourcePartPath);
+    const auto layout = as_view(listed.slide.layoutPartPath);
+    if (aids.themes != nullptr) theme = &aids.themes->of(source, layout);
+    else listed.theme = slide_theme(package, source, layout);
+  }
+  SlideRecord record = std::move(listed.slide);
   auto row = slide_row_of(slides, slide_id);
   if (!row) return EditError::with_text(EditErrorKind::SlideNotFound, std::string(slide_id));
   record.notes = read_slide_notes(*row, package.slides);
-  record.shapes.reserve(listed->shapeIds.size());
-  for (const auto& shape_id : listed->shapeIds) {
+  record.shapes.reserve(listed.shapeIds.size());
+  for (const auto& shape_id : listed.shapeIds) {
     ShapeChain chain;
-    auto shape = read_shape_record_tree(shapes, stories, shape_id, chain, listed->theme, budget, checked);
+    auto shape = read_shape_record_tree(shapes, stories, shape_id, chain, *theme, budget, checked, aids.parses);
     if (!shape) return shape.error();
     record.shapes.push_back(std::move(*shape));
   }

@@ -3,6 +3,7 @@
 
 #include "edit/rows/root_access.h"
 #include "edit/rows/row_values.h"
+#include "edit/shapes/slide_theme.h"
 #include "edit/snapshot/deck_snapshot.h"
 #include "edit/snapshot/snapshot_roots.h"
 
@@ -14,8 +15,10 @@ EditResult<DeckSnapshot> snapshot_deck(crdt::Doc& doc, const pptx::PptxPackage& 
   auto budget = ShapeReadBudget::for_rows(roots->shapes.size());
   const auto slide_ids = listed_slide_ids(roots->order, roots->slides);
   snapshot.slides.reserve(slide_ids.size());
+  SlideThemeCache themes(package);
   for (const auto& id : slide_ids) {
-    auto slide = read_slide_record(roots->slides, roots->shapes, roots->stories, package, id, budget, checked);
+    auto slide = read_slide_record(roots->slides, roots->shapes, roots->stories, package, id, budget, checked,
+                                   SlideReadAids{nullptr, &themes});
     if (!slide) return slide.error();
     snapshot.slides.push_back(std::move(*slide));
   }

@@ -128,6 +128,12 @@ EditStatus check_marks(const crdt::TextRef& story, const std::vector<crdt::Delta
   return std::nullopt;
 }
 
+// The text of a mark entry, moved out of the copy mark_entry made.
+std::optional<std::string> take_string_value(std::optional<crdt::Any> value) {
+  if (!value || value->kind() != crdt::Any::Kind::String) return std::nullopt;
+  return std::move(*value).take_string();
+}
+
 }  // namespace
 
 EditResult<crdt::TextRef> story_text(crdt::Doc& doc, std::string_view story_id) {
@@ -158,26 +164,24 @@ EditResult<uint32_t> final_pilcrow_offset(const crdt::TextRef& story, const std:
 }
 
 EditResult<StoryView> read_story_runs(const crdt::TextRef& story, std::string_view story_id) {
-  const std::vector<crdt::DeltaChunk> delta = story.delta();
+  // The delta is this read's own: run texts are moved out of it.
+  std::vector<crdt::DeltaChunk> delta = story.delta();
   if (auto failure = check_marks(story, delta, story_id)) return *failure;
   StoryView view;
   view.id = std::string(story_id);
   view.length = static_cast<uint32_t>(story.length());
   std::vector<StoryRun> pending;
-  for (const auto& chunk : delta) {
+  for (auto& chunk : delta) {
     if (chunk.kind == crdt::DeltaChunk::Kind::Text) {
-      pending.push_back(StoryRun{chunk.text, style_of_attributes(chunk.attributes)});
+      pending.push_back(StoryRun{std::move(chunk.text), style_of_attributes(chunk.attributes)});
       continue;
     }
     auto mark = embedded_map(story, chunk);
     if (!mark) continue;
     StoryParagraph paragraph;
-    auto para_id = mark_entry(*mark, kMarkParaId);
-    if (para_id && para_id->kind() == crdt::Any::Kind::String) paragraph.id = para_id->as_string();
-    auto alignment = mark_entry(*mark, kMarkAlignment);
-    paragraph.alignment = string_value(alignment ? &*alignment : nullptr);
-    auto bullet = mark_entry(*mark, kMarkBulletJson);
-    paragraph.bullet_json = string_value(bullet ? &*bullet : nullptr);
+    if (auto para_id = take_string_value(mark_entry(*mark, kMarkParaId))) paragraph.id = std::move(*para_id);
+    paragraph.alignment = take_string_value(mark_entry(*mark, kMarkAlignment));
+    paragraph.bullet_json = take_string_value(mark_entry(*mark, kMarkBulletJson));
     paragraph.level = level_value(mark_entry(*mark, kMarkLevel));
     paragraph.runs = std::move(pending);
     pending.clear();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "crdt/crdt.h"
+#include "edit/rows/graphic_parses.h"
 #include "edit/rows/json_columns.h"
 #include "edit/rows/object_ids.h"
 #include "edit/rows/root_access.h"
 #include "edit/rows/row_values.h"
 #include "edit/schema/deck_schema.h"
+#include "pptx/model/tree/shape_tree_json.h"
 
 namespace vmq::edit {
 namespace {
@@ -54,6 +56,56 @@ TEST_F(ShapeRowColumns, TextsThatDoNotParseAreDeckState) {
     EXPECT_EQ(error->kind, EditErrorKind::InvalidDeckState) << c.key;
     EXPECT_NE(fmt_edit_error(*error).find(" at line 1 column "), std::string::npos) << fmt_edit_error(*error);
   }
+}
+
+// A kept parse stands in for a parse only while the row's text is byte for
+// byte the one it came from; everything else reads as get_graphic_json does.
+TEST_F(ShapeRowColumns, GraphicParsesReadAsGetGraphicJson) {
+  auto chart_text = [](std::string id) {
+    std::string text;
+    pptx::write_graphic_frame_data(pptx::ChartReference{std::move(id), "ppt/charts/chart1.xml"}, text);
+    return text;
+  };
+  const std::string long_id(GraphicParses::kKeptFrom, 'r');
+  const struct {
+    std::optional<std::string> text;  // none: the column removed
+    size_t kept;                      // parses kept after the read
+  } reads[] = {
+      {chart_text(long_id), 1},
+      {chart_text(long_id), 1},                // the kept parse
+      {chart_text(long_id + "s"), 1},          // another text: parsed again
+      {chart_text(long_id) + " x", 1},         // does not parse, and is not kept
+      {chart_text(long_id) + " x", 1},
+      {chart_text("rId1"), 1},                 // too short to keep
+      {std::nullopt, 1},
+      {chart_text(long_id), 1},
+  };
+  GraphicParses parses;
+  for (size_t i = 0; i < std::size(reads); ++i) {
+    if (reads[i].text) {
+      put("graphicJson", Any::string(*reads[i].text));
+    } else {
+      auto txn = doc.transact();
+      row().remove(*txn, "graphicJson");
+    }
+    auto expected = get_graphic_json(row());
+    auto read = parses.read(row(), "shape:1");
+    ASSERT_EQ(static_cast<bool>(read), static_cast<bool>(expected)) << i;
+    if (read) {
+      EXPECT_EQ(*read, *expected) << i;
+    } else {
+      EXPECT_EQ(fmt_edit_error(read.error()), fmt_edit_error(expected.error())) << i;
+    }
+    EXPECT_EQ(parses.size(), reads[i].kept) << i;
+  }
+  // A parse stays while some read asks for it between two drops.
+  parses.drop_unused();
+  EXPECT_EQ(parses.size(), 1u);
+  ASSERT_TRUE(parses.read(row(), "shape:1"));
+  parses.drop_unused();
+  EXPECT_EQ(parses.size(), 1u);
+  parses.drop_unused();
+  EXPECT_EQ(parses.size(), 0u);
 }
 
 TEST_F(ShapeRowColumns, WritersReplaceOneKey) {
