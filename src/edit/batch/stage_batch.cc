@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "edit/batch/batch_edits.h"
+#include "edit/batch/fork_story_reads.h"
 #include "edit/batch/plan_text_steps.h"
+#include "edit/batch/rehearsal_graphics.h"
 #include "edit/batch/text_targets.h"
 #include "edit/batch/touched_slides.h"
 #include "edit/batch/utf_units.h"
@@ -163,7 +165,7 @@ Touched touched_by(const ValidatedBatch& batch) {
 // fork's document: the same state vector and deletions, so the same
 // blocks, and the touched slides reading the same.
 EditStatus rehearse(const EditSession& session, const ValidatedBatch& batch, const Touched& touched,
-                    std::string_view update, const EditSession& fork, const SlideList& fork_slides,
+                    std::string_view update, const EditSession& fork, SlideList& fork_slides,
                     GraphicParses& parses) {
   auto copied = copy_live_document(session);
   if (!copied) return copied.error();
@@ -182,13 +184,11 @@ EditStatus rehearse(const EditSession& session, const ValidatedBatch& batch, con
       rehearsal.delete_set() != fork.doc().delete_set()) {
     return diverged();
   }
-  auto read =
-      read_touched_slides(rehearsal, session.package(), *batch.snapshot, touched.slides, touched.stories, parses);
+  RehearsalGraphics graphics(rehearsal, fork.doc());
+  auto read = read_touched_slides(rehearsal, session.package(), *batch.snapshot, touched.slides, touched.stories,
+                                  parses, &graphics.reads());
   if (!read) return read.error();
-  if (read->size() != fork_slides.size()) return diverged();
-  for (size_t i = 0; i < read->size(); ++i) {
-    if (!same_slide_record((*read)[i], fork_slides[i])) return diverged();
-  }
+  if (!graphics.same_slides(*read, fork_slides)) return diverged();
   return std::nullopt;
 }
 
@@ -214,15 +214,23 @@ StageOutcome stage_with(EditSession& session, const ValidatedBatch& batch, Graph
   auto fork = fork_session(session);
   if (!fork) return fork.error();
   EditSession& staged = **fork;
-  for (const PlannedStep* step : run_order(batch.steps)) {
-    if (auto failed = run_change(staged, step->change)) {
-      return EditError::deck_state("staged step " + std::to_string(step->stepIndex) +
-                                   " failed: " + fmt_edit_error(*failed));
+  const Touched touched = touched_by(batch);
+  ForkStoryReads left_alone(*batch.snapshot, touched.slides);
+  {
+    std::string busy;
+    const uint64_t id = staged.doc().observe_after_transaction(
+        [&left_alone](const crdt::TransactionEvent& event) { left_alone.note(event); }, &busy);
+    if (id == 0) left_alone.give_up();
+    const ObserverSubscription noting(staged.document(), id);
+    for (const PlannedStep* step : run_order(batch.steps)) {
+      if (auto failed = run_change(staged, step->change)) {
+        return EditError::deck_state("staged step " + std::to_string(step->stepIndex) +
+                                     " failed: " + fmt_edit_error(*failed));
+      }
     }
   }
-  const Touched touched = touched_by(batch);
-  auto read =
-      read_touched_slides(staged.doc(), session.package(), *batch.snapshot, touched.slides, touched.stories, parses);
+  auto read = read_touched_slides(staged.doc(), session.package(), *batch.snapshot, touched.slides, touched.stories,
+                                  parses, &left_alone.reads());
   if (!read) {
     return VersionedIssue{batch.baseVersion,
                           batch_error(IssueCode::Unsupported,

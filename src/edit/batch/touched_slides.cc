@@ -9,7 +9,8 @@ namespace vmq::edit {
 
 EditResult<SlideList> read_touched_slides(crdt::Doc& doc, const pptx::PptxPackage& package,
                                                          const DeckSnapshot& base, const StoryIds& slide_ids,
-                                                         const StoryIds& story_ids, GraphicParses& parses) {
+                                                         const StoryIds& story_ids, GraphicParses& parses,
+                                                         const EarlierReads* earlier) {
   auto roots = snapshot_roots(doc);
   if (!roots) return roots.error();
   auto budget = ShapeReadBudget::for_rows(roots->shapes.size());
@@ -19,7 +20,7 @@ EditResult<SlideList> read_touched_slides(crdt::Doc& doc, const pptx::PptxPackag
   for (const SlideRecord& slide : base.slides) {
     if (!slide_ids.contains(slide.id)) continue;
     auto read = read_slide_record(roots->slides, roots->shapes, roots->stories, package, slide.id, budget, &checked,
-                                  SlideReadAids{&parses, &themes});
+                                  SlideReadAids{&parses, &themes, earlier});
     if (!read) return read.error();
     touched.push_back(std::move(*read));
   }

@@ -22,10 +22,11 @@ using StoryIds = std::set<std::string, std::less<>>;
 // read again from `doc`, with every story they read and each of
 // `story_ids` checked for well-formed paragraph marks. The first failure in
 // that order is package_from_meta's first failure on `doc`. Graphic-frame
-// payloads are read through `parses`.
+// payloads are read through `parses`, after what `earlier` hands out.
 EditResult<SlideList> read_touched_slides(crdt::Doc& doc, const pptx::PptxPackage& package,
                                                          const DeckSnapshot& base, const StoryIds& slide_ids,
-                                                         const StoryIds& story_ids, GraphicParses& parses);
+                                                         const StoryIds& story_ids, GraphicParses& parses,
+                                                         const EarlierReads* earlier = nullptr);
 
 // `base` with the slides of `touched` (as read_touched_slides gives them)
 // in their places.

@@ -24,6 +24,7 @@ struct EarlierReads {
 EditResult<ShapeRecord> read_shape_record_tree_again(const crdt::MapRef& shapes, const crdt::MapRef& stories,
                                                      std::string_view shape_id, ShapeChain& chain,
                                                      const pptx::Theme& theme, ShapeReadBudget& budget,
-                                                     CheckedStories* checked, const EarlierReads& earlier);
+                                                     CheckedStories* checked, const EarlierReads& earlier,
+                                                     GraphicParses* parses = nullptr);
 
 }  // namespace vmq::edit

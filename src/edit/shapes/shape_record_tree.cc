@@ -95,8 +95,9 @@ EditResult<ShapeRecord> read_shape_record_tree(const crdt::MapRef& shapes, const
 EditResult<ShapeRecord> read_shape_record_tree_again(const crdt::MapRef& shapes, const crdt::MapRef& stories,
                                                      std::string_view shape_id, ShapeChain& chain,
                                                      const pptx::Theme& theme, ShapeReadBudget& budget,
-                                                     CheckedStories* checked, const EarlierReads& earlier) {
-  return read_tree(shapes, stories, shape_id, chain, theme, budget, checked, &earlier, nullptr);
+                                                     CheckedStories* checked, const EarlierReads& earlier,
+                                                     GraphicParses* parses) {
+  return read_tree(shapes, stories, shape_id, chain, theme, budget, checked, &earlier, parses);
 }
 
 }  // namespace vmq::edit

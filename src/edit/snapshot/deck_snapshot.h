@@ -182,13 +182,16 @@ EditResult<SlideShapes> read_slide_shapes(const crdt::MapRef& slides, const crdt
                                           const pptx::PptxPackage& package, std::string_view slide_id);
 
 class SlideThemeCache;
+struct EarlierReads;
 
 // What a caller reading several slides may lend each read: graphic-frame
-// parses kept from earlier reads (as for read_shape_record_tree), and the
-// themes of slides read before, over the same package.
+// parses kept from earlier reads (as for read_shape_record_tree), the
+// themes of slides read before, over the same package, and parts of an
+// earlier read to take over (as for read_shape_record_tree_again).
 struct SlideReadAids {
   GraphicParses* parses = nullptr;
   SlideThemeCache* themes = nullptr;
+  const EarlierReads* earlier = nullptr;
 };
 
 // One slide with its notes and shape records. `budget` bounds the records

@@ -2,6 +2,7 @@
 
 #include "edit/rows/root_access.h"
 #include "edit/rows/row_values.h"
+#include "edit/shapes/earlier_reads.h"
 #include "edit/shapes/slide_theme.h"
 #include "edit/snapshot/deck_snapshot.h"
 #include "edit/snapshot/inherited_frames.h"
@@ -79,7 +80,11 @@ EditResult<SlideRecord> read_slide_record(const crdt::MapRef& slides, const crdt
   record.shapes.reserve(listed.shapeIds.size());
   for (const auto& shape_id : listed.shapeIds) {
     ShapeChain chain;
-    auto shape = read_shape_record_tree(shapes, stories, shape_id, chain, *theme, budget, checked, aids.parses);
+    auto shape =
+        aids.earlier != nullptr
+            ? read_shape_record_tree_again(shapes, stories, shape_id, chain, *theme, budget, checked, *aids.earlier,
+                                           aids.parses)
+            : read_shape_record_tree(shapes, stories, shape_id, chain, *theme, budget, checked, aids.parses);
     if (!shape) return shape.error();
     record.shapes.push_back(std::move(*shape));
   }
