@@ -187,12 +187,11 @@ ProposalResult<JsonText> ProposalStore::preview_as_staged(std::string_view id, c
 
 bool ProposalStore::remove(std::string_view id) {
   drop_preview(id);
-  auto gone = std::remove_if(proposals_.begin(), proposals_.end(), [&](const Stored& s) { return s.proposal.id == id; });
+  auto gone = std::find_if(proposals_.begin(), proposals_.end(), [&](const Stored& s) { return s.proposal.id == id; });
   if (gone == proposals_.end()) return false;
-  // What remove_if left past `gone` counts as a string report did: a
-  // moved-from one as empty.
-  for (auto it = gone; it != proposals_.end(); ++it) pending_bytes_ -= it->report ? it->report->size() : 0;
-  proposals_.erase(gone, proposals_.end());
+  // Counted before it goes: ids are unique, so this is the one entry.
+  pending_bytes_ -= gone->report ? gone->report->size() : 0;
+  proposals_.erase(gone);
   return true;
 }
 

@@ -249,6 +249,14 @@ TEST(ProposalStore, StagesANotesEdit) {
   EXPECT_EQ(store.list_json(live), "[]");
   auto next = store.stage(request({pe::SetSlideNotes{"s2", "n"}}), live, rehearsed, 0);
   EXPECT_EQ((*next)->substr(0, 11), R"({"id":"p2",)");
+  // Removed out of staging order, each proposal gives back its own bytes.
+  auto last = store.stage(request({pe::SetSlideNotes{"s2", "n"}, pe::SetSlideNotes{"s2", "n"}}), live, rehearsed, 0);
+  ASSERT_TRUE(last.ok());
+  EXPECT_EQ(store.pending_json_bytes(), (*next)->size() + (*last)->size());
+  EXPECT_TRUE(store.remove("p2"));
+  EXPECT_EQ(store.pending_json_bytes(), (*last)->size());
+  EXPECT_TRUE(store.remove("p3"));
+  EXPECT_EQ(store.pending_json_bytes(), 0u);
 }
 
 TEST(ProposalStore, RequestChecks) {
