@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "edit/batch/batch_edits.h"
@@ -174,38 +173,6 @@ bool tree_holds(const ShapeRecord& shape, const std::set<std::string, std::less<
   return false;
 }
 
-// The stories of a live shape tree that no edit wrote, handed over to the
-// read of the same tree on the fork, where they read the same: each once
-// (a forged deck may list one story twice), its content moved out.
-class UnwrittenStories {
- public:
-  UnwrittenStories(ShapeRecord& tree, const StoryIds& written) : written_(written) { index(tree); }
-  UnwrittenStories(const UnwrittenStories&) = delete;
-  UnwrittenStories& operator=(const UnwrittenStories&) = delete;
-
-  const EarlierReads& reads() const { return reads_; }
-
- private:
-  void index(ShapeRecord& record) {
-    for (StoryView& story : record.textStories) {
-      if (!written_.contains(story.id)) stories_.emplace(story.id, &story);
-    }
-    for (ShapeRecord& child : record.children) index(child);
-  }
-  StoryView* hand_out(std::string_view id) {
-    auto found = stories_.find(id);
-    if (found == stories_.end()) return nullptr;
-    StoryView* story = found->second;
-    stories_.erase(found);
-    return story;
-  }
-
-  const StoryIds& written_;
-  std::unordered_map<std::string_view, StoryView*> stories_;
-  EarlierReads reads_{[](std::string_view) -> std::optional<pptx::GraphicFrameData>* { return nullptr; },
-                      [this](std::string_view id) { return hand_out(id); }};
-};
-
 // The stories of `record`'s tree that edits wrote, read again from the
 // fork in the order a read of the whole tree takes them.
 EditStatus reread_written_stories(const crdt::MapRef& stories, ShapeRecord& record, const StoryIds& written) {
@@ -267,7 +234,10 @@ EditResult<SlideRecord> reread_touched(const SnapshotRoots& roots, const pptx::P
     }
     whole.push_back(j);
     ShapeChain chain;
-    const UnwrittenStories unwritten(record.shapes[j], written);
+    // The stories no edit wrote read on the fork as they do live.
+    const EarlierTree unwritten(
+        record.shapes[j], [](std::string_view) { return false; },
+        [&written](std::string_view id) { return !written.contains(id); });
     auto shape = read_shape_record_tree_again(roots.shapes, roots.stories, record.shapes[j].id, chain, *theme, budget,
                                               nullptr, unwritten.reads());
     if (!shape) return shape.error();

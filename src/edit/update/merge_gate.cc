@@ -93,43 +93,16 @@ T take(T& value, bool in_place) {
   return in_place ? std::move(value) : value;
 }
 
-// An earlier read of a shape tree that a new read of the same rows takes
-// parts from: the graphic payloads of rows whose "graphicJson" no change
-// reached, and the stories no change reached. Each part goes out once (a
-// forged deck may list one row or story twice). The tree must outlive
-// the reads and is left in part moved from.
-class EarlierTree {
- public:
-  EarlierTree(ShapeRecord& before, const TouchedRows& touched) : touched_(touched) { index(before); }
-  EarlierTree(const EarlierTree&) = delete;
-  EarlierTree& operator=(const EarlierTree&) = delete;
+// What a change left alone of a shape tree read before, for an EarlierTree
+// of it: the graphic payloads of rows whose "graphicJson" no change reached,
+// and the stories no change reached.
+EarlierTree::Keeps graphic_untouched(const TouchedRows& touched) {
+  return [&touched](std::string_view id) { return !touched.shape_column_changed(id, "graphicJson"); };
+}
 
-  const EarlierReads& reads() const { return reads_; }
-
- private:
-  void index(ShapeRecord& record) {
-    if (!touched_.shape_column_changed(record.id, "graphicJson")) graphics_.emplace(record.id, &record.graphic);
-    for (auto& story : record.textStories) {
-      if (!touched_.stories.contains(story.id)) stories_.emplace(story.id, &story);
-    }
-    for (auto& child : record.children) index(child);
-  }
-
-  template <typename Parts>
-  static typename Parts::mapped_type hand_out(Parts& parts, std::string_view id) {
-    auto found = parts.find(id);
-    if (found == parts.end()) return nullptr;
-    auto part = found->second;
-    parts.erase(found);
-    return part;
-  }
-
-  const TouchedRows& touched_;
-  std::unordered_map<std::string_view, std::optional<pptx::GraphicFrameData>*> graphics_;
-  std::unordered_map<std::string_view, pptx::StoryView*> stories_;
-  EarlierReads reads_{[this](std::string_view id) { return hand_out(graphics_, id); },
-                      [this](std::string_view id) { return hand_out(stories_, id); }};
-};
+EarlierTree::Keeps story_untouched(const TouchedRows& touched) {
+  return [&touched](std::string_view id) { return !touched.stories.contains(id); };
+}
 
 }  // namespace
 
@@ -258,7 +231,7 @@ EditStatus MergeGate::refresh_tree(ShapeRecord& record, ShapeChain& chain, const
     // The row changed otherwise: read again with all below it, taking over
     // from the earlier record what the change left alone.
     ShapeChain ancestors = chain;
-    EarlierTree earlier(record, touched);
+    EarlierTree earlier(record, graphic_untouched(touched), story_untouched(touched));
     auto fresh = read_shape_record_tree_again(roots.shapes, roots.stories, record.id, ancestors,
                                               slide_reads.theme_of(package, slide), budget, &checked,
                                               earlier.reads());
@@ -375,7 +348,7 @@ EditResult<SlideRecord> MergeGate::read_shapes_again(const SlideRecord& slide, S
     std::optional<ShapeRecord> before;
     if (was[j]) before = earlier_shape(*was[j]);
     std::optional<EarlierTree> earlier;
-    if (before) earlier.emplace(*before, touched);
+    if (before) earlier.emplace(*before, graphic_untouched(touched), story_untouched(touched));
     auto shape = earlier ? read_shape_record_tree_again(roots.shapes, roots.stories, id, chain, theme(), budget,
                                                         &checked, earlier->reads())
                          : read_shape_record_tree(roots.shapes, roots.stories, id, chain, theme(), budget, &checked);
