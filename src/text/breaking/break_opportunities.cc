@@ -33,6 +33,8 @@ bool listed(const char32_t (&list)[N], char32_t c) {
 
 // The character that ends at `offset`.
 char32_t character_before(std::string_view text, size_t offset) {
+  const auto last = static_cast<unsigned char>(text[offset - 1]);
+  if (last < 0x80) return last;
   size_t start = offset;
   do {
     --start;
@@ -45,13 +47,27 @@ char32_t character_before(std::string_view text, size_t offset) {
 
 bool alphanumeric(char32_t c) { return is_alphabetic(c) || is_numeric(c); }
 
+// The lists' ASCII members, without a walk through them.
+bool no_break_after(char32_t c) {
+  if (c < 0x80) return c == '(' || c == '[' || c == '{';
+  return listed(kNoBreakAfter, c);
+}
+
+bool no_break_before(char32_t c) {
+  if (c < 0x80) {
+    return c == '!' || c == '%' || c == ')' || c == ',' || c == '.' || c == ':' || c == ';' || c == '?' ||
+           c == ']' || c == '}';
+  }
+  return listed(kNoBreakBefore, c);
+}
+
 }  // namespace
 
 bool break_allowed_after(std::string_view text, size_t offset) {
   if (offset == 0 || offset >= text.size()) return true;
-  if (listed(kNoBreakAfter, character_before(text, offset))) return false;
+  if (no_break_after(character_before(text, offset))) return false;
   size_t pos = offset;
-  if (listed(kNoBreakBefore, next_code_point(text, pos))) return false;
+  if (no_break_before(next_code_point(text, pos))) return false;
   return true;
 }
 
@@ -76,10 +92,8 @@ std::optional<bool> BreakOpportunities::at(uint32_t offset) const {
 }
 
 BreakOpportunities collect_break_opportunities(std::string_view text, LineBreaker& breaker) {
-  std::vector<LineBreakOpportunity> kept;
-  for (const LineBreakOpportunity& o : breaker.breaks(text)) {
-    if (break_allowed_after(text, o.offset)) kept.push_back(o);
-  }
+  std::vector<LineBreakOpportunity> kept = breaker.breaks(text);
+  std::erase_if(kept, [&](const LineBreakOpportunity& o) { return !break_allowed_after(text, o.offset); });
   // A hyphen between an alphanumeric character and a digit allows a break after it.
   std::vector<LineBreakOpportunity> added;
   char32_t previous = 0;

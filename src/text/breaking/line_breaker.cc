@@ -23,7 +23,9 @@ std::vector<LineBreakOpportunity> LineBreaker::breaks(std::string_view text) {
   }
   if (iterator_) {
     UErrorCode status = U_ZERO_ERROR;
-    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    // On the stack: opening over a given UText allocates nothing.
+    UText storage = UTEXT_INITIALIZER;
+    UText* utext = utext_openUTF8(&storage, text.data(), static_cast<int64_t>(text.size()), &status);
     if (U_SUCCESS(status)) iterator_->setText(utext, status);
     if (U_SUCCESS(status)) {
       iterator_->first();

@@ -9,6 +9,7 @@
 #include "text/lines/line_layout_cache.h"
 #include "text/metrics/metric_checks.h"
 #include "text/shaping/shape_cache.h"
+#include "text/shaping/shaping_buffer.h"
 #include "text/support/unicode.h"
 
 namespace vmq::text {
@@ -26,7 +27,8 @@ FontStore::FontStore()
     : identity_(next_store_identity()),
       shape_cache_(std::make_unique<ShapeCache>()),
       layout_cache_(std::make_unique<LineLayoutCache>()),
-      line_breaker_(std::make_unique<LineBreaker>()) {}
+      line_breaker_(std::make_unique<LineBreaker>()),
+      shaping_buffer_(std::make_unique<ShapingBuffer>()) {}
 
 FontStore::~FontStore() = default;
 

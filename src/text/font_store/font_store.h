@@ -29,6 +29,7 @@ class FaceRecord;
 class ShapeCache;
 class LineLayoutCache;
 class LineBreaker;
+class ShapingBuffer;
 struct GlyphInfo;
 
 inline constexpr size_t kMaxFontBytes = 33554432;
@@ -91,6 +92,7 @@ class FontStore {
   ShapeCache& shape_cache() const { return *shape_cache_; }
   LineLayoutCache& layout_cache() const { return *layout_cache_; }
   LineBreaker& line_breaker() const { return *line_breaker_; }
+  ShapingBuffer& shaping_buffer() const { return *shaping_buffer_; }
 
  private:
   std::vector<std::unique_ptr<FaceRecord>> faces_;
@@ -102,6 +104,7 @@ class FontStore {
   std::unique_ptr<ShapeCache> shape_cache_;
   std::unique_ptr<LineLayoutCache> layout_cache_;
   std::unique_ptr<LineBreaker> line_breaker_;
+  std::unique_ptr<ShapingBuffer> shaping_buffer_;
 };
 
 }  // namespace vmq::text

@@ -207,9 +207,11 @@ class ParagraphLayout {
     }
     const float line_indent = first ? first_indent_ : 0.0f;
 
-    std::vector<float> advances(e - s);
+    std::vector<float>& advances = advances_;
+    advances.resize(e - s);
     for (size_t i = s; i < e; ++i) advances[i - s] = pieces_[i].width;
-    std::vector<bool> silenced(e - s, false);
+    std::vector<bool>& silenced = silenced_;
+    silenced.assign(e - s, false);
     if (p_.alignmentJust && !last && visible && !pieces_[e - 1].mandatoryAfter && *visible > s) {
       const float extra = available_ - line_indent - content_width;
       size_t gaps = 0;
@@ -243,9 +245,14 @@ class ParagraphLayout {
     float shifted_ascent = 0, shifted_descent = 0, largest_size = 0;
     // Pieces come in text order, so the pieces of one run are neighbours.
     std::optional<uint64_t> last_run;
+    const ResolvedRunStyle* last_style = nullptr;
     for (size_t i = s; i < e; ++i) {
       const MeasuredPiece& piece = pieces_[i];
-      largest_size = max_ignoring_nan(largest_size, scaled_size_pt(piece.style->metrics_size_pt, font_scale_));
+      // The same style gives the same size, and taking the larger twice changes nothing.
+      if (piece.style != last_style) {
+        last_style = piece.style;
+        largest_size = max_ignoring_nan(largest_size, scaled_size_pt(piece.style->metrics_size_pt, font_scale_));
+      }
       if (last_run == piece.runIndex) continue;
       last_run = piece.runIndex;
       auto metrics = run_line_metrics(store_, *piece.style, font_scale_);
@@ -270,6 +277,7 @@ class ParagraphLayout {
     line.start = pieces_[s].start;
     line.end = pieces_[e - 1].end;
     float caret = x;
+    line.caretStops.reserve(e - s + 1);
     line.caretStops.push_back({pieces_[s].start, caret});
     for (size_t i = s; i < e; ++i) {
       caret += advances[i - s];
@@ -296,6 +304,9 @@ class ParagraphLayout {
   float first_indent_ = 0;
   MeasuredPieces measured_;
   std::vector<MeasuredPiece>& pieces_ = measured_.pieces;
+  // Per-line working lists, kept for the paragraph's next line.
+  std::vector<float> advances_;
+  std::vector<bool> silenced_;
 };
 
 }  // namespace

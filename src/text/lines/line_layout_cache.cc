@@ -45,18 +45,18 @@ void LineLayoutCache::store(std::string_view key, const LineLayout& result) {
   const uint64_t cost = cost_of(key, result);
   locked([&] {
     if (!usable_ || cost > kMaxLayoutCacheCost) return;
-    if (entries_.contains(key)) return;
-    std::string owned(key);
-    order_.push_back(owned);
-    entries_.emplace(std::move(owned), Entry{result, cost});
+    auto [at, added] = entries_.try_emplace(std::string(key));
+    if (!added) return;
+    at->second.layout = result;
+    at->second.cost = cost;
+    order_.push_back(&at->first);
     total_cost_ += cost;
     while (total_cost_ > kMaxLayoutCacheCost && !order_.empty()) {
-      auto oldest = entries_.find(order_.front());
-      if (oldest != entries_.end()) {
-        total_cost_ -= oldest->second.cost;
-        entries_.erase(oldest);
-      }
+      auto oldest = entries_.find(*order_.front());
       order_.pop_front();
+      if (oldest == entries_.end()) continue;
+      total_cost_ -= oldest->second.cost;
+      entries_.erase(oldest);
     }
   });
 }

@@ -54,7 +54,8 @@ class LineLayoutCache {
 
   mutable std::mutex mutex_;
   std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> entries_;
-  std::deque<std::string> order_;
+  // Oldest first: the keys held by entries_ (its nodes never move).
+  std::deque<const std::string*> order_;
   uint64_t total_cost_ = 0;
   bool usable_ = true;
 };

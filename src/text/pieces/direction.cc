@@ -15,7 +15,17 @@ CharDirection char_direction(char32_t c) {
 }
 
 uint8_t text_direction_class(std::string_view text) {
-  for (size_t pos = 0; pos < text.size();) {
+  // ASCII decides without decoding: letters and digits are left-to-right,
+  // the rest neutral.
+  size_t pos = 0;
+  for (; pos < text.size(); ++pos) {
+    const auto c = static_cast<unsigned char>(text[pos]);
+    if (c >= 0x80) break;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      return static_cast<uint8_t>(CharDirection::LeftToRight);
+    }
+  }
+  while (pos < text.size()) {
     const CharDirection d = char_direction(next_code_point(text, pos));
     if (d != CharDirection::Neutral) return static_cast<uint8_t>(d);
   }

@@ -14,11 +14,36 @@ namespace vmq::text {
 
 namespace {
 
+// Buffers one paragraph's segments reuse.
+struct SegmentScratch {
+  std::vector<ShapedGlyph> glyphs;  // shapings the cache does not keep
+  std::vector<uint32_t> utf16_at;
+  std::vector<uint32_t> bounds;
+  std::vector<uint32_t> order;
+};
+
+// The paragraph's break opportunities, read in increasing offsets: pieces
+// come in text order, so one cursor replaces a search per piece.
+class OpportunityCursor {
+ public:
+  explicit OpportunityCursor(const BreakOpportunities& opportunities) : all_(opportunities.all()) {}
+  // The opportunity at exactly `offset`, no smaller than the last one asked.
+  const LineBreakOpportunity* at(uint32_t offset) {
+    while (next_ < all_.size() && all_[next_].offset < offset) ++next_;
+    return next_ < all_.size() && all_[next_].offset == offset ? &all_[next_] : nullptr;
+  }
+
+ private:
+  const std::vector<LineBreakOpportunity>& all_;
+  size_t next_ = 0;
+};
+
 struct RunContext {
   const ResolvedRun& run;
   uint64_t index;
   size_t paragraph_offset;  // byte offset of the run in the paragraph text
-  const BreakOpportunities& opportunities;
+  OpportunityCursor& opportunities;
+  SegmentScratch& scratch;
 };
 
 // Letter spacing never makes a piece narrower than nothing; a NaN spacing
@@ -53,12 +78,15 @@ display::LayoutStatus measure_segment(const FontStore& store, const RunContext& 
   const float px = shaping_size_px(style, font_scale);
   const float spacing = font_scale * style.spacing_pt * 96.0f / 72.0f;
   const bool plain = spacing == 0 && style.entry.advance_override == nullptr;
-  auto shaped = shape_text(store, style.entry.face, segment, px,
-                           plain ? std::span<const ShapeFeature>() : no_ligature_features());
-  if (!shaped) return display::LayoutError::font_error(format_font_store_error(shaped.error()));
+  SegmentScratch& scratch = ctx.scratch;
+  auto shaped_or = shape_text_view(store, style.entry.face, segment, px,
+                                   plain ? std::span<const ShapeFeature>() : no_ligature_features(), scratch.glyphs);
+  if (!shaped_or) return display::LayoutError::font_error(format_font_store_error(shaped_or.error()));
+  const std::span<const ShapedGlyph> shaped = *shaped_or;
 
   // Character boundaries of the segment, with the UTF-16 offset of each.
-  std::vector<uint32_t> utf16_at(segment.size() + 1, UINT32_MAX);
+  std::vector<uint32_t>& utf16_at = scratch.utf16_at;
+  utf16_at.assign(segment.size() + 1, UINT32_MAX);
   uint32_t units = ctx.run.utf16Start + seg_units;
   for (size_t pos = 0; pos < segment.size();) {
     utf16_at[pos] = units;
@@ -66,40 +94,46 @@ display::LayoutStatus measure_segment(const FontStore& store, const RunContext& 
   }
   utf16_at[segment.size()] = units;
 
-  std::vector<uint32_t> bounds;
-  bounds.reserve(shaped->size() + 2);
+  // Left-to-right text comes with its clusters in increasing order; then
+  // the glyphs need no regrouping and the bounds no sort.
+  bool in_order = true;
+  for (size_t i = 1; i < shaped.size() && in_order; ++i) in_order = shaped[i - 1].cluster <= shaped[i].cluster;
+
+  std::vector<uint32_t>& bounds = scratch.bounds;
+  bounds.clear();
   bounds.push_back(0);
-  bounds.push_back(static_cast<uint32_t>(segment.size()));
-  for (const ShapedGlyph& g : *shaped) {
+  for (const ShapedGlyph& g : shaped) {
     if (g.cluster > 0 && g.cluster < segment.size() && utf16_at[g.cluster] != UINT32_MAX) bounds.push_back(g.cluster);
   }
-  std::sort(bounds.begin(), bounds.end());
+  bounds.push_back(static_cast<uint32_t>(segment.size()));
+  if (!in_order) std::sort(bounds.begin(), bounds.end());
   bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
 
-  // Glyph indices grouped by cluster, shaper order kept within a cluster
-  // (left-to-right text comes sorted already).
-  std::vector<uint32_t> order(shaped->size());
-  std::iota(order.begin(), order.end(), 0u);
-  auto by_cluster = [&](uint32_t l, uint32_t r) { return (*shaped)[l].cluster < (*shaped)[r].cluster; };
-  if (!std::is_sorted(order.begin(), order.end(), by_cluster)) std::stable_sort(order.begin(), order.end(), by_cluster);
+  // Glyph indices grouped by cluster, shaper order kept within a cluster.
+  std::vector<uint32_t>& order = scratch.order;
+  if (!in_order) {
+    order.resize(shaped.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t l, uint32_t r) { return shaped[l].cluster < shaped[r].cluster; });
+  }
+  auto glyph = [&](size_t k) -> const ShapedGlyph& { return in_order ? shaped[k] : shaped[order[k]]; };
   size_t next_glyph = 0;
-  out.pieces.reserve(out.pieces.size() + bounds.size());
-  out.glyphs.reserve(out.glyphs.size() + shaped->size());
 
   for (size_t i = 0; i + 1 < bounds.size(); ++i) {
     const uint32_t a = bounds[i];
     const uint32_t b = bounds[i + 1];
-    MeasuredPiece piece;
-    piece.text = segment.substr(a, b - a);
+    MeasuredPiece& piece = out.pieces.emplace_back();
+    piece.text = std::string_view(segment.data() + a, b - a);
     piece.style = &style;
     piece.runIndex = ctx.index;
     piece.start = utf16_at[a];
     piece.end = utf16_at[b];
-    while (next_glyph < order.size() && (*shaped)[order[next_glyph]].cluster < a) ++next_glyph;
+    while (next_glyph < shaped.size() && glyph(next_glyph).cluster < a) ++next_glyph;
     float w = 0;
     const size_t first_glyph = out.glyphs.size();
-    for (; next_glyph < order.size() && (*shaped)[order[next_glyph]].cluster == a; ++next_glyph) {
-      const ShapedGlyph& g = (*shaped)[order[next_glyph]];
+    for (; next_glyph < shaped.size() && glyph(next_glyph).cluster == a; ++next_glyph) {
+      const ShapedGlyph& g = glyph(next_glyph);
       out.glyphs.push_back({g.glyph, piece.start, w, g.x_advance, g.x_offset, g.y_offset});
       w += g.x_advance;
     }
@@ -111,11 +145,10 @@ display::LayoutStatus measure_segment(const FontStore& store, const RunContext& 
     piece.trailingSpace = trailing_space(spacing, w);
     piece.width = w + piece.trailingSpace;
     const auto paragraph_offset = static_cast<uint32_t>(ctx.paragraph_offset + seg_start + b);
-    if (auto mandatory = ctx.opportunities.at(paragraph_offset)) {
+    if (const LineBreakOpportunity* opportunity = ctx.opportunities.at(paragraph_offset)) {
       piece.breakAfter = true;
-      piece.mandatoryAfter = *mandatory;
+      piece.mandatoryAfter = opportunity->mandatory;
     }
-    out.pieces.push_back(std::move(piece));
   }
   return std::nullopt;
 }
@@ -132,12 +165,18 @@ display::LayoutResult<MeasuredPieces> measure_paragraph_pieces(const FontStore& 
   std::string text;
   for (const ResolvedRun& run : runs) text += run.text;
   const BreakOpportunities opportunities = collect_break_opportunities(text, store.line_breaker());
+  OpportunityCursor cursor(opportunities);
+  SegmentScratch scratch;
 
   MeasuredPieces pieces;
+  // About one piece and one glyph a byte: a Latin paragraph needs no
+  // regrowth, and growth past it stays geometric.
+  pieces.pieces.reserve(text.size() + 1);
+  pieces.glyphs.reserve(text.size() + 1);
   size_t paragraph_offset = 0;
   for (size_t r = 0; r < runs.size(); ++r) {
     const ResolvedRun& run = runs[r];
-    const RunContext ctx{run, r, paragraph_offset, opportunities};
+    const RunContext ctx{run, r, paragraph_offset, cursor, scratch};
     const std::string_view run_text = run.text;
     size_t segment_start = 0;
     uint32_t segment_units = 0;

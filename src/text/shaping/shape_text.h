@@ -21,6 +21,13 @@ class FontStore;
 FontResult<std::vector<ShapedGlyph>> shape_text(const FontStore& store, FontId font, std::string_view text,
                                                 float size, std::span<const ShapeFeature> features);
 
+// The same glyphs without a copy: a view into the shaping cache, or into
+// `scratch` when the cache does not keep the text. It holds until the store
+// shapes again or `scratch` changes.
+FontResult<std::span<const ShapedGlyph>> shape_text_view(const FontStore& store, FontId font, std::string_view text,
+                                                         float size, std::span<const ShapeFeature> features,
+                                                         std::vector<ShapedGlyph>& scratch);
+
 // The two settings that keep clusters one character wide: "liga" and "clig" off.
 std::span<const ShapeFeature> no_ligature_features();
 

@@ -24,7 +24,7 @@ std::string from_icu(const icu::UnicodeString& text) {
 
 }  // namespace
 
-char32_t next_code_point(std::string_view text, size_t& pos) {
+char32_t next_multibyte_code_point(std::string_view text, size_t& pos) {
   const auto lead = static_cast<uint8_t>(text[pos]);
   size_t length = 0;
   char32_t c = 0;
@@ -63,7 +63,7 @@ uint32_t utf16_length(std::string_view text) {
   return units;
 }
 
-bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+bool is_white_space_beyond_ascii(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
 bool all_white_space(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {

@@ -10,17 +10,32 @@
 
 namespace vmq::text {
 
+// The code point of the sequence of two to four bytes starting at `pos`,
+// advancing `pos` past it; next_code_point for a lead byte of 0x80 or more.
+char32_t next_multibyte_code_point(std::string_view text, size_t& pos);
+
 // The code point starting at `pos`, advancing `pos` past it. A byte that
 // starts no well-formed sequence reads as U+FFFD and advances by one, so a
-// walk over any bytes ends.
-char32_t next_code_point(std::string_view text, size_t& pos);
+// walk over any bytes ends. ASCII, most of any deck's text, is read here.
+inline char32_t next_code_point(std::string_view text, size_t& pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  }
+  return next_multibyte_code_point(text, pos);
+}
 
 // UTF-16 code units of the text (a code point above U+FFFF counts two).
 uint32_t utf16_length(std::string_view text);
 inline uint32_t utf16_units(char32_t c) { return c > 0xFFFF ? 2 : 1; }
 
-// The Unicode White_Space property.
-bool is_white_space(char32_t c);
+// The Unicode White_Space property; in ASCII, TAB to CR and the space.
+bool is_white_space_beyond_ascii(char32_t c);
+inline bool is_white_space(char32_t c) {
+  if (c < 0x80) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+  return is_white_space_beyond_ascii(c);
+}
 // Whether every character of the text is white space (true for "").
 bool all_white_space(std::string_view text);
 std::string_view trim_white_space(std::string_view text);
