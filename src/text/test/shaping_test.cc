@@ -79,7 +79,85 @@ TEST_F(Shaping, FailuresAreNotCached) {
   EXPECT_EQ(cache().current_entries(), 0u);
 }
 
+TEST_F(Shaping, TheReusedBufferStartsEachTextFresh) {
+  // Right-to-left text, then ligatures off, then the texts again: each
+  // must shape as in a store that never shaped anything before.
+  const std::vector<std::pair<std::string, bool>> texts = {
+      {"\u05D0\u05D1 a", false}, {"fi ab", true}, {"fi ab", false}, {"a\u05D0b", false}};
+  std::vector<std::vector<ShapedGlyph>> reused;
+  for (const auto& [text, apart] : texts) {
+    // Sizes differ from call to call so that none is a cache hit.
+    reused.push_back(*shape(text, 10.0f + static_cast<float>(reused.size()),
+                            apart ? no_ligature_features() : std::span<const ShapeFeature>()));
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    FontStore fresh;
+    const FontId face = must_register(fresh, "Test", test_face("test_sans.ttf"));
+    auto alone = shape_text(fresh, face, texts[i].first, 10.0f + static_cast<float>(i),
+                            texts[i].second ? no_ligature_features() : std::span<const ShapeFeature>());
+    EXPECT_EQ(*alone, reused[i]) << texts[i].first;
+  }
+}
+
+TEST_F(Shaping, ViewsLookIntoTheCacheOrIntoScratch) {
+  std::vector<ShapedGlyph> scratch;
+  auto kept = shape_text_view(store, sans, "abc", 12, {}, scratch);
+  ASSERT_TRUE(kept.ok());
+  EXPECT_TRUE(scratch.empty());
+  EXPECT_EQ(std::vector<ShapedGlyph>(kept->begin(), kept->end()), *shape("abc", 12));
+  auto again = shape_text_view(store, sans, "abc", 12, {}, scratch);
+  EXPECT_EQ(again->data(), kept->data());  // the same cache entry
+  const std::string too_long(kMaxCachedTextBytes + 1, 'a');
+  auto long_view = shape_text_view(store, sans, too_long, 12, {}, scratch);
+  ASSERT_EQ(long_view->size(), too_long.size());
+  EXPECT_EQ(long_view->data(), scratch.data());
+  EXPECT_EQ(cache().current_entries(), 1u);
+  std::vector<ShapedGlyph> unused;
+  EXPECT_EQ(shape_text_view(store, 9, "a", 10, {}, unused).error(), FontStoreError::unknown_font_id());
+}
+
 ShapeKey key(int n) { return ShapeKey{0, 0, "k" + std::to_string(n), {}}; }
+
+ShapeKeyView view(const ShapeKey& k) { return {k.font, k.size_bits, k.text, k.features}; }
+
+TEST(ShapeCache, FindAndKeepMissedMatchLookupAndStore) {
+  ShapeCache cache;
+  const ShapeKey k = key(1);
+  EXPECT_EQ(cache.find(view(k)), nullptr);
+  std::vector<ShapedGlyph> glyphs(3);
+  const std::vector<ShapedGlyph>* kept = cache.keep_missed(view(k), glyphs);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->size(), 3u);
+  EXPECT_EQ(cache.find(view(k)), kept);
+  EXPECT_EQ(cache.lookup(k), std::optional<std::vector<ShapedGlyph>>(std::vector<ShapedGlyph>(3)));
+  EXPECT_EQ(cache.current_entries(), 1u);
+  EXPECT_EQ(cache.current_bytes(), 2u);
+  EXPECT_EQ(cache.current_glyphs(), 3u);
+  // A different size or feature list is a different key.
+  ShapeKey other = k;
+  other.features.push_back(ShapeFeature::off("liga"));
+  EXPECT_EQ(cache.find(view(other)), nullptr);
+  other = k;
+  other.size_bits = 1;
+  EXPECT_EQ(cache.find(view(other)), nullptr);
+  // Past a limit nothing is kept and the glyphs stay with the caller.
+  std::vector<ShapedGlyph> too_many(kMaxCachedGlyphs + 1);
+  EXPECT_EQ(cache.keep_missed(view(key(2)), too_many), nullptr);
+  EXPECT_EQ(too_many.size(), kMaxCachedGlyphs + 1);
+  EXPECT_EQ(cache.current_entries(), 1u);
+}
+
+TEST(ShapeCache, FindMovesAPreviousEntryBack) {
+  ShapeCache cache;
+  const std::vector<ShapedGlyph> one = {ShapedGlyph{}};
+  for (int i = 0; i <= static_cast<int>(kMaxGenerationEntries) + 1; ++i) cache.store(key(i), one);
+  ASSERT_EQ(cache.previous_entries(), 4096u);
+  const std::vector<ShapedGlyph>* moved = cache.find(view(key(7)));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(*moved, one);
+  EXPECT_EQ(cache.previous_entries(), 4095u);
+  EXPECT_EQ(cache.current_entries(), 2u);
+}
 
 TEST(ShapeCache, RotatesPastTheEntryLimitAndMovesHitsBack) {
   ShapeCache cache;
