@@ -244,8 +244,9 @@ def test_the_previewed_deck_is_the_accepted_one(deck, edits):
 def test_a_replacement_after_formatting_takes_the_formatted_style(deck):
     propose(deck, fmt(HELLO_STORY, 0, 5, bold=True), replace(HELLO_STORY, 0, 1, "J"))
     assert deck.accept_proposal("p1") is True
-    run = deck.story(HELLO_STORY).paragraphs[0].runs[0]
-    assert (run.text, run.bold) == ("J", True)
+    # The rest of the formatted word stays bold too: one bold run.
+    runs = deck.story(HELLO_STORY).paragraphs[0].runs
+    assert [(run.text, run.bold) for run in runs] == [("Jello", True)]
 
 
 def test_preview_of_a_modern_deck_with_comments(deck):

@@ -296,6 +296,9 @@ void Engine::integrate(Transaction& txn, Item* item, uint64_t offset) {
   } else if (item->content.kind == ContentKind::Deleted) {
     txn.delete_set_.add(item->id.client, item->id.clock, item->len);
     item->flags |= kDeleted;
+  } else if (item->content.kind == ContentKind::Format) {
+    parent->formatted = true;
+    parent->markers.clear();
   }
   note_change(txn, parent);
   if ((parent->item && parent->item->deleted()) || (item->parent_sub && item->right)) delete_item(txn, item);

@@ -254,6 +254,11 @@ struct Branch {
   std::string root_name;                           // roots only
   std::string node_name;                           // XmlElement / XmlHook
   std::vector<SearchMarker> markers;
+  // Set once a format item has joined the branch. From then on positions are
+  // found by walking from the start, without markers: a walk from a marker
+  // would not see the formatting in force before it, and peers decide where
+  // formatted inserts go from the whole formatting in force.
+  bool formatted = false;
   // Bumped whenever an item under the branch is integrated, deleted or split,
   // so remembered positions in it can tell they went stale.
   uint64_t changes = 0;

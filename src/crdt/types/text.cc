@@ -150,15 +150,16 @@ struct TextPositionMemo {
 
 namespace {
 
-// With use_marker the walk starts at a search marker and collects only the
-// formatting after it, as the Yjs model does for plain inserts; otherwise it
-// collects everything from the start (or from the remembered position, which
-// holds the same). A remembered plain lookup from the same marker position
-// stands for the walk up to its last block, formatting included.
+// With use_marker, in a text that has never held a format item, the walk
+// starts at a search marker (there is no formatting to miss before it);
+// otherwise it collects the formatting from the start (or from the
+// remembered position, which holds the same). A remembered plain lookup from
+// the same marker position stands for the walk up to its last block.
 TextPos find_position(Transaction& txn, Branch* b, uint64_t index, bool use_marker, PositionSearch& search,
                       TextPositionMemo& memo) {
   TextPos p;
   p.steps = &search.steps;
+  if (b->formatted) use_marker = false;
   const ChainPositionCache* chain = use_marker ? memo.chain_for(index) : nullptr;
   SearchMarker* m = use_marker ? find_marker(b, index, search, chain) : nullptr;
   const TextPositionCache* cached = use_marker ? nullptr : memo.start_for(index);
@@ -223,16 +224,21 @@ AttrMap insert_attributes(Transaction& txn, Branch* b, TextPos& p, const AttrMap
   return negated;
 }
 
+// Closes the attributes opened for an insert or formatting. Format items
+// already there that close one of them (the same key and value) are passed
+// and that key dropped; the walk stops at anything else, a format of a key
+// not being closed included, so the closing items go before it.
 void insert_negated_attributes(Transaction& txn, Branch* b, TextPos& p, AttrMap& negated) {
   while (p.right) {
     Item* r = p.right;
-    if (r->deleted() || (r->content.kind == ContentKind::Format &&
-                         negated.get_or_null(r->content.format().key) == r->content.format().value)) {
-      if (!r->deleted()) negated.erase(r->content.format().key);
-      forward(p);
-      continue;
+    if (!r->deleted()) {
+      if (r->content.kind != ContentKind::Format) break;
+      const FormatContent& f = r->content.format();
+      const Any* closing = negated.get(f.key);
+      if (!closing || *closing != f.value) break;
+      negated.erase(f.key);
     }
-    break;
+    forward(p);
   }
   for (const auto& [key, value] : negated.entries) {
     p.right = Engine::insert_local(txn, b, p.left, p.right, nullptr, format_content(key, value));
@@ -252,44 +258,28 @@ void insert_content(Transaction& txn, Branch* b, TextPos& p, Content content, At
   insert_negated_attributes(txn, b, p, negated);
 }
 
-// Removes format items made redundant by a deletion between start and the
-// end position.
+// Removes format items made redundant by a deletion between start and curr:
+// one whose value no longer holds where the gap ends (a later format of its
+// key overrides it) or that repeats the value already in force before the
+// gap. curr_attrs (what holds at curr) forgets a key whose removed format
+// had set it.
 void cleanup_formatting_gap(Transaction& txn, Item* start, Item* curr, const AttrMap& start_attrs,
                             AttrMap& curr_attrs) {
   Item* end = curr;
-  std::vector<std::pair<std::string, const Item*>> end_formats;
+  AttrMap end_attrs = curr_attrs;
   while (end && (!end->countable() || end->deleted())) {
-    if (!end->deleted() && end->content.kind == ContentKind::Format) {
-      const std::string& key = end->content.format().key;
-      bool found = false;
-      for (auto& [k, item] : end_formats)
-        if (k == key) {
-          item = end;
-          found = true;
-        }
-      if (!found) end_formats.emplace_back(key, end);
-    }
+    if (!end->deleted() && end->content.kind == ContentKind::Format) update_current(end_attrs, end->content.format());
     end = end->right;
   }
   bool reached_curr = false;
-  while (start != end) {
-    if (curr == start) reached_curr = true;
-    if (!start->deleted() && start->content.kind == ContentKind::Format) {
-      const FormatContent& f = start->content.format();
-      const Any start_value = start_attrs.get_or_null(f.key);
-      const Item* end_format = nullptr;
-      for (auto& [k, item] : end_formats)
-        if (k == f.key) end_format = item;
-      if (end_format != start || start_value == f.value) {
-        Engine::delete_item(txn, start);
-        if (!reached_curr && curr_attrs.get_or_null(f.key) == f.value && start_value != f.value) {
-          if (start_value.is_null()) curr_attrs.erase(f.key);
-          else curr_attrs.set(f.key, start_value);
-        }
-      }
-      if (!reached_curr && !start->deleted()) update_current(curr_attrs, f);
-    }
-    start = start->right;
+  for (; start != end; start = start->right) {
+    if (start == curr) reached_curr = true;
+    if (start->deleted() || start->content.kind != ContentKind::Format) continue;
+    const FormatContent& f = start->content.format();
+    const Any& start_value = start_attrs.get_or_null(f.key);
+    if (end_attrs.get_or_null(f.key) == f.value && start_value != f.value) continue;
+    Engine::delete_item(txn, start);
+    if (!reached_curr && curr_attrs.get_or_null(f.key) == f.value && start_value != f.value) curr_attrs.erase(f.key);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "crdt/crdt.h"
+#include "crdt/doc/engine.h"
 
 using namespace vmq::crdt;
 
@@ -434,6 +435,47 @@ PyObject* text_length(PyObject*, PyObject* args) {
   return PyLong_FromUnsignedLongLong(TextRef(&d->doc, b).length());
 }
 
+// The live items of a text in order, so tests can compare item structure
+// with another peer's: ("s", text) for runs of characters (neighbouring
+// string items joined), ("f", key, value) for format items, ("e",) for embeds
+// and shared types.
+PyObject* text_items(PyObject*, PyObject* args) {
+  PyObject *cap, *path;
+  if (!PyArg_ParseTuple(args, "OO", &cap, &path)) return nullptr;
+  DriverDoc* d = doc_of(cap);
+  Branch* b = resolve(d, path, TypeRef::Text);
+  if (!b) return nullptr;
+  PyObject* list = PyList_New(0);
+  std::u16string run;
+  auto flush = [&]() {
+    if (run.empty()) return;
+    const std::string utf8 = utf16_to_utf8(run);
+    PyObject* item = Py_BuildValue("(ss#)", "s", utf8.data(), static_cast<Py_ssize_t>(utf8.size()));
+    PyList_Append(list, item);
+    Py_DECREF(item);
+    run.clear();
+  };
+  for (const Item* n = b->start; n; n = n->right) {
+    if (n->deleted()) continue;
+    if (n->content.kind == ContentKind::String) {
+      run += n->content.str();
+      continue;
+    }
+    flush();
+    PyObject* item;
+    if (n->content.kind == ContentKind::Format) {
+      PyObject* value = to_python(n->content.format().value);
+      item = Py_BuildValue("(ssN)", "f", n->content.format().key.c_str(), value);
+    } else {
+      item = Py_BuildValue("(s)", "e");
+    }
+    PyList_Append(list, item);
+    Py_DECREF(item);
+  }
+  flush();
+  return list;
+}
+
 // Delta as a list of (insert, attributes) pairs; a shared map embed appears
 // as {"map": its JSON}.
 PyObject* text_delta(PyObject*, PyObject* args) {
@@ -492,6 +534,7 @@ PyMethodDef kMethods[] = {
     {"text_format", text_format, METH_VARARGS, "text_format(doc, path, index, length, attrs)"},
     {"text_length", text_length, METH_VARARGS, "text_length(doc, path)"},
     {"text_delta", text_delta, METH_VARARGS, "text_delta(doc, path) -> [(insert, attrs)]"},
+    {"text_items", text_items, METH_VARARGS, "text_items(doc, path) -> [(kind, ...)] live items in order"},
     {nullptr, nullptr, 0, nullptr},
 };
 
