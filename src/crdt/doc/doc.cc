@@ -69,9 +69,9 @@ uint64_t Doc::observe_updates(UpdateObserver observer) {
 }
 
 Branch* Doc::new_branch(TypeRef ref) {
-  branches_.push_back(std::make_unique<Branch>());
-  branches_.back()->ref = ref;
-  return branches_.back().get();
+  Branch* branch = branches_.make();
+  branch->ref = ref;
+  return branch;
 }
 
 Branch* Doc::root(std::string_view name, TypeRef ref) {

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "crdt/doc/branch_store.h"
 #include "crdt/doc/store.h"
 #include "crdt/model/block.h"
 #include "crdt/model/id.h"
@@ -181,7 +182,7 @@ class Doc {
   bool text_position_cache_ = true;
   StructStore store_;
   ItemPool pool_;
-  std::vector<std::unique_ptr<Branch>> branches_;
+  BranchStore branches_;
   std::map<std::string, Branch*, std::less<>> roots_;
   // Looked up by view, so only new keys make a string.
   struct KeyHash {

@@ -54,13 +54,7 @@ std::unique_ptr<Doc> Doc::copy_as(uint64_t client_id, std::string guid) const {
   copy->pending_ds_ = pending_ds_;
 
   // Branches first, in their order, so type contents can name them.
-  std::unordered_map<const Branch*, Branch*> branches;
-  branches.reserve(branches_.size());
-  copy->branches_.reserve(branches_.size());
-  for (const auto& branch : branches_) {
-    copy->branches_.push_back(std::make_unique<Branch>(*branch));
-    branches.emplace(branch.get(), copy->branches_.back().get());
-  }
+  copy->branches_.copy_from(branches_);
   // Blocks in a row mostly share their parent.
   const Branch* last_old = nullptr;
   Branch* last_new = nullptr;
@@ -68,7 +62,7 @@ std::unique_ptr<Doc> Doc::copy_as(uint64_t client_id, std::string guid) const {
     if (old == nullptr) return nullptr;
     if (old != last_old) {
       last_old = old;
-      last_new = branches.at(old);
+      last_new = &copy->branches_[old->serial];
     }
     return last_new;
   };
@@ -115,10 +109,11 @@ std::unique_ptr<Doc> Doc::copy_as(uint64_t client_id, std::string guid) const {
       if (auto* type = std::get_if<Branch*>(&item->content.data)) *type = branch_of(*type);
     }
   }
-  for (auto& branch : copy->branches_) {
+  for (size_t serial = 0; serial < copy->branches_.size(); ++serial) {
+    Branch* branch = &copy->branches_[serial];
     branch->start = block_of(branch->start);
     branch->item = block_of(branch->item);
-    for (auto& [key, item] : branch->map) item = block_of(item);
+    for (Item*& item : branch->map.items_to_translate()) item = block_of(item);
     for (SearchMarker& marker : branch->markers) marker.item = block_of(marker.item);
   }
   for (const auto& [name, root] : roots_) copy->roots_.emplace(name, branch_of(root));

@@ -129,7 +129,7 @@ Item* Engine::split(Transaction& txn, Item* left, uint64_t diff) {
   left->right = right;
   if (right->right) right->right->left = right;
   txn.merge_structs_.push_back(right->id);
-  if (right->parent_sub && !right->right) right->parent->map[*right->parent_sub] = right;
+  if (right->parent_sub && !right->right) right->parent->map.put(right);
   return right;
 }
 
@@ -204,15 +204,15 @@ void Engine::integrate(Transaction& txn, Item* item, uint64_t offset) {
   // The key's slot in the parent map, looked up once for both the conflict
   // scan and the linking below (nothing changes the map in between); a
   // lower bound, so a new key is inserted at it without a second search.
-  auto& keyed = parent->map;
-  auto slot = keyed.end();
+  KeyedItems& keyed = parent->map;
+  size_t slot = 0;
   bool slot_found = false;
   auto key_first = [&]() -> Item* {
     if (!slot_found) {
       slot = keyed.lower_bound(*item->parent_sub);
       slot_found = true;
     }
-    Item* first = slot != keyed.end() && slot->first == *item->parent_sub ? slot->second : nullptr;
+    Item* first = keyed.holds(slot, *item->parent_sub) ? keyed.items()[slot] : nullptr;
     while (first && first->left) first = first->left;
     return first;
   };
@@ -274,12 +274,10 @@ void Engine::integrate(Transaction& txn, Item* item, uint64_t offset) {
   if (right) {
     right->left = item;
   } else if (item->parent_sub) {
-    if (slot_found && slot != keyed.end() && slot->first == *item->parent_sub) {
-      slot->second = item;
-    } else if (slot_found) {
-      keyed.emplace_hint(slot, *item->parent_sub, item);
+    if (slot_found) {
+      keyed.put_at(slot, item);
     } else {
-      keyed[*item->parent_sub] = item;
+      keyed.put(item);
     }
     if (left) delete_item(txn, left);  // the newest entry of a key wins
   }
@@ -331,7 +329,7 @@ void Engine::delete_item(Transaction& txn, Item* first) {
     if (item->content.kind == ContentKind::Type) {
       Branch* b = item->content.branch();
       for (Item* child = b->start; child; child = child->right) queue_child(child);
-      for (auto& [key, child] : b->map) queue_child(child);
+      for (Item* child : b->map.items()) queue_child(child);
     }
   }
 }
@@ -500,8 +498,7 @@ bool merge_pair(Doc& doc, ItemPool& pool, Item* left, Item* right) {
   if (is_deleted_block(left) != is_deleted_block(right) || left->is_gc() != right->is_gc()) return false;
   if (!try_merge(doc, left, right)) return false;
   if (right->parent_sub) {
-    auto it = right->parent->map.find(*right->parent_sub);
-    if (it != right->parent->map.end() && it->second == right) it->second = left;
+    right->parent->map.replace(right, left);
   }
   pool.release(right);
   return true;
@@ -573,7 +570,7 @@ void collect(Doc& doc, Item* item) {
     branches.pop_back();
     std::vector<Item*> children;
     for (Item* c = b->start; c; c = c->right) children.push_back(c);
-    for (auto& [key, c] : b->map)
+    for (Item* c : b->map.items())
       for (Item* x = c; x; x = x->left) children.push_back(x);
     b->start = nullptr;
     b->map.clear();

@@ -5,10 +5,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -128,6 +129,14 @@ using ContentData = std::variant<std::monostate,                        // GC, D
                                  std::shared_ptr<const DocContent>,     // Doc
                                  std::shared_ptr<const DeferredValue>>; // Any (one value, made when read)
 
+// A value list of one value, moved in: a braced list would copy it.
+inline std::vector<Any> one_value(Any value) {
+  std::vector<Any> values;
+  values.reserve(1);
+  values.push_back(std::move(value));
+  return values;
+}
+
 // The shared value for a content to hold alone: moved out when no other
 // content holds it (the fence orders the other holders' last reads before
 // the move), copied otherwise.
@@ -239,6 +248,63 @@ struct Item {
   bool visible() const { return !deleted() && countable(); }
 };
 
+// The newest item of each key of a branch, in key order (the order of
+// std::string comparison). An entry's key is its item's own parent_sub,
+// interned by the document, so an entry is one pointer: a document copy
+// translates entries like any other block pointer, and a row of a few dozen
+// keys lives in one small array instead of a tree of nodes.
+class KeyedItems {
+ public:
+  // The item of `key`, or nullptr.
+  Item* find(std::string_view key) const {
+    const size_t at = lower_bound(key);
+    return holds(at, key) ? items_[at] : nullptr;
+  }
+  // The position of the first entry whose key is not less than `key`.
+  size_t lower_bound(std::string_view key) const {
+    size_t low = 0;
+    size_t count = items_.size();
+    while (count > 0) {
+      const size_t half = count / 2;
+      if (std::string_view(*items_[low + half]->parent_sub) < key) {
+        low += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
+    }
+    return low;
+  }
+  // Whether the entry at `position` (a lower bound) is the entry of `key`.
+  bool holds(size_t position, std::string_view key) const {
+    return position < items_.size() && *items_[position]->parent_sub == key;
+  }
+  // Makes `item` the entry of its key; `position` is that key's lower bound.
+  void put_at(size_t position, Item* item) {
+    if (holds(position, *item->parent_sub)) {
+      items_[position] = item;
+    } else {
+      items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), item);
+    }
+  }
+  void put(Item* item) { put_at(lower_bound(*item->parent_sub), item); }
+  // Points the entry that holds `from` at `to`, an item of the same key.
+  void replace(const Item* from, Item* to) {
+    const size_t at = lower_bound(*from->parent_sub);
+    if (at < items_.size() && items_[at] == from) items_[at] = to;
+  }
+  std::span<Item* const> items() const { return items_; }
+  // For a document copy, which translates every entry in place (the keys,
+  // and so the order, stay the same).
+  std::span<Item*> items_to_translate() { return items_; }
+  bool empty() const { return items_.empty(); }
+  size_t size() const { return items_.size(); }
+  void clear() { items_.clear(); }
+
+ private:
+  std::vector<Item*> items_;
+};
+
 struct SearchMarker {
   Item* item = nullptr;
   uint64_t index = 0;  // countable length before item
@@ -248,7 +314,7 @@ struct SearchMarker {
 struct Branch {
   TypeRef ref = TypeRef::Undefined;
   Item* start = nullptr;
-  std::map<std::string, Item*, std::less<>> map;  // newest item per key
+  KeyedItems map;                                  // newest item per key
   uint64_t length = 0;                             // visible countable length
   Item* item = nullptr;                            // owner item; null for roots
   std::string root_name;                           // roots only
@@ -264,6 +330,8 @@ struct Branch {
   uint64_t changes = 0;
   // The serial of the last transaction that listed the branch as changed.
   uint64_t changed_in = 0;
+  // The branch's number in its document (BranchStore), the same in copies.
+  size_t serial = 0;
 };
 
 }  // namespace vmq::crdt

@@ -52,7 +52,7 @@ Content value_content(Any value) {
     c.data = std::make_shared<const BinaryBytes>(std::move(value).take_string());
   } else {
     c.kind = ContentKind::Any;
-    c.data = std::vector<Any>{std::move(value)};
+    c.data = one_value(std::move(value));
   }
   return c;
 }

@@ -39,28 +39,26 @@ Value value_of(const Item* item, uint64_t offset) {
 namespace {
 
 void set_content(Transaction& txn, Doc& doc, Branch* b, const std::string* key, Content c) {
-  auto it = b->map.find(*key);
-  Item* left = it == b->map.end() ? nullptr : it->second;
+  Item* left = b->map.find(*key);
   Engine::insert_local(txn, b, left, nullptr, key, std::move(c));
 }
 
 }  // namespace
 
 std::optional<Value> MapRef::get(std::string_view key) const {
-  auto it = branch_->map.find(key);
-  if (it == branch_->map.end() || it->second->deleted()) return std::nullopt;
-  return value_of(it->second, it->second->len - 1);
+  const Item* item = branch_->map.find(key);
+  if (item == nullptr || item->deleted()) return std::nullopt;
+  return value_of(item, item->len - 1);
 }
 
 bool MapRef::contains(std::string_view key) const {
-  auto it = branch_->map.find(key);
-  return it != branch_->map.end() && !it->second->deleted();
+  const Item* item = branch_->map.find(key);
+  return item != nullptr && !item->deleted();
 }
 
 const std::string* MapRef::get_bytes(std::string_view key) const {
-  auto it = branch_->map.find(key);
-  if (it == branch_->map.end() || it->second->deleted()) return nullptr;
-  const Item* item = it->second;
+  const Item* item = branch_->map.find(key);
+  if (item == nullptr || item->deleted()) return nullptr;
   const Content& c = item->content;
   const Any* any = nullptr;
   switch (c.kind) {
@@ -80,17 +78,16 @@ const std::string* MapRef::get_bytes(std::string_view key) const {
 }
 
 bool MapRef::holds_bytes(std::string_view key) const {
-  auto it = branch_->map.find(key);
-  if (it != branch_->map.end() && !it->second->deleted() && it->second->content.kind == ContentKind::Binary) {
+  const Item* item = branch_->map.find(key);
+  if (item != nullptr && !item->deleted() && item->content.kind == ContentKind::Binary) {
     return true;
   }
   return get_bytes(key) != nullptr;
 }
 
 const Any* MapRef::get_any(std::string_view key) const {
-  auto it = branch_->map.find(key);
-  if (it == branch_->map.end() || it->second->deleted()) return nullptr;
-  const Item* item = it->second;
+  const Item* item = branch_->map.find(key);
+  if (item == nullptr || item->deleted()) return nullptr;
   switch (item->content.kind) {
     case ContentKind::Any:
     case ContentKind::Json:
@@ -104,14 +101,14 @@ const Any* MapRef::get_any(std::string_view key) const {
 
 std::vector<std::pair<std::string, Value>> MapRef::entries() const {
   std::vector<std::pair<std::string, Value>> out;
-  for (const auto& [key, item] : branch_->map)
-    if (!item->deleted()) out.emplace_back(key, value_of(item, item->len - 1));
+  for (const Item* item : branch_->map.items())
+    if (!item->deleted()) out.emplace_back(*item->parent_sub, value_of(item, item->len - 1));
   return out;
 }
 
 uint64_t MapRef::size() const {
   uint64_t n = 0;
-  for (const auto& [key, item] : branch_->map) n += item->deleted() ? 0 : 1;
+  for (const Item* item : branch_->map.items()) n += item->deleted() ? 0 : 1;
   return n;
 }
 
@@ -122,7 +119,7 @@ void MapRef::set(Transaction& txn, std::string_view key, Any value) {
     c.data = std::make_shared<const BinaryBytes>(std::move(value).take_string());
   } else {
     c.kind = ContentKind::Any;
-    c.data = std::vector<Any>{std::move(value)};
+    c.data = one_value(std::move(value));
   }
   set_content(txn, *doc_, branch_, doc_->intern(key), std::move(c));
 }
@@ -162,8 +159,8 @@ TextRef MapRef::set_text(Transaction& txn, std::string_view key) {
 }
 
 void MapRef::remove(Transaction& txn, std::string_view key) {
-  auto it = branch_->map.find(key);
-  if (it != branch_->map.end() && !it->second->deleted()) Engine::delete_item(txn, it->second);
+  Item* item = branch_->map.find(key);
+  if (item != nullptr && !item->deleted()) Engine::delete_item(txn, item);
 }
 
 namespace {

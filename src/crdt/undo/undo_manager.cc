@@ -161,8 +161,7 @@ Item* UndoManager::redo_item(Transaction& txn, Item* item, const std::set<Item*>
     // that type holds under the key by now. A left neighbour in the old
     // type's chain would carry the old parent to every peer (an item with an
     // origin takes its origin's parent), leaving the new type without it.
-    auto it = parent->map.find(*item->parent_sub);
-    left = it == parent->map.end() ? nullptr : it->second;
+    left = parent->map.find(*item->parent_sub);
   } else if (item->right) {
     left = item;
     while (left && left->right && (left->right->has_redone() || insertions.contains(left->right->id))) {
@@ -178,12 +177,10 @@ Item* UndoManager::redo_item(Transaction& txn, Item* item, const std::set<Item*>
       for (Item* newer = left->right; newer; newer = newer->right) {
         if (!newer->deleted() && !insertions.contains(newer->id)) return nullptr;
       }
-      auto it = parent->map.find(*item->parent_sub);
-      left = it == parent->map.end() ? nullptr : it->second;
+      left = parent->map.find(*item->parent_sub);
     }
   } else {
-    auto it = parent->map.find(*item->parent_sub);
-    left = it == parent->map.end() ? nullptr : it->second;
+    left = parent->map.find(*item->parent_sub);
   }
   Content copy;
   if (item->content.kind == ContentKind::Type) {

@@ -81,19 +81,17 @@ void write_proposal_json(const Proposal& proposal, std::string& out) {
 
 std::string proposal_preview_json_of_report(std::string_view report, const DeckSnapshot& rehearsed) {
   constexpr std::string_view kHead = R"({"proposal":)", kSnapshot = R"(,"snapshot":)";
-  // The snapshot first, so that the text is laid out once at its full size
-  // instead of growing (and being copied) around the report.
-  std::string snapshot;
-  {
-    json::Writer w(snapshot, json::Writer::Staged{});
-    write_preview_snapshot(w, rehearsed);
-  }
   std::string out;
-  out.reserve(kHead.size() + report.size() + kSnapshot.size() + snapshot.size() + 1);
+  out.reserve(kHead.size() + report.size() + kSnapshot.size());
   out += kHead;
   out += report;
   out += kSnapshot;
-  out += snapshot;
+  {
+    // A staged writer lays the snapshot out aside and appends it once, so
+    // the far larger snapshot is copied once, after the short head.
+    json::Writer w(out, json::Writer::Staged{});
+    write_preview_snapshot(w, rehearsed);
+  }
   out += '}';
   return out;
 }

@@ -21,9 +21,9 @@ EditError update_error(std::string text) { return EditError::with_text(EditError
 const crdt::Item* package_item(const crdt::Doc& doc) {
   const crdt::Branch* meta = doc.find_root(kMetaRoot);
   if (meta == nullptr) return nullptr;
-  auto entry = meta->map.find("packageJson");
-  if (entry == meta->map.end() || entry->second == nullptr || entry->second->deleted()) return nullptr;
-  return entry->second;
+  const crdt::Item* entry = meta->map.find("packageJson");
+  if (entry == nullptr || entry->deleted()) return nullptr;
+  return entry;
 }
 
 bool same_package_item(const crdt::Doc& live, const crdt::Doc& scratch) {

@@ -22,7 +22,7 @@ using Strings = std::vector<std::string>;
 // The row's keys in the order they were written (by their items' clocks).
 Strings write_order(const crdt::MapRef& row) {
   std::vector<std::pair<uint64_t, std::string>> stamped;
-  for (const auto& [key, item] : row.branch()->map) stamped.emplace_back(item->id.clock, key);
+  for (const crdt::Item* item : row.branch()->map.items()) stamped.emplace_back(item->id.clock, *item->parent_sub);
   std::sort(stamped.begin(), stamped.end());
   Strings out;
   for (auto& [clock, key] : stamped) out.push_back(std::move(key));

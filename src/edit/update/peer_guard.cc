@@ -137,9 +137,9 @@ bool deletes_item(const crdt::DeleteSet& deletes, const crdt::Item& item) {
 EditStatus check_fingerprint(const crdt::Doc& doc, const crdt::DecodedUpdate& update) {
   const crdt::Branch* meta = doc.find_root(kMetaRoot);
   if (meta == nullptr) return std::nullopt;
-  const auto entry = meta->map.find(kFingerprintKey);
-  if (entry == meta->map.end() || entry->second == nullptr || entry->second->deleted()) return std::nullopt;
-  const crdt::Item& current = *entry->second;
+  const crdt::Item* entry = meta->map.find(kFingerprintKey);
+  if (entry == nullptr || entry->deleted()) return std::nullopt;
+  const crdt::Item& current = *entry;
   const auto ours = string_content(current.content);
   if (!ours) return std::nullopt;
 
