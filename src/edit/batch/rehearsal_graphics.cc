@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "edit/rows/root_access.h"
 #include "edit/rows/row_values.h"
 #include "edit/schema/deck_schema.h"
 #include "edit/snapshot/snapshot_roots.h"
@@ -16,12 +17,6 @@ crdt::MapRef shapes_root(crdt::Doc& doc) {
   return root ? *root : crdt::MapRef();
 }
 
-std::optional<crdt::MapRef> shape_row(const crdt::MapRef& shapes, std::string_view id) {
-  auto value = shapes.valid() ? shapes.get(id) : std::nullopt;
-  if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Map) return std::nullopt;
-  return crdt::MapRef(shapes.doc(), value->branch);
-}
-
 }  // namespace
 
 RehearsalGraphics::RehearsalGraphics(crdt::Doc& rehearsal, crdt::Doc& fork)
@@ -31,8 +26,8 @@ RehearsalGraphics::RehearsalGraphics(crdt::Doc& rehearsal, crdt::Doc& fork)
              [](std::string_view) -> pptx::StoryView* { return nullptr; }} {}
 
 std::optional<pptx::GraphicFrameData>* RehearsalGraphics::pass_over(std::string_view shape_id) {
-  auto rehearsed = shape_row(rehearsal_shapes_, shape_id);
-  auto forked = shape_row(fork_shapes_, shape_id);
+  auto rehearsed = nested_map(rehearsal_shapes_, shape_id);
+  auto forked = nested_map(fork_shapes_, shape_id);
   if (!rehearsed || !forked) return nullptr;
   std::optional<crdt::Any> rehearsed_scratch;
   std::optional<crdt::Any> forked_scratch;

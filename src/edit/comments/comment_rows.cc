@@ -12,12 +12,6 @@
 namespace vmq::edit {
 namespace {
 
-std::optional<crdt::MapRef> map_value(const crdt::MapRef& map, std::string_view key) {
-  auto value = map.get(key);
-  if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Map) return std::nullopt;
-  return crdt::MapRef(map.doc(), value->branch);
-}
-
 EditError not_a_map(std::string_view id) {
   return EditError::deck_state("comment " + std::string(id) + " is not a map");
 }
@@ -25,7 +19,7 @@ EditError not_a_map(std::string_view id) {
 // Effective parent of a row whose parent text is `parent`.
 std::optional<std::string> effective_parent(const crdt::MapRef& comments, const std::optional<std::string>& parent) {
   return effective_parent_of(parent, [&](std::string_view id) -> std::optional<std::optional<std::string>> {
-    auto row = map_value(comments, id);
+    auto row = nested_map(comments, id);
     if (!row) return std::nullopt;
     return map_get_string(*row, "parentId");
   });
@@ -77,13 +71,13 @@ std::optional<std::string> comment_parent_id(std::string_view key, const crdt::V
 }
 
 EditResult<crdt::MapRef> comment_row(const crdt::MapRef& comments, std::string_view id) {
-  auto row = map_value(comments, id);
+  auto row = nested_map(comments, id);
   if (!row) return EditError::with_text(EditErrorKind::CommentNotFound, std::string(id));
   return *row;
 }
 
 EditResult<CommentRow> read_comment_row(const crdt::MapRef& comments, std::string_view id) {
-  auto row = map_value(comments, id);
+  auto row = nested_map(comments, id);
   if (!row) return not_a_map(id);
   CommentRow out;
   out.id = std::string(id);

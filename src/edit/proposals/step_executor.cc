@@ -12,6 +12,7 @@
 #include "edit/batch/batch_edits.h"
 #include "edit/ops/slide_notes.h"
 #include "edit/proposals/proposal_changes.h"
+#include "edit/rows/root_access.h"
 #include "edit/shape_edits/shape_edits.h"
 #include "edit/shapes/earlier_reads.h"
 #include "edit/shapes/slide_theme.h"
@@ -179,11 +180,9 @@ EditStatus reread_written_stories(const crdt::MapRef& stories, ShapeRecord& reco
   for (StoryView& story : record.textStories) {
     if (!written.contains(story.id)) continue;
     const std::string id = story.id;
-    auto value = stories.valid() ? stories.get(id) : std::nullopt;
-    if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Text) {
-      return EditError::deck_state("missing story " + id);
-    }
-    auto view = read_story_runs(crdt::TextRef(stories.doc(), value->branch), id);
+    auto entry = nested_text(stories, id);
+    if (!entry) return EditError::deck_state("missing story " + id);
+    auto view = read_story_runs(*entry, id);
     if (!view) return view.error();
     story = std::move(*view);
   }

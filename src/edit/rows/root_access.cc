@@ -7,13 +7,25 @@
 namespace vmq::edit {
 namespace {
 
-std::optional<crdt::MapRef> map_entry(const crdt::MapRef& map, std::string_view key) {
-  auto value = map.get(key);
-  if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Map) return std::nullopt;
-  return crdt::MapRef(map.doc(), value->branch);
+std::optional<crdt::Value> nested(const crdt::MapRef& map, std::string_view key, crdt::TypeRef ref) {
+  auto value = map.valid() ? map.get(key) : std::nullopt;
+  if (!value || !value->is_shared() || value->branch->ref != ref) return std::nullopt;
+  return value;
 }
 
 }  // namespace
+
+std::optional<crdt::MapRef> nested_map(const crdt::MapRef& map, std::string_view key) {
+  auto value = nested(map, key, crdt::TypeRef::Map);
+  if (!value) return std::nullopt;
+  return crdt::MapRef(map.doc(), value->branch);
+}
+
+std::optional<crdt::TextRef> nested_text(const crdt::MapRef& map, std::string_view key) {
+  auto value = nested(map, key, crdt::TypeRef::Text);
+  if (!value) return std::nullopt;
+  return crdt::TextRef(map.doc(), value->branch);
+}
 
 EditResult<crdt::MapRef> root_map(crdt::Doc& doc, std::string_view name) {
   crdt::Branch* branch = doc.find_root(name);
@@ -42,7 +54,7 @@ EditResult<crdt::MapRef> get_slide_row(crdt::Doc& doc, std::string_view slide_id
   auto slides = root_map(doc, kSlidesRoot);
   if (!slides) return slides.error();
   if (!slides->valid()) return EditError::with_text(EditErrorKind::SlideNotFound, std::string(slide_id));
-  auto row = map_entry(*slides, slide_id);
+  auto row = nested_map(*slides, slide_id);
   if (!row) return EditError::with_text(EditErrorKind::SlideNotFound, std::string(slide_id));
   return *row;
 }
@@ -51,7 +63,7 @@ EditResult<crdt::MapRef> shape_row(crdt::Doc& doc, std::string_view shape_id) {
   auto shapes = root_map(doc, kShapesRoot);
   if (!shapes) return shapes.error();
   if (!shapes->valid()) return EditError::with_text(EditErrorKind::ShapeNotFound, std::string(shape_id));
-  auto row = map_entry(*shapes, shape_id);
+  auto row = nested_map(*shapes, shape_id);
   if (!row) return EditError::with_text(EditErrorKind::ShapeNotFound, std::string(shape_id));
   return *row;
 }

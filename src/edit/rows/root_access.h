@@ -14,6 +14,11 @@
 
 namespace vmq::edit {
 
+// The map or text held under `key` of `map`, or nullopt when `map` is an
+// empty handle or the entry is missing or of another kind.
+std::optional<crdt::MapRef> nested_map(const crdt::MapRef& map, std::string_view key);
+std::optional<crdt::TextRef> nested_text(const crdt::MapRef& map, std::string_view key);
+
 // The root does not have to be a map: one of another type gives an empty
 // handle (valid() false), which callers must check before use.
 EditResult<crdt::MapRef> root_map(crdt::Doc& doc, std::string_view name);

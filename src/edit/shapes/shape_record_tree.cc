@@ -1,4 +1,5 @@
 #include "edit/rows/graphic_parses.h"
+#include "edit/rows/root_access.h"
 #include "edit/shapes/earlier_reads.h"
 #include "edit/shapes/shape_record.h"
 #include "edit/stories/story_reader.h"
@@ -8,18 +9,6 @@ namespace vmq::edit {
 namespace {
 
 constexpr size_t kMaxChainDepth = 128;
-
-std::optional<crdt::TextRef> story_entry(const crdt::MapRef& stories, std::string_view id) {
-  auto value = stories.valid() ? stories.get(id) : std::nullopt;
-  if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Text) return std::nullopt;
-  return crdt::TextRef(stories.doc(), value->branch);
-}
-
-std::optional<crdt::MapRef> shape_row(const crdt::MapRef& shapes, std::string_view id) {
-  auto value = shapes.valid() ? shapes.get(id) : std::nullopt;
-  if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Map) return std::nullopt;
-  return crdt::MapRef(shapes.doc(), value->branch);
-}
 
 // The parts only a tree read adds, from the row itself.
 EditStatus read_row_payload(const crdt::MapRef& row, std::string_view shape_id, ShapeRecord& record,
@@ -50,14 +39,14 @@ EditResult<ShapeRecord> read_tree(const crdt::MapRef& shapes, const crdt::MapRef
     return EditError::deck_state("shape reads exceed " + std::to_string(budget.limit()) + " records");
   }
   // The row is found once: nothing writes while a tree is read.
-  auto found = shape_row(shapes, shape_id);
+  auto found = nested_map(shapes, shape_id);
   if (!found) return EditError::deck_state("missing shape " + std::string(shape_id));
   auto row = read_found_shape_row(*found, shape_id, theme);
   if (!row) return row.error();
   ShapeRecord record = std::move(row->record);
   record.textStories.reserve(row->storyIds.size());
   for (const auto& story_id : row->storyIds) {
-    auto story = story_entry(stories, story_id);
+    auto story = nested_text(stories, story_id);
     if (!story) return EditError::deck_state("missing story " + story_id);
     if (checked != nullptr) checked->insert(story->branch());
     if (pptx::StoryView* kept = earlier != nullptr ? earlier->story(story_id) : nullptr) {

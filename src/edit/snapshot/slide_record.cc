@@ -10,12 +10,6 @@
 namespace vmq::edit {
 namespace {
 
-std::optional<crdt::MapRef> slide_row_of(const crdt::MapRef& slides, std::string_view slide_id) {
-  auto value = slides.get(slide_id);
-  if (!value || !value->is_shared() || value->branch->ref != crdt::TypeRef::Map) return std::nullopt;
-  return crdt::MapRef(slides.doc(), value->branch);
-}
-
 std::optional<std::string_view> as_view(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   return std::string_view(*text);
@@ -24,7 +18,7 @@ std::optional<std::string_view> as_view(const std::optional<std::string>& text) 
 // read_slide_shapes but for the theme, which the caller works out.
 EditStatus list_slide_shapes(const crdt::MapRef& slides, const crdt::MapRef& shapes, std::string_view slide_id,
                              SlideShapes& out) {
-  auto row = slide_row_of(slides, slide_id);
+  auto row = nested_map(slides, slide_id);
   if (!row) return EditError::deck_state("missing slide " + std::string(slide_id));
   out.slide.id = slide_id;
   out.slide.sourcePartPath = map_get_string(*row, "sourcePartPath");
@@ -74,7 +68,7 @@ EditResult<SlideRecord> read_slide_record(const crdt::MapRef& slides, const crdt
     else listed.theme = slide_theme(package, source, layout);
   }
   SlideRecord record = std::move(listed.slide);
-  auto row = slide_row_of(slides, slide_id);
+  auto row = nested_map(slides, slide_id);
   if (!row) return EditError::with_text(EditErrorKind::SlideNotFound, std::string(slide_id));
   record.notes = read_slide_notes(*row, package.slides);
   record.shapes.reserve(listed.shapeIds.size());
