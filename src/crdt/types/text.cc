@@ -47,6 +47,16 @@ void forward(TextPos& p) {
   p.right = r->right;
 }
 
+// Moves past p.right like forward without following the formatting in
+// force, for walks after which nothing reads it.
+void step(TextPos& p) {
+  ++*p.steps;
+  Item* r = p.right;
+  if (r->content.kind != ContentKind::Format && !r->deleted()) p.index += r->len;
+  p.left = r;
+  p.right = r->right;
+}
+
 void find_next_position(Transaction& txn, TextPos& p, uint64_t count) {
   while (p.right && count > 0) {
     ++*p.steps;
@@ -402,15 +412,15 @@ void TextRef::format(Transaction& txn, uint64_t index, uint64_t length, const At
             negated.set(f.key, f.value);
           }
           Engine::delete_item(txn, r);
-        } else {
-          p.attrs.set(f.key, f.value);
         }
       } else {
         if (length < r->len) Engine::clean_start(txn, {r->id.client, r->id.clock + length});
         length -= std::min(length, r->len);
       }
     }
-    forward(p);
+    // Past the range this walk can cross a long run of closing formats at
+    // the end of a story; what is in force there matters to no one.
+    step(p);
   }
   // Formatting past the end pads with newlines, as other peers do.
   if (length > 0) {
