@@ -42,6 +42,16 @@ def import_driver(name):
     return importlib.import_module(name)
 
 
+def crdt_driver_or_skip():
+    """The CRDT test driver, or a skip of the test when it is not built."""
+    import pytest
+
+    try:
+        return import_driver("_vmq_crdt_driver")
+    except ImportError as exc:
+        pytest.skip(f"CRDT driver not built (make drivers): {exc}")
+
+
 def read_state_vector(data):
     """Decodes a Yjs v1 state vector into {client: clock}; refuses trailing bytes."""
     pos = 0

@@ -12,7 +12,7 @@ from pathlib import Path
 import pytest
 
 from collab_peers import yjs_node_path
-from conftest import import_driver
+from conftest import crdt_driver_or_skip
 
 try:
     import pycrdt
@@ -27,10 +27,7 @@ YJS_RUNS = Path(__file__).resolve().parent / "peers" / "yjs_text_runs.cjs"
 
 @pytest.fixture(scope="module")
 def drv():
-    try:
-        return import_driver("_vmq_crdt_driver")
-    except ImportError as exc:
-        pytest.skip(f"CRDT driver not built (make drivers): {exc}")
+    return crdt_driver_or_skip()
 
 
 def random_attrs(rng, least, values):

@@ -3,7 +3,7 @@ in both directions: formatting attributes, embeds, nested types, deletions,
 incremental updates and diffs against a state vector."""
 import pytest
 
-from conftest import import_driver, read_state_vector
+from conftest import crdt_driver_or_skip, read_state_vector
 
 pycrdt = pytest.importorskip("pycrdt")
 from pycrdt import Array, Doc, Map, Text  # noqa: E402
@@ -11,10 +11,7 @@ from pycrdt import Array, Doc, Map, Text  # noqa: E402
 
 @pytest.fixture(scope="module")
 def drv():
-    try:
-        return import_driver("_vmq_crdt_driver")
-    except ImportError as exc:
-        pytest.skip(f"CRDT driver not built (make drivers): {exc}")
+    return crdt_driver_or_skip()
 
 
 def norm(value):
