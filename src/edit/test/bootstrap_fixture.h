@@ -84,6 +84,17 @@ inline pptx::Comment comment_on(std::string id, std::string slide, std::optional
   return c;
 }
 
+// The ids bootstrap gives the first slide of small_package and what it holds.
+namespace small_ids {
+inline constexpr const char* kSlide = "slide:0:256";
+inline constexpr const char* kTitle = "slide:0:256:shape:0";
+inline constexpr const char* kTitleStory = "story:slide:0:256:shape:0:0";
+inline constexpr const char* kTable = "slide:0:256:shape:2";
+inline constexpr const char* kCellStory = "story:slide:0:256:shape:2:table:1:2";  // row 1, cell 2
+inline constexpr const char* kGroup = "slide:0:256:shape:3";
+inline constexpr const char* kInnerStory = "story:slide:0:256:shape:3.0:0";  // the group's first member
+}  // namespace small_ids
+
 // Slide 0 ("ppt/slides/slide1.xml", sldId 256): a titled text shape, a
 // picture, a 2x3 table and a group holding a group; slide 1 (sldId 300): a
 // chart frame. Comments: one on slide 0, one whose slide is unknown, a

@@ -18,12 +18,7 @@ using crdt::Any;
 using testing::bootstrapped;
 using testing::row_in;
 using testing::small_package;
-
-constexpr const char* kTitle = "slide:0:256:shape:0";
-constexpr const char* kTitleStory = "story:slide:0:256:shape:0:0";
-constexpr const char* kInnerStory = "story:slide:0:256:shape:3.0:0";
-constexpr const char* kTable = "slide:0:256:shape:2";
-constexpr const char* kGroup = "slide:0:256:shape:3";
+using namespace testing::small_ids;
 
 // The row's "graphicJson" written again with `text`, or as it is.
 void write_graphic(crdt::Doc& d, crdt::Transaction& t, std::optional<std::string> text = std::nullopt) {

@@ -21,13 +21,7 @@ using crdt::Any;
 using testing::bootstrapped;
 using testing::row_in;
 using testing::small_package;
-
-constexpr const char* kSlide = "slide:0:256";
-constexpr const char* kTitle = "slide:0:256:shape:0";
-constexpr const char* kTitleStory = "story:slide:0:256:shape:0:0";
-constexpr const char* kInnerStory = "story:slide:0:256:shape:3.0:0";
-constexpr const char* kCellStory = "story:slide:0:256:shape:2:table:1:2";
-constexpr const char* kTable = "slide:0:256:shape:2";
+using namespace testing::small_ids;
 
 crdt::TextRef story_in(crdt::Doc& d, const char* id) {
   return crdt::TextRef(&d, d.get_or_create_map(kStoriesRoot).get(id)->branch);
