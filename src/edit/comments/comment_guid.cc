@@ -1,17 +1,9 @@
 #include "edit/comments/comment_guid.h"
 
-#include <openssl/sha.h>
-
-#include <array>
+#include "edit/session/sha256_digest.h"
 
 namespace vmq::edit {
 namespace {
-
-std::array<unsigned char, SHA256_DIGEST_LENGTH> digest(std::string_view bytes) {
-  std::array<unsigned char, SHA256_DIGEST_LENGTH> out{};
-  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out.data());
-  return out;
-}
 
 void append_hex(std::string& out, unsigned char byte, const char* digits) {
   out += digits[byte >> 4];
@@ -21,7 +13,7 @@ void append_hex(std::string& out, unsigned char byte, const char* digits) {
 }  // namespace
 
 std::string derive_comment_guid(std::string_view text) {
-  const auto hash = digest(text);
+  const auto hash = sha256_digest(text);
   std::string out = "{";
   for (int i = 0; i < 16; ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
@@ -31,11 +23,6 @@ std::string derive_comment_guid(std::string_view text) {
   return out;
 }
 
-std::string sha256_hex(std::string_view bytes) {
-  const auto hash = digest(bytes);
-  std::string out;
-  for (unsigned char byte : hash) append_hex(out, byte, "0123456789abcdef");
-  return out;
-}
+std::string sha256_hex(std::string_view bytes) { return sha256_lower_hex(sha256_digest(bytes)); }
 
 }  // namespace vmq::edit
