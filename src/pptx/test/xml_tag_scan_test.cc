@@ -16,6 +16,7 @@ using testing::kPart;
 using testing::limit;
 using testing::malformed;
 using testing::parse_error;
+using testing::parse_ok;
 
 TEST(XmlTagScan, EndTagsMatchOnlyTheirOwnNameAtEveryLength) {
   for (size_t length = 1; length <= 10; ++length) {
@@ -88,6 +89,61 @@ TEST(XmlTagScan, AttributeListsChargeAndFailAsOneByOne) {
   auto result = parse_xml_part("<a b='1' c='2' b='3'/>", kPart, budget);
   EXPECT_TRUE(std::holds_alternative<opc::PackageError>(result));
   EXPECT_EQ(budget.xml_text_bytes, 6u);
+}
+
+// Names and values are scanned in blocks of bytes where the input has room
+// and byte by byte near its end. Whatever a name or value holds, at any
+// offset from the tag and with or without room after it, the reading is the
+// same.
+TEST(XmlTagScan, NamesAndValuesReadAlikeAtEveryOffset) {
+  struct ValueCase {
+    std::string inserted;
+    std::string decoded;  // empty: `fault` is the error
+    std::string fault;
+  };
+  const ValueCase value_cases[] = {
+      {"&amp;", "&", ""},
+      {"\t", " ", ""},
+      {"\r\n", " ", ""},
+      {"\xC3\xA9", "\xC3\xA9", ""},
+      {"'", "'", ""},
+      {"<", "", "'<' in the value of attribute k"},
+      {"\xFF", "", "invalid UTF-8 byte sequence"},
+  };
+  for (size_t length = 0; length <= 40; ++length) {
+    const std::string run(length, 'v');
+    for (size_t at = 0; at <= length; ++at) {
+      for (const std::string room : {"", "                    "}) {
+        for (const ValueCase& c : value_cases) {
+          // The first attribute is plain, so the inserted bytes' kind must
+          // come from their own value's scan alone.
+          const std::string xml =
+              "<r j=\"" + run + "\" k=\"" + run.substr(0, at) + c.inserted + run.substr(at) + "\"/>";
+          if (c.decoded.empty()) {
+            EXPECT_EQ(parse_error(xml + room), malformed(xml.size(), c.fault)) << xml;
+            continue;
+          }
+          const XmlElement root = parse_ok(xml + room);
+          const XmlString* j = root.attributes.find("j");
+          const XmlString* k = root.attributes.find("k");
+          ASSERT_TRUE(j && k) << xml;
+          EXPECT_EQ(*j, run) << xml;
+          EXPECT_EQ(*k, run.substr(0, at) + c.decoded + run.substr(at)) << xml;
+        }
+        // Names: a non-ASCII byte is a name byte, ';' ends the name.
+        const std::string name = run.substr(0, at) + "\xC3\xA9" + run.substr(at);
+        const XmlElement root = parse_ok("<" + name + " " + name + "=\"1\"/>" + room);
+        EXPECT_EQ(root.name, name);
+        ASSERT_EQ(root.attributes.size(), 1u);
+        EXPECT_EQ(root.attributes[0].name, name);
+        const std::string cut = "<r " + run.substr(0, at) + ";" + run.substr(at) + "=\"1\"/>";
+        EXPECT_EQ(parse_error(cut + room),
+                  malformed(cut.size(), at == 0 ? "invalid attribute name"
+                                                : "attribute " + run.substr(0, at) + " has no value"))
+            << cut;
+      }
+    }
+  }
 }
 
 }  // namespace

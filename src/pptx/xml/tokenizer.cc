@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "pptx/xml/byte_blocks.h"
+
 namespace vmq::pptx::xml {
 namespace {
 
@@ -49,11 +51,24 @@ inline bool same_bytes(const char* at, std::string_view name, std::string_view i
   return std::memcmp(at, name.data(), n) == 0;
 }
 
-// The scans below run four bytes a step while the input has room, so most
-// bytes cost one table lookup and no bounds check.
+// The scans below take sixteen bytes a step while the input has room for
+// them, then four with one table lookup a byte, then one: none reads past
+// the end of the input.
 
-// Advances over name bytes, OR-ing them into `bits`.
+// Advances over name bytes, OR-ing them into `bits` (or, from a block, only
+// their high bit: callers ask no more than whether a name is ASCII).
 [[gnu::always_inline]] inline const char* skip_name_bytes(const char* p, const char* end, unsigned char& bits) {
+#if defined(VMQ_XML_BYTE_BLOCKS)
+  while (end - p >= kBlockBytes) {
+    const NameBlock block = classify_name_block(p);
+    if (block.stops != 0) {
+      if (block.high & below_first(block.stops)) bits |= 0x80;
+      return p + __builtin_ctz(block.stops);
+    }
+    if (block.high != 0) bits |= 0x80;
+    p += kBlockBytes;
+  }
+#endif
   while (end - p >= 4) {
     for (int i = 0; i < 4; ++i) {
       const unsigned char c = byte_at(p + i);
@@ -88,6 +103,27 @@ inline bool same_bytes(const char* at, std::string_view name, std::string_view i
     kinds |= kind;
   }
   return p;
+}
+
+// The closing `quote`, the first '<' or the end from `p`, with the kinds of
+// the bytes before it OR-ed into `kinds`; the other quote is a plain byte.
+[[gnu::always_inline]] inline const char* find_value_end(const char* p, const char* end, char quote,
+                                                         uint8_t& kinds) {
+#if defined(VMQ_XML_BYTE_BLOCKS)
+  while (end - p >= kBlockBytes) {
+    const ValueBlock block = classify_value_block(p, quote);
+    const uint32_t before = below_first(block.stops);
+    if (block.special & before) kinds |= kSpecialBytes;
+    if (block.high & before) kinds |= kNonAsciiBytes;
+    if (block.stops != 0) return p + __builtin_ctz(block.stops);
+    p += kBlockBytes;
+  }
+#endif
+  for (;;) {
+    p = find_value_stop(p, end, kinds);
+    if (p >= end || *p == '<' || *p == quote) return p;
+    ++p;
+  }
 }
 
 }  // namespace
@@ -208,18 +244,11 @@ bool Tokenizer::read_start_tag(Event& event, std::string& error) {
     ++p;
     if (p < end && *p != '"') p = skip_spaces(p, end);
     if (p >= end || (*p != '"' && *p != '\'')) return false;
-    // One table lookup a byte finds the closing quote, any '<', and what
-    // kinds of bytes the value holds; the other quote is a plain byte here.
     const char quote = *p;
     const char* const value_begin = p + 1;
     uint8_t kinds = 0;
-    const char* close = value_begin;
-    for (;;) {
-      close = find_value_stop(close, end, kinds);
-      if (close >= end || *close == '<') return false;
-      if (*close == quote) break;
-      ++close;
-    }
+    const char* const close = find_value_end(value_begin, end, quote, kinds);
+    if (close >= end || *close == '<') return false;
     // Member by member: a whole record built aside and copied in makes the
     // copy read what was just stored in pieces, which stalls.
     if (count != 0 && ascending) {
