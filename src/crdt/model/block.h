@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -252,21 +254,101 @@ struct Item {
 // std::string comparison). An entry's key is its item's own parent_sub,
 // interned by the document, so an entry is one pointer: a document copy
 // translates entries like any other block pointer, and a row of a few dozen
-// keys lives in one small array instead of a tree of nodes.
+// keys lives in one small array instead of a tree of nodes. Beside each
+// entry lie the first eight bytes of its key, so a search decides most
+// comparisons without reaching into the item and its key text.
 class KeyedItems {
+  struct Entry {
+    uint64_t head;  // key_head of the item's key
+    Item* item;
+  };
+
  public:
+  // The entries' items in key order, for range-for: `Item*` values, or
+  // `Item*&` references for a document copy to translate in place.
+  template <typename E, typename Ref>
+  class ItemRange {
+   public:
+    class iterator {
+     public:
+      explicit iterator(E* at) : at_(at) {}
+      Ref operator*() const { return at_->item; }
+      iterator& operator++() {
+        ++at_;
+        return *this;
+      }
+      bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+     private:
+      E* at_;
+    };
+    ItemRange(E* begin, E* end) : begin_(begin), end_(end) {}
+    iterator begin() const { return iterator(begin_); }
+    iterator end() const { return iterator(end_); }
+    size_t size() const { return static_cast<size_t>(end_ - begin_); }
+    Item* operator[](size_t i) const { return begin_[i].item; }
+
+   private:
+    E* begin_;
+    E* end_;
+  };
+
   // The item of `key`, or nullptr.
   Item* find(std::string_view key) const {
-    const size_t at = lower_bound(key);
-    return holds(at, key) ? items_[at] : nullptr;
+    const uint64_t head = key_head(key);
+    const size_t at = lower_bound(key, head);
+    if (at < entries_.size() && entries_[at].head == head && *entries_[at].item->parent_sub == key) {
+      return entries_[at].item;
+    }
+    return nullptr;
   }
   // The position of the first entry whose key is not less than `key`.
-  size_t lower_bound(std::string_view key) const {
+  size_t lower_bound(std::string_view key) const { return lower_bound(key, key_head(key)); }
+  // Whether the entry at `position` (a lower bound) is the entry of `key`.
+  bool holds(size_t position, std::string_view key) const {
+    return position < entries_.size() && *entries_[position].item->parent_sub == key;
+  }
+  // Makes `item` the entry of its key; `position` is that key's lower bound.
+  void put_at(size_t position, Item* item) {
+    if (holds(position, *item->parent_sub)) {
+      entries_[position].item = item;
+    } else {
+      entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(position), Entry{key_head(*item->parent_sub), item});
+    }
+  }
+  void put(Item* item) { put_at(lower_bound(*item->parent_sub), item); }
+  // Points the entry that holds `from` at `to`, an item of the same key.
+  void replace(const Item* from, Item* to) {
+    const size_t at = lower_bound(*from->parent_sub);
+    if (at < entries_.size() && entries_[at].item == from) entries_[at].item = to;
+  }
+  ItemRange<const Entry, Item*> items() const {
+    return {entries_.data(), entries_.data() + entries_.size()};
+  }
+  // For a document copy, which translates every entry in place (the keys,
+  // and so the order, stay the same).
+  ItemRange<Entry, Item*&> items_to_translate() { return {entries_.data(), entries_.data() + entries_.size()}; }
+  bool empty() const { return entries_.empty(); }
+  size_t size() const { return entries_.size(); }
+  void clear() { entries_.clear(); }
+
+ private:
+  // The first eight bytes of a key, zero-padded, as a number that orders
+  // like the bytes: two keys whose heads differ compare as their heads do.
+  static uint64_t key_head(std::string_view key) {
+    uint64_t head = 0;
+    if (!key.empty()) std::memcpy(&head, key.data(), key.size() < 8 ? key.size() : 8);
+    if constexpr (std::endian::native == std::endian::little) head = __builtin_bswap64(head);
+    return head;
+  }
+  size_t lower_bound(std::string_view key, uint64_t head) const {
     size_t low = 0;
-    size_t count = items_.size();
+    size_t count = entries_.size();
     while (count > 0) {
       const size_t half = count / 2;
-      if (std::string_view(*items_[low + half]->parent_sub) < key) {
+      const Entry& entry = entries_[low + half];
+      const bool below = entry.head != head ? entry.head < head : std::string_view(*entry.item->parent_sub) < key;
+      if (below) {
         low += half + 1;
         count -= half + 1;
       } else {
@@ -275,34 +357,8 @@ class KeyedItems {
     }
     return low;
   }
-  // Whether the entry at `position` (a lower bound) is the entry of `key`.
-  bool holds(size_t position, std::string_view key) const {
-    return position < items_.size() && *items_[position]->parent_sub == key;
-  }
-  // Makes `item` the entry of its key; `position` is that key's lower bound.
-  void put_at(size_t position, Item* item) {
-    if (holds(position, *item->parent_sub)) {
-      items_[position] = item;
-    } else {
-      items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), item);
-    }
-  }
-  void put(Item* item) { put_at(lower_bound(*item->parent_sub), item); }
-  // Points the entry that holds `from` at `to`, an item of the same key.
-  void replace(const Item* from, Item* to) {
-    const size_t at = lower_bound(*from->parent_sub);
-    if (at < items_.size() && items_[at] == from) items_[at] = to;
-  }
-  std::span<Item* const> items() const { return items_; }
-  // For a document copy, which translates every entry in place (the keys,
-  // and so the order, stay the same).
-  std::span<Item*> items_to_translate() { return items_; }
-  bool empty() const { return items_.empty(); }
-  size_t size() const { return items_.size(); }
-  void clear() { items_.clear(); }
 
- private:
-  std::vector<Item*> items_;
+  std::vector<Entry> entries_;
 };
 
 struct SearchMarker {
