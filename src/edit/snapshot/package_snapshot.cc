@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "edit/schema/deck_schema.h"
 #include "edit/shapes/slide_theme.h"
 #include "edit/shapes/theme_colors.h"
+#include "edit/snapshot/column_values.h"
 #include "edit/snapshot/inherited_frames.h"
 #include "edit/stories/story_reader.h"
 #include "pptx/model/geometry/geometry_json.h"
@@ -29,14 +31,6 @@
 
 namespace vmq::edit {
 namespace {
-
-// A model value as its JSON column reads back: written, then parsed.
-template <typename T, typename Write, typename Read>
-auto reread(const T& value, Write write, Read read) {
-  std::string text;
-  write(value, text);
-  return parse_column_text(text, read);
-}
 
 // Bootstrap refuses a tree deeper than the document holds before it writes
 // any row the readers could object to.
@@ -85,14 +79,14 @@ EditStatus SlideRecords::read_row(const pptx::ShapeNode& node, ShapeRecord& r) c
 
   const Boxed<drawingml::ShapeFill>* fill = shape ? &shape->fill : picture ? &picture->fill : nullptr;
   if (fill && *fill) {
-    auto parsed = reread(**fill, drawingml::write_shape_fill, drawingml::read_shape_fill_json);
+    auto parsed = column_value(**fill, drawingml::write_shape_fill, drawingml::read_shape_fill_json);
     if (!parsed) return parsed.error();
     r.fill = std::move(*parsed);
   }
   const Boxed<drawingml::ShapeOutline>* outline =
       shape ? &shape->outline : picture ? &picture->outline : nullptr;
   if (outline && *outline) {
-    auto parsed = reread(**outline, drawingml::write_shape_outline, drawingml::read_shape_outline_json);
+    auto parsed = column_value(**outline, drawingml::write_shape_outline, drawingml::read_shape_outline_json);
     if (!parsed) return parsed.error();
     r.outline = std::move(*parsed);
   }
@@ -114,7 +108,8 @@ EditStatus SlideRecords::read_row(const pptx::ShapeNode& node, ShapeRecord& r) c
   if (shape) {
     r.kind = ShapeKind::shape;
     r.geometry = shape->geometry;
-    auto adjusts = reread(written_adjust_values(*shape), pptx::write_adjust_values, pptx::read_adjust_values_json);
+    auto adjusts =
+        column_value(written_adjust_values(*shape), pptx::write_adjust_values, pptx::read_adjust_values_json);
     if (!adjusts) return adjusts.error();
     r.adjustValues = std::move(*adjusts);
   } else if (picture) {
@@ -128,14 +123,14 @@ EditStatus SlideRecords::read_row(const pptx::ShapeNode& node, ShapeRecord& r) c
     r.geometry = "group";
   }
   if (header.placeholder) {
-    auto parsed = reread(*header.placeholder, pptx::write_placeholder, pptx::read_placeholder_json);
+    auto parsed = column_value(*header.placeholder, pptx::write_placeholder, pptx::read_placeholder_json);
     if (!parsed) return parsed.error();
     r.placeholder = std::move(*parsed);
   }
   if (picture) {
     r.mediaPartPath = picture->media_part_path;
     if (!picture->effects.empty()) {
-      auto parsed = reread(picture->effects, drawingml::write_blip_effects, drawingml::read_blip_effect_json);
+      auto parsed = column_value(picture->effects, drawingml::write_blip_effects, drawingml::read_blip_effect_json);
       if (!parsed) return parsed.error();
       r.blipEffects = std::move(*parsed);
     }
@@ -185,36 +180,46 @@ EditResult<ShapeRecord> SlideRecords::read(std::string_view index_path, const pp
     }
   }
   if (const auto* frame = std::get_if<pptx::GraphicFrame>(&node)) {
-    auto parsed = reread(frame->data, pptx::write_graphic_frame_data, pptx::read_graphic_frame_data_json);
+    auto parsed = column_value(frame->data, pptx::write_graphic_frame_data, pptx::read_graphic_frame_data_json);
     if (!parsed) return parsed.error();
     r.graphic = std::move(*parsed);
   }
   return r;
 }
 
-// read_slide_notes: the row's notes when bootstrap wrote any, else the
-// notes of the first package slide with the same part path.
-std::string slide_notes(const pptx::PptxPackage& package, const pptx::Slide& slide) {
-  if (!slide.notes.empty()) return slide.notes;
-  for (const auto& other : package.slides) {
-    if (other.part_path == slide.part_path) return other.notes;
-  }
-  return {};
+// Each part path's first slide in the package, which lookups by path find.
+using FirstSlides = std::unordered_map<std::string_view, const pptx::Slide*>;
+
+FirstSlides first_slides(const pptx::PptxPackage& package) {
+  FirstSlides first;
+  first.reserve(package.slides.size());
+  for (const auto& slide : package.slides) first.emplace(slide.part_path, &slide);
+  return first;
 }
 
-EditResult<SlideRecord> slide_record(const pptx::PptxPackage& package, size_t position) {
+// read_slide_notes: the row's notes when bootstrap wrote any, else the
+// notes of the first package slide with the same part path.
+const std::string& slide_notes(const pptx::Slide& slide, const pptx::Slide& first) {
+  return slide.notes.empty() ? first.notes : slide.notes;
+}
+
+EditResult<SlideRecord> slide_record(const pptx::PptxPackage& package, size_t position, const FirstSlides& firsts) {
   const pptx::Slide& slide = package.slides[position];
+  const pptx::Slide& first = *firsts.find(slide.part_path)->second;
   SlideRecord record;
   record.id = bootstrap_slide_id(package, position);
   record.sourcePartPath = slide.part_path;
   record.layoutPartPath = slide.layout_part_path;
   record.name = slide.name;
-  record.notes = slide_notes(package, slide);
+  record.notes = slide_notes(slide, first);
   // Seen in place: copying a theme costs more than most slides' shapes.
   const std::optional<std::string_view> layout =
       slide.layout_part_path ? std::optional<std::string_view>(*slide.layout_part_path) : std::nullopt;
   const SlideColors story = slide_colors(package, slide.part_path, std::nullopt);
-  const SlideColors fill = slide_colors(package, slide.part_path, layout);
+  // Without a hint the chain takes the layout of the first slide with this
+  // path; when that is the slide's own, the hint changes nothing.
+  const bool same_chain = !layout || first.layout_part_path == slide.layout_part_path;
+  const SlideColors fill = same_chain ? story : slide_colors(package, slide.part_path, layout);
   const drawingml::ThemeColorsView story_colors = story.view();
   const drawingml::ThemeColorsView fill_colors = fill.view();
   SlideRecords reader(record.id, story_colors, fill_colors);
@@ -233,8 +238,9 @@ EditResult<SlideRecord> slide_record(const pptx::PptxPackage& package, size_t po
 std::vector<EditResult<SlideRecord>> slide_records(const pptx::PptxPackage& package) {
   std::vector<EditResult<SlideRecord>> out;
   out.reserve(package.slides.size());
+  const FirstSlides firsts = first_slides(package);
   for (size_t i = 0; i < package.slides.size(); ++i) {
-    out.push_back(slide_record(package, i));
+    out.push_back(slide_record(package, i, firsts));
     if (!out.back()) break;
   }
   return out;

@@ -2,9 +2,10 @@
 // without a document: the save path compares it with the live story to tell
 // whether the text was edited.
 #include <cmath>
+#include <utility>
 
-#include "crdt/doc/engine.h"
 #include "edit/stories/run_style.h"
+#include "edit/stories/stored_text.h"
 #include "edit/stories/story_reader.h"
 #include "pptx/model/theme/theme_views.h"
 #include "edit/stories/story_writer.h"
@@ -63,9 +64,9 @@ EditResult<StoryView> story_view_of_paragraphs(std::string_view story_id,
       TextStyle style = text_style_of_run(run.properties, colors);
       // The text as the document stores and returns it: invalid UTF-8 is
       // repaired on the way in, so the view repairs it the same way.
-      const std::u16string units = crdt::utf8_to_utf16(run.text);
-      std::string text = crdt::utf16_to_utf8(units);
-      length += units.size();
+      StoredText stored = stored_text(run.text);
+      std::string text = std::move(stored.text);
+      length += stored.units;
       // Neighbours written with equal formatting share one delta string, so
       // they are one run. The written values decide, not the finite ones the
       // view keeps.
