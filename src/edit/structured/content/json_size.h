@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "edit/structured/content/content_json.h"
@@ -30,6 +31,23 @@ uint64_t json_size(const T& record) {
   json::Writer writer(sink);
   write_content_json(writer, record);
   writer.finish();
+  return sink.total();
+}
+
+// The same length, measured faster for a walk that measures many records:
+// the writer's quick buffered path fills `scratch` (kept between calls, so
+// it is allocated once per walk) and the counting sink takes the finished
+// text in one piece.
+template <typename T>
+uint64_t json_size(const T& record, std::string& scratch) {
+  scratch.clear();
+  {
+    json::Writer writer(scratch, json::Writer::Staged{});
+    write_content_json(writer, record);
+    writer.finish();
+  }
+  CountingSink sink;
+  sink.write(scratch);
   return sink.total();
 }
 

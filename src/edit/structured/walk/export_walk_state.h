@@ -48,6 +48,8 @@ struct ExportWalkState {
   std::set<std::string, std::less<>> reported_parts;
   std::set<DiagnosticCode> once_codes;
   uint64_t hidden_shapes_skipped = 0;
+  // Where admitted records are written to be measured.
+  std::string size_scratch;
   uint64_t table_rows_read = 0;
 
   // One counted visit; false (and stopped) past the step limit.
@@ -79,7 +81,7 @@ struct ExportWalkState {
   // Admits a record into `list`.
   template <typename T>
   bool admit(std::vector<T>& list, T record, bool block) {
-    if (!take(json_size(record), !list.empty(), block)) return false;
+    if (!take(json_size(record, size_scratch), !list.empty(), block)) return false;
     list.push_back(std::move(record));
     return true;
   }
@@ -88,7 +90,7 @@ struct ExportWalkState {
   // less the four bytes of "null".
   template <typename T>
   bool admit_in_place(std::optional<T>& slot, T record, bool block) {
-    uint64_t size = json_size(record);
+    uint64_t size = json_size(record, size_scratch);
     if (!take(size > 4 ? size - 4 : 0, false, block)) return false;
     slot = std::move(record);
     return true;
