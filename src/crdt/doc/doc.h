@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "crdt/model/id.h"
 #include "crdt/types/markers.h"
 #include "crdt/types/text_position_cache.h"
+#include "crdt/types/text_tail.h"
 #include "crdt/update/update.h"
 
 namespace vmq::crdt {
@@ -170,6 +172,7 @@ class Doc {
   friend class ArrayRef;
   friend class UndoManager;
   friend struct TextPositionMemo;
+  friend struct TextTailScope;
 
   Branch* new_branch(TypeRef ref);
   Branch* root(std::string_view name, TypeRef ref);
@@ -209,6 +212,9 @@ class Doc {
   PositionSearch search_;
   // Per text, the positions its last lookups found (text_position_cache.h).
   std::unordered_map<const Branch*, TextPositions> text_positions_;
+  // The trailing-run index of the text last written near its end
+  // (text_tail.h); one at a time keeps its memory to one story's.
+  std::optional<TextTail> text_tail_;
   // Structs waiting for missing dependencies, per client by clock.
   std::map<uint64_t, std::map<uint64_t, StructRef>> pending_structs_;
   DeleteSet pending_ds_;

@@ -67,6 +67,7 @@ void Engine::note_change(Transaction& txn, Branch* branch) {
 }
 
 void Engine::keep_positions_on_merge(Doc& doc, const Item* left, const Item* right) {
+  if (doc.text_tail_ && doc.text_tail_->branch() == left->parent) doc.text_tail_->merged(left, right);
   if (doc.text_positions_.empty()) return;
   auto it = doc.text_positions_.find(left->parent);
   if (it == doc.text_positions_.end()) return;
@@ -92,6 +93,7 @@ void Engine::keep_positions_on_merge(Doc& doc, const Item* left, const Item* rig
 }
 
 void Engine::forget_positions(Doc& doc, const Branch* branch) {
+  if (doc.text_tail_ && doc.text_tail_->branch() == branch) doc.text_tail_.reset();
   if (!doc.text_positions_.empty()) doc.text_positions_.erase(branch);
 }
 

@@ -7,6 +7,7 @@
 #include "crdt/doc/engine.h"
 #include "crdt/types/attr_map.h"
 #include "crdt/types/markers.h"
+#include "crdt/types/text_tail.h"
 #include "crdt/types/types.h"
 
 namespace vmq::crdt {
@@ -57,14 +58,17 @@ void step(TextPos& p) {
   p.right = r->right;
 }
 
-void find_next_position(Transaction& txn, TextPos& p, uint64_t count) {
+void find_next_position(Transaction& txn, TextPos& p, uint64_t count, TextTail* tail) {
   while (p.right && count > 0) {
     ++*p.steps;
     Item* r = p.right;
     if (r->content.kind == ContentKind::Format) {
       if (!r->deleted()) update_current(p.attrs, r->content.format());
     } else if (!r->deleted()) {
-      if (count < r->len) Engine::clean_start(txn, {r->id.client, r->id.clock + count});
+      if (count < r->len) {
+        Engine::clean_start(txn, {r->id.client, r->id.clock + count});
+        if (tail) tail->split(r);
+      }
       p.index += r->len;
       count -= r->len;
     }
@@ -74,6 +78,59 @@ void find_next_position(Transaction& txn, TextPos& p, uint64_t count) {
 }
 
 }  // namespace
+
+// Keeps the text's trailing-run index (text_tail.h) across one operation: it
+// takes the index when it is still current for the branch, hands it to the
+// walks that start right after the last visible item (building it there
+// when missing) and stamps it with the branch's change count at the end,
+// every change of the operation having been told to it.
+struct TextTailScope {
+  TextTailScope(Transaction& txn, Branch* branch)
+      : doc_(txn.doc()), branch_(branch), enabled_(doc_.text_position_cache()) {
+    std::optional<TextTail>& kept = doc_.text_tail_;
+    if (!enabled_ || !kept || kept->branch() != branch) return;
+    if (kept->changes() == branch->changes) tail_ = &*kept;
+    else kept.reset();
+  }
+  TextTailScope(const TextTailScope&) = delete;
+  TextTailScope& operator=(const TextTailScope&) = delete;
+  ~TextTailScope() {
+    if (tail_) tail_->stamp(branch_->changes);
+  }
+
+  // The index while it is in use: every change must be told to it.
+  TextTail* tail() const { return tail_; }
+  uint64_t& steps() { return doc_.search_.steps; }
+
+  // The index, when p stands right after the last visible item (or at the
+  // start of a text without one), so that p.right starts the trailing run.
+  TextTail* at_run_start(const TextPos& p) {
+    if (!enabled_ || p.index != branch_->length) return nullptr;
+    if (p.left ? !p.left->visible() || p.right != p.left->right : p.right != branch_->start) return nullptr;
+    if (tail_) return tail_;
+    std::optional<TextTail>& kept = doc_.text_tail_;
+    kept.emplace(branch_, branch_->changes);
+    if (!kept->build(p.left, p.right, steps())) {
+      kept.reset();
+      return nullptr;
+    }
+    tail_ = &*kept;
+    return tail_;
+  }
+
+  // For a change the index cannot follow.
+  void drop() {
+    if (!tail_) return;
+    doc_.text_tail_.reset();
+    tail_ = nullptr;
+  }
+
+ private:
+  Doc& doc_;
+  Branch* branch_;
+  bool enabled_;
+  TextTail* tail_ = nullptr;
+};
 
 // Keeps a text's remembered positions (text_position_cache.h) right across
 // one operation. Every operation changes the text only at or right of the
@@ -166,7 +223,7 @@ namespace {
 // remembered position, which holds the same). A remembered plain lookup from
 // the same marker position stands for the walk up to its last block.
 TextPos find_position(Transaction& txn, Branch* b, uint64_t index, bool use_marker, PositionSearch& search,
-                      TextPositionMemo& memo) {
+                      TextPositionMemo& memo, TextTailScope& scope) {
   TextPos p;
   p.steps = &search.steps;
   if (b->formatted) use_marker = false;
@@ -184,7 +241,7 @@ TextPos find_position(Transaction& txn, Branch* b, uint64_t index, bool use_mark
       p.right = m->item;
       p.index = m->index;
     }
-    find_next_position(txn, p, index - p.index);
+    find_next_position(txn, p, index - p.index, scope.tail());
     memo.landed_after_marker(p, index, *m);
     return p;
   }
@@ -193,10 +250,10 @@ TextPos find_position(Transaction& txn, Branch* b, uint64_t index, bool use_mark
     p.right = cached->left->right;
     p.index = cached->index;
     p.attrs = cached->attrs;
-    find_next_position(txn, p, index - cached->index);
+    find_next_position(txn, p, index - cached->index, scope.tail());
   } else {
     p.right = b->start;
-    find_next_position(txn, p, index);
+    find_next_position(txn, p, index, scope.tail());
   }
   memo.landed(p, index, true);
   return p;
@@ -209,7 +266,49 @@ Content format_content(std::string key, Any value) {
   return c;
 }
 
-void minimize_attribute_changes(TextPos& p, const AttrMap& attrs) {
+// Moves p, standing at the start of the trailing run, to right before
+// target, a live item of the run, or to the end when target is null: past
+// blocks the walk there would have stepped over without reading.
+void jump(TextPos& p, Item* target, const TextTail& tail) {
+  ++*p.steps;
+  if (target) {
+    p.left = target->left;
+    p.right = target;
+  } else {
+    p.left = tail.last();
+    p.right = nullptr;
+  }
+}
+
+// Integrates content at p and moves p past it.
+void place(Transaction& txn, Branch* b, TextPos& p, Content content, TextTailScope& scope) {
+  const bool in_run = scope.tail() && p.index == b->length;
+  Item* item = Engine::insert_local(txn, b, p.left, p.right, nullptr, std::move(content));
+  p.right = item;
+  forward(p);
+  TextTail* tail = scope.tail();
+  if (!tail) return;
+  if (!item->right) tail->appended(item);
+  if (!in_run) return;
+  const bool kept = item->content.kind == ContentKind::Format ? tail->format_inserted(item, scope.steps())
+                                                               : tail->visible_inserted(item, scope.steps());
+  if (!kept) scope.drop();
+}
+
+void delete_format(Transaction& txn, Item* item, TextTailScope& scope) {
+  Engine::delete_item(txn, item);
+  if (scope.tail()) scope.tail()->format_deleted(item);
+}
+
+void split_at(Transaction& txn, Item* item, uint64_t offset, TextTailScope& scope) {
+  Engine::clean_start(txn, {item->id.client, item->id.clock + offset});
+  if (scope.tail()) scope.tail()->split(item);
+}
+
+void minimize_attribute_changes(TextPos& p, const AttrMap& attrs, TextTailScope& scope) {
+  // At the start of the trailing run only deleted blocks come before its
+  // first live item.
+  if (TextTail* tail = scope.at_run_start(p)) jump(p, tail->first_live(), *tail);
   while (p.right) {
     Item* r = p.right;
     if (r->deleted() ||
@@ -221,14 +320,13 @@ void minimize_attribute_changes(TextPos& p, const AttrMap& attrs) {
   }
 }
 
-AttrMap insert_attributes(Transaction& txn, Branch* b, TextPos& p, const AttrMap& attrs) {
+AttrMap insert_attributes(Transaction& txn, Branch* b, TextPos& p, const AttrMap& attrs, TextTailScope& scope) {
   AttrMap negated;
   for (const auto& [key, value] : attrs.entries) {
     Any current = p.attrs.get_or_null(key);
     if (current != value) {
       negated.set(key, current);
-      p.right = Engine::insert_local(txn, b, p.left, p.right, nullptr, format_content(key, value));
-      forward(p);
+      place(txn, b, p, format_content(key, value), scope);
     }
   }
   return negated;
@@ -238,7 +336,9 @@ AttrMap insert_attributes(Transaction& txn, Branch* b, TextPos& p, const AttrMap
 // already there that close one of them (the same key and value) are passed
 // and that key dropped; the walk stops at anything else, a format of a key
 // not being closed included, so the closing items go before it.
-void insert_negated_attributes(Transaction& txn, Branch* b, TextPos& p, AttrMap& negated) {
+void insert_negated_attributes(Transaction& txn, Branch* b, TextPos& p, AttrMap& negated, TextTailScope& scope) {
+  // With nothing to close the walk would only pass deleted blocks.
+  if (negated.empty()) return;
   while (p.right) {
     Item* r = p.right;
     if (!r->deleted()) {
@@ -250,22 +350,18 @@ void insert_negated_attributes(Transaction& txn, Branch* b, TextPos& p, AttrMap&
     }
     forward(p);
   }
-  for (const auto& [key, value] : negated.entries) {
-    p.right = Engine::insert_local(txn, b, p.left, p.right, nullptr, format_content(key, value));
-    forward(p);
-  }
+  for (const auto& [key, value] : negated.entries) place(txn, b, p, format_content(key, value), scope);
 }
 
-void insert_content(Transaction& txn, Branch* b, TextPos& p, Content content, AttrMap attrs) {
+void insert_content(Transaction& txn, Branch* b, TextPos& p, Content content, AttrMap attrs, TextTailScope& scope) {
   for (const auto& [key, value] : p.attrs.entries)
     if (!attrs.get(key)) attrs.set(key, Any::null());
-  minimize_attribute_changes(p, attrs);
-  AttrMap negated = insert_attributes(txn, b, p, attrs);
+  minimize_attribute_changes(p, attrs, scope);
+  AttrMap negated = insert_attributes(txn, b, p, attrs, scope);
   const uint64_t len = Engine::content_length(content);
   if (!b->markers.empty()) update_marker_changes(b, p.index, static_cast<int64_t>(len));
-  p.right = Engine::insert_local(txn, b, p.left, p.right, nullptr, std::move(content));
-  forward(p);
-  insert_negated_attributes(txn, b, p, negated);
+  place(txn, b, p, std::move(content), scope);
+  insert_negated_attributes(txn, b, p, negated, scope);
 }
 
 // Removes format items made redundant by a deletion between start and curr:
@@ -274,7 +370,7 @@ void insert_content(Transaction& txn, Branch* b, TextPos& p, Content content, At
 // gap. curr_attrs (what holds at curr) forgets a key whose removed format
 // had set it.
 void cleanup_formatting_gap(Transaction& txn, Item* start, Item* curr, const AttrMap& start_attrs,
-                            AttrMap& curr_attrs) {
+                            AttrMap& curr_attrs, TextTailScope& scope) {
   Item* end = curr;
   AttrMap end_attrs = curr_attrs;
   while (end && (!end->countable() || end->deleted())) {
@@ -288,7 +384,7 @@ void cleanup_formatting_gap(Transaction& txn, Item* start, Item* curr, const Att
     const FormatContent& f = start->content.format();
     const Any& start_value = start_attrs.get_or_null(f.key);
     if (end_attrs.get_or_null(f.key) == f.value && start_value != f.value) continue;
-    Engine::delete_item(txn, start);
+    delete_format(txn, start, scope);
     if (!reached_curr && curr_attrs.get_or_null(f.key) == f.value && start_value != f.value) curr_attrs.erase(f.key);
   }
 }
@@ -323,44 +419,48 @@ void TextRef::insert(Transaction& txn, uint64_t index, std::string_view utf8) {
   if (utf8.empty()) return;
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
   TextPositionMemo memo(txn, branch_);
+  TextTailScope tail(txn, branch_);
   index = std::min(index, length());
-  TextPos p = find_position(txn, branch_, index, true, doc_->search_, memo);
+  TextPos p = find_position(txn, branch_, index, true, doc_->search_, memo, tail);
   AttrMap attrs = p.attrs;
-  insert_content(txn, branch_, p, string_content(utf8), std::move(attrs));
+  insert_content(txn, branch_, p, string_content(utf8), std::move(attrs), tail);
 }
 
 void TextRef::insert(Transaction& txn, uint64_t index, std::string_view utf8, const Attrs& attrs) {
   if (utf8.empty()) return;
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
   TextPositionMemo memo(txn, branch_);
+  TextTailScope tail(txn, branch_);
   index = std::min(index, length());
-  TextPos p = find_position(txn, branch_, index, false, doc_->search_, memo);
-  insert_content(txn, branch_, p, string_content(utf8), to_attr_map(attrs));
+  TextPos p = find_position(txn, branch_, index, false, doc_->search_, memo, tail);
+  insert_content(txn, branch_, p, string_content(utf8), to_attr_map(attrs), tail);
 }
 
 void TextRef::insert_embed(Transaction& txn, uint64_t index, Any value, const Attrs* attrs) {
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
   TextPositionMemo memo(txn, branch_);
+  TextTailScope tail(txn, branch_);
   index = std::min(index, length());
-  TextPos p = find_position(txn, branch_, index, attrs == nullptr, doc_->search_, memo);
+  TextPos p = find_position(txn, branch_, index, attrs == nullptr, doc_->search_, memo, tail);
   Content c;
   c.kind = ContentKind::Embed;
   c.data = std::vector<Any>{std::move(value)};
   AttrMap a = attrs ? to_attr_map(*attrs) : p.attrs;
-  insert_content(txn, branch_, p, std::move(c), std::move(a));
+  insert_content(txn, branch_, p, std::move(c), std::move(a), tail);
 }
 
 MapRef TextRef::insert_embed_map(Transaction& txn, uint64_t index, const Attrs* attrs) {
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
   TextPositionMemo memo(txn, branch_);
+  TextTailScope tail(txn, branch_);
   index = std::min(index, length());
-  TextPos p = find_position(txn, branch_, index, attrs == nullptr, doc_->search_, memo);
+  TextPos p = find_position(txn, branch_, index, attrs == nullptr, doc_->search_, memo, tail);
   Branch* child = doc_->new_branch(TypeRef::Map);
   Content c;
   c.kind = ContentKind::Type;
   c.data = child;
   AttrMap a = attrs ? to_attr_map(*attrs) : p.attrs;
-  insert_content(txn, branch_, p, std::move(c), std::move(a));
+  insert_content(txn, branch_, p, std::move(c), std::move(a), tail);
   return MapRef(doc_, child);
 }
 
@@ -368,7 +468,8 @@ void TextRef::remove_range(Transaction& txn, uint64_t index, uint64_t length) {
   if (length == 0) return;
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
   TextPositionMemo memo(txn, branch_);
-  TextPos p = find_position(txn, branch_, index, true, doc_->search_, memo);
+  TextTailScope tail(txn, branch_);
+  TextPos p = find_position(txn, branch_, index, true, doc_->search_, memo, tail);
   const uint64_t start_length = length;
   const AttrMap start_attrs = p.attrs;
   Item* start = p.right;
@@ -377,14 +478,17 @@ void TextRef::remove_range(Transaction& txn, uint64_t index, uint64_t length) {
     if (!r->deleted()) {
       const ContentKind k = r->content.kind;
       if (k == ContentKind::Type || k == ContentKind::Embed || k == ContentKind::String) {
-        if (length < r->len) Engine::clean_start(txn, {r->id.client, r->id.clock + length});
+        if (length < r->len) split_at(txn, r, length, tail);
         length -= r->len;
         Engine::delete_item(txn, r);
       }
     }
     forward(p);
   }
-  if (start) cleanup_formatting_gap(txn, start, p.right, start_attrs, p.attrs);
+  // With nothing visible left after the range, the trailing run now starts
+  // further left.
+  if (p.index == branch_->length) tail.drop();
+  if (start) cleanup_formatting_gap(txn, start, p.right, start_attrs, p.attrs, tail);
   if (!branch_->markers.empty())
     update_marker_changes(branch_, p.index, -static_cast<int64_t>(start_length) + static_cast<int64_t>(length));
 }
@@ -393,11 +497,13 @@ void TextRef::format(Transaction& txn, uint64_t index, uint64_t length, const At
   if (length == 0) return;
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
   TextPositionMemo memo(txn, branch_);
-  TextPos p = find_position(txn, branch_, index, false, doc_->search_, memo);
+  TextTailScope tail(txn, branch_);
+  TextPos p = find_position(txn, branch_, index, false, doc_->search_, memo, tail);
   if (!p.right) return;
   const AttrMap attrs = to_attr_map(attrs_in);
-  minimize_attribute_changes(p, attrs);
-  AttrMap negated = insert_attributes(txn, branch_, p, attrs);
+  minimize_attribute_changes(p, attrs, tail);
+  AttrMap negated = insert_attributes(txn, branch_, p, attrs, tail);
+  bool past_range = false;
   while (p.right && (length > 0 || (!negated.empty() && (p.right->deleted() ||
                                                           p.right->content.kind == ContentKind::Format)))) {
     Item* r = p.right;
@@ -411,24 +517,29 @@ void TextRef::format(Transaction& txn, uint64_t index, uint64_t length, const At
             if (length == 0) break;
             negated.set(f.key, f.value);
           }
-          Engine::delete_item(txn, r);
+          delete_format(txn, r, tail);
         }
       } else {
-        if (length < r->len) Engine::clean_start(txn, {r->id.client, r->id.clock + length});
+        if (length < r->len) split_at(txn, r, length, tail);
         length -= std::min(length, r->len);
       }
     }
-    // Past the range this walk can cross a long run of closing formats at
-    // the end of a story; what is in force there matters to no one.
+    // Past the range what is in force matters to no one.
     step(p);
+    // A range that ends the text is followed by the trailing run, which the
+    // walk would cross up to the first live format of the one key being set.
+    if (length == 0 && !past_range) {
+      past_range = true;
+      if (attrs.entries.size() == 1 && !negated.empty())
+        if (TextTail* t = tail.at_run_start(p)) jump(p, t->first_of_key(attrs.entries[0].first), *t);
+    }
   }
   // Formatting past the end pads with newlines, as other peers do.
   if (length > 0) {
     std::string newlines(length, '\n');
-    p.right = Engine::insert_local(txn, branch_, p.left, p.right, nullptr, string_content(newlines));
-    forward(p);
+    place(txn, branch_, p, string_content(newlines), tail);
   }
-  insert_negated_attributes(txn, branch_, p, negated);
+  insert_negated_attributes(txn, branch_, p, negated, tail);
 }
 
 std::vector<DeltaChunk> TextRef::delta() const {
