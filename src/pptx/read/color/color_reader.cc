@@ -38,7 +38,7 @@ std::optional<std::string> lookup(const NamedRgb (&table)[N], const XmlString* n
   return std::nullopt;
 }
 
-std::string long_theme_name(std::string value) {
+std::string_view long_theme_name(std::string_view value) {
   if (value == "tx1") return "text1";
   if (value == "tx2") return "text2";
   if (value == "bg1") return "background1";
@@ -58,32 +58,81 @@ std::optional<std::string> read_tint_byte(const XmlElement& element) {
   return std::string{kHex[(byte >> 4) & 0xF], kHex[byte & 0xF]};
 }
 
+enum class ColorKind { None, Rgb, Scheme, System, Preset };
+
+ColorKind color_kind(const XmlElement& element) {
+  const std::string_view kind = local_part(element.name);
+  if (kind == "srgbClr") return ColorKind::Rgb;
+  if (kind == "schemeClr") return ColorKind::Scheme;
+  if (kind == "sysClr") return ColorKind::System;
+  if (kind == "prstClr") return ColorKind::Preset;
+  return ColorKind::None;
+}
+
+// Fills a fresh colour in place (colours are large and read for nearly
+// every fill, line and run), its transforms found in one pass.
+void read_color_into(const XmlElement& element, ColorKind kind, ColorValue& color) {
+  switch (kind) {
+    case ColorKind::Rgb:
+      if (const XmlString* value = attribute_named(element, "val")) color.rgb.emplace(std::string_view(*value));
+      break;
+    case ColorKind::Scheme:
+      if (const XmlString* value = attribute_named(element, "val")) color.theme_color.emplace(long_theme_name(*value));
+      break;
+    case ColorKind::System:
+      if (const XmlString* last = attribute_named(element, "lastClr")) {
+        color.rgb.emplace(std::string_view(*last));
+      } else {
+        color.rgb = lookup(kSystemColors, attribute_named(element, "val"));
+      }
+      break;
+    case ColorKind::Preset:
+      color.rgb = lookup(kPresetColors, attribute_named(element, "val"));
+      break;
+    case ColorKind::None:
+      return;
+  }
+  const XmlElement* tint = nullptr;
+  const XmlElement* shade = nullptr;
+  const XmlElement* lum_mod = nullptr;
+  const XmlElement* lum_off = nullptr;
+  const XmlElement* sat_mod = nullptr;
+  const XmlElement* alpha = nullptr;
+  for (const XmlNode& node : element.children) {
+    const XmlElement* child = node.as_element();
+    if (!child) continue;
+    const std::string_view name = local_part(child->name);
+    const XmlElement** slot = nullptr;
+    if (name == "tint") {
+      slot = &tint;
+    } else if (name == "shade") {
+      slot = &shade;
+    } else if (name == "lumMod") {
+      slot = &lum_mod;
+    } else if (name == "lumOff") {
+      slot = &lum_off;
+    } else if (name == "satMod") {
+      slot = &sat_mod;
+    } else if (name == "alpha") {
+      slot = &alpha;
+    }
+    if (slot && !*slot) *slot = child;
+  }
+  if (tint) color.theme_tint = read_tint_byte(*tint);
+  if (shade) color.theme_shade = read_tint_byte(*shade);
+  if (lum_mod) color.luminance_modulation = read_percentage_value(*lum_mod);
+  if (lum_off) color.luminance_offset = read_percentage_value(*lum_off);
+  if (sat_mod) color.saturation_modulation = read_percentage_value(*sat_mod);
+  if (alpha) color.alpha = read_percentage_value(*alpha);
+}
+
 }  // namespace
 
 std::optional<ColorValue> read_color(const XmlElement& element) {
-  std::string_view kind = local_part(element.name);
-  ColorValue color;
-  if (kind == "srgbClr") {
-    color.rgb = copy_attribute(element, "val");
-  } else if (kind == "schemeClr") {
-    if (auto value = copy_attribute(element, "val")) color.theme_color = long_theme_name(std::move(*value));
-  } else if (kind == "sysClr") {
-    if (auto last = copy_attribute(element, "lastClr")) {
-      color.rgb = std::move(last);
-    } else {
-      color.rgb = lookup(kSystemColors, attribute_named(element, "val"));
-    }
-  } else if (kind == "prstClr") {
-    color.rgb = lookup(kPresetColors, attribute_named(element, "val"));
-  } else {
-    return std::nullopt;
-  }
-  if (const XmlElement* tint = child_named(element, "tint")) color.theme_tint = read_tint_byte(*tint);
-  if (const XmlElement* shade = child_named(element, "shade")) color.theme_shade = read_tint_byte(*shade);
-  if (const XmlElement* lum_mod = child_named(element, "lumMod")) color.luminance_modulation = read_percentage_value(*lum_mod);
-  if (const XmlElement* lum_off = child_named(element, "lumOff")) color.luminance_offset = read_percentage_value(*lum_off);
-  if (const XmlElement* sat_mod = child_named(element, "satMod")) color.saturation_modulation = read_percentage_value(*sat_mod);
-  if (const XmlElement* alpha = child_named(element, "alpha")) color.alpha = read_percentage_value(*alpha);
+  const ColorKind kind = color_kind(element);
+  if (kind == ColorKind::None) return std::nullopt;
+  std::optional<ColorValue> color(std::in_place);
+  read_color_into(element, kind, *color);
   return color;
 }
 
@@ -91,7 +140,11 @@ std::optional<ColorValue> first_child_color(const XmlElement& container) {
   for (const XmlNode& node : container.children) {
     const XmlElement* child = node.as_element();
     if (!child) continue;
-    if (auto color = read_color(*child)) return color;
+    const ColorKind kind = color_kind(*child);
+    if (kind == ColorKind::None) continue;
+    std::optional<ColorValue> color(std::in_place);
+    read_color_into(*child, kind, *color);
+    return color;
   }
   return std::nullopt;
 }

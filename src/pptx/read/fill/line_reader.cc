@@ -16,31 +16,79 @@ ShapeOutline read_line(const XmlElement& ln) {
   return outline;
 }
 
-void read_line_into(const XmlElement& ln, ShapeOutline& outline) {
-  if (child_named(ln, "noFill")) return;
-  if (const XmlString* width = attribute_named(ln, "w")) outline.width = parse_number_text(*width);
-  if (const XmlElement* solid = child_named(ln, "solidFill")) outline.color = first_child_color(*solid);
-  outline.gradient = read_line_gradient(ln);
-  if (const XmlElement* dash = child_named(ln, "prstDash")) outline.style = copy_attribute(*dash, "val");
+namespace {
+
+// The first of each child a line reads, found in one pass: a line is read
+// for every table cell border and most shapes, and a lookup per field
+// scanned its children once each.
+struct LineChildren {
+  const XmlElement* no_fill = nullptr;
+  const XmlElement* solid_fill = nullptr;
+  const XmlElement* preset_dash = nullptr;
+  const XmlElement* join = nullptr;  // "round", "bevel" or "miter"
+  const XmlElement* head_end = nullptr;
+  const XmlElement* tail_end = nullptr;
+};
+
+LineChildren line_children(const XmlElement& ln) {
+  LineChildren found;
   for (const XmlNode& node : ln.children) {
     const XmlElement* child = node.as_element();
     if (!child) continue;
-    std::string_view name = local_part(child->name);
-    if (name == "round" || name == "bevel" || name == "miter") {
-      outline.join = std::string(name);
-      break;
+    const std::string_view name = local_part(child->name);
+    const XmlElement** slot = nullptr;
+    if (name == "noFill") {
+      slot = &found.no_fill;
+    } else if (name == "solidFill") {
+      slot = &found.solid_fill;
+    } else if (name == "prstDash") {
+      slot = &found.preset_dash;
+    } else if (name == "round" || name == "bevel" || name == "miter") {
+      slot = &found.join;
+    } else if (name == "headEnd") {
+      slot = &found.head_end;
+    } else if (name == "tailEnd") {
+      slot = &found.tail_end;
+    }
+    if (slot && !*slot) *slot = child;
+  }
+  return found;
+}
+
+// Written in place: a line end moved out of a result and into its slot
+// cost more than reading it.
+void read_line_end_into(const XmlElement& end, LineEnd& line_end) {
+  for (const XmlAttribute& attribute : end.attributes) {
+    const std::string_view name = attribute.name;
+    const std::string_view value = attribute.value;
+    if (name == "type") {
+      line_end.type.assign(value);
+    } else if (name == "w") {
+      line_end.width.emplace(value);
+    } else if (name == "len") {
+      line_end.length.emplace(value);
     }
   }
+}
+
+}  // namespace
+
+void read_line_into(const XmlElement& ln, ShapeOutline& outline) {
+  const LineChildren children = line_children(ln);
+  if (children.no_fill) return;
+  if (const XmlString* width = attribute_named(ln, "w")) outline.width = parse_number_text(*width);
+  if (children.solid_fill) outline.color = first_child_color(*children.solid_fill);
+  outline.gradient = read_line_gradient(ln);
+  if (children.preset_dash) outline.style = copy_attribute(*children.preset_dash, "val");
+  if (children.join) outline.join = std::string(local_part(children.join->name));
   outline.cap = copy_attribute(ln, "cap");
-  if (const XmlElement* head = child_named(ln, "headEnd")) outline.head_end = read_line_end(*head);
-  if (const XmlElement* tail = child_named(ln, "tailEnd")) outline.tail_end = read_line_end(*tail);
+  if (children.head_end) read_line_end_into(*children.head_end, outline.head_end.emplace());
+  if (children.tail_end) read_line_end_into(*children.tail_end, outline.tail_end.emplace());
 }
 
 LineEnd read_line_end(const XmlElement& end) {
   LineEnd line_end;
-  line_end.type = copy_attribute(end, "type").value_or("none");
-  line_end.width = copy_attribute(end, "w");
-  line_end.length = copy_attribute(end, "len");
+  read_line_end_into(end, line_end);
   return line_end;
 }
 
