@@ -1,8 +1,33 @@
 #include "opc/package/part_path.h"
 
 namespace vmq::opc {
+namespace {
+
+// Whether `name` is its own normal form: no backslash and every segment
+// neither empty, "." nor "..". Nearly every entry name is, and is then
+// checked in one pass without being rebuilt.
+bool is_plain_path(std::string_view name) {
+  if (name.empty()) return false;
+  size_t segment_start = 0;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && name[i] != '/') {
+      if (name[i] == '\\') return false;
+      continue;
+    }
+    const std::string_view segment = name.substr(segment_start, i - segment_start);
+    if (segment.empty() || segment == "." || segment == "..") return false;
+    segment_start = i + 1;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::optional<std::string> normalize_part_path(std::string_view name) {
+  if (is_plain_path(name)) {
+    if (name.size() >= 2 && name[1] == ':') return std::nullopt;
+    return std::string(name);
+  }
   std::string slashed(name);
   for (char& c : slashed) {
     if (c == '\\') c = '/';
