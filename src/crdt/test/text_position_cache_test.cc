@@ -6,40 +6,10 @@
 #include <random>
 
 #include "crdt/crdt.h"
+#include "crdt/test/walking_pair.h"
 
 namespace vmq::crdt {
 namespace {
-
-// Two replicas with the same client id, one remembering positions and one
-// not, driven through the same operations.
-struct Pair {
-  Doc cached{7};
-  Doc walking{7};
-  std::vector<std::string> cached_updates;
-  std::vector<std::string> walking_updates;
-
-  Pair() {
-    walking.set_text_position_cache(false);
-    cached.observe_updates([this](const std::string& u, const Transaction&) { cached_updates.push_back(u); });
-    walking.observe_updates([this](const std::string& u, const Transaction&) { walking_updates.push_back(u); });
-  }
-
-  // Runs `write(doc, txn, text)` once in each replica, each in one transaction.
-  template <class Write>
-  void both(Write write) {
-    for (Doc* doc : {&cached, &walking}) {
-      auto txn = doc->transact();
-      write(*doc, *txn, doc->get_or_create_text("text"));
-    }
-  }
-
-  void expect_same(const std::string& where) {
-    ASSERT_EQ(cached_updates.size(), walking_updates.size()) << where;
-    for (size_t i = 0; i < cached_updates.size(); ++i)
-      ASSERT_TRUE(cached_updates[i] == walking_updates[i]) << where << ": update " << i << " differs";
-    ASSERT_TRUE(encode_state_as_update(cached) == encode_state_as_update(walking)) << where;
-  }
-};
 
 // Run i's value of attribute `key`: neighbours differ in a few keys and many
 // values are nulls that clear inherited formatting.
@@ -88,7 +58,7 @@ TEST(TextPositionCache, LongFormattedStoryIsWrittenItemForItem) {
   // Each replica gets the story in one transaction, as a deck's bootstrap
   // writes it.
   constexpr long kRuns = kLongStoryRuns;
-  Pair pair;
+  testing::WalkingPair pair("text");
   pair.both([](Doc&, Transaction& txn, TextRef text) {
     const Attrs none;
     for (long i = 0; i < kRuns; ++i) {
@@ -100,11 +70,11 @@ TEST(TextPositionCache, LongFormattedStoryIsWrittenItemForItem) {
     }
   });
   pair.expect_same("story");
-  EXPECT_GT(pair.cached.get_or_create_text("text").delta().size(), static_cast<size_t>(kRuns / 10));
+  EXPECT_GT(pair.remembering.get_or_create_text("text").delta().size(), static_cast<size_t>(kRuns / 10));
 }
 
 TEST(TextPositionCache, EveryRunAttributeOverAShortStory) {
-  Pair pair;
+  testing::WalkingPair pair("text");
   pair.both([](Doc&, Transaction& txn, TextRef text) { write_story(txn, text, 600, 5); });
   pair.expect_same("story");
   // Editing the finished story later, one transaction per operation.
@@ -122,10 +92,10 @@ TEST(TextPositionCache, EveryRunAttributeOverAShortStory) {
 // A peer's change applied inside the open transaction, splitting the very
 // item the remembered position stands after, must not be walked past.
 TEST(TextPositionCache, PeerChangeInsideTheTransactionIsSeen) {
-  Pair pair;
+  testing::WalkingPair pair("text");
   pair.both([](Doc&, Transaction& txn, TextRef text) { text.insert(txn, 0, "abcdefgh"); });
   Doc peer(3);
-  ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(pair.cached)), "");
+  ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(pair.remembering)), "");
   std::string peer_update;
   peer.observe_updates([&](const std::string& u, const Transaction&) { peer_update = u; });
   {
@@ -145,7 +115,7 @@ TEST(TextPositionCache, PeerChangeInsideTheTransactionIsSeen) {
   });
   pair.expect_same("after peer change");
   // The format past the end padded one newline.
-  EXPECT_EQ(pair.cached.get_or_create_text("text").to_string(), "abXYcfghz\n");
+  EXPECT_EQ(pair.remembering.get_or_create_text("text").to_string(), "abXYcfghz\n");
 }
 
 // Runs formatted alike: their blocks form one run of consecutive clocks that
@@ -154,7 +124,7 @@ TEST(TextPositionCache, PeerChangeInsideTheTransactionIsSeen) {
 // in the middle, and a peer's edit that drops what was remembered.
 TEST(TextPositionCache, IdenticalRunsAndLaterRunsAreWrittenItemForItem) {
   for (bool styled : {true, false}) {
-    Pair pair;
+    testing::WalkingPair pair("text");
     auto write_run = [styled](Transaction& txn, TextRef text, uint64_t at) {
       const uint64_t before = text.length();
       text.insert(txn, at, "same ");
@@ -174,21 +144,21 @@ TEST(TextPositionCache, IdenticalRunsAndLaterRunsAreWrittenItemForItem) {
       middle += 5;
       if (i == 30) {
         Doc peer(3);
-        ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(pair.cached)), "");
+        ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(pair.remembering)), "");
         std::string update;
         peer.observe_updates([&](const std::string& u, const Transaction&) { update = u; });
         {
           auto txn = peer.transact();
           peer.get_or_create_text("text").insert(*txn, 1000, "peer", Attrs{{"bold", Any::boolean(false)}});
         }
-        for (Doc* doc : {&pair.cached, &pair.walking}) ASSERT_EQ(apply_update_bytes(*doc, update), "");
+        for (Doc* doc : {&pair.remembering, &pair.walking}) ASSERT_EQ(apply_update_bytes(*doc, update), "");
         middle += 4;
       }
     }
     pair.expect_same(styled ? "styled runs later" : "cleared runs later");
     if (HasFatalFailure()) return;
     // The shortcuts were taken: the walking replica stepped over far more.
-    EXPECT_LT(pair.cached.position_steps() * 10, pair.walking.position_steps());
+    EXPECT_LT(pair.remembering.position_steps() * 10, pair.walking.position_steps());
   }
 }
 
@@ -202,7 +172,7 @@ TEST(TextPositionCache, PlainInsertsAmongFormatsAtTheEnd) {
   auto pick = [&](uint64_t n) { return n == 0 ? 0 : rng() % n; };
   const char* keys[] = {"bold", "italic", "size"};
   auto value = [&]() { return pick(3) == 0 ? Any::null() : Any::number(static_cast<double>(pick(3))); };
-  Pair pair;
+  testing::WalkingPair pair("text");
   for (int round = 0; round < 60; ++round) {
     struct Op {
       int kind;
@@ -229,7 +199,7 @@ TEST(TextPositionCache, PlainInsertsAmongFormatsAtTheEnd) {
     pair.expect_same("round " + std::to_string(round));
     if (HasFatalFailure()) return;
   }
-  EXPECT_LT(pair.cached.position_steps() * 2, pair.walking.position_steps());
+  EXPECT_LT(pair.remembering.position_steps() * 2, pair.walking.position_steps());
 }
 
 // Random local operations near the last one (where remembered positions are
@@ -251,7 +221,7 @@ TEST(TextPositionCache, RandomEditsMatchTheWalkFromTheStart) {
     }
     return a;
   };
-  Pair pair;
+  testing::WalkingPair pair("text");
   Doc peer(2);
   std::vector<std::string> peer_updates;
   peer.observe_updates([&](const std::string& u, const Transaction&) { peer_updates.push_back(u); });
@@ -262,8 +232,8 @@ TEST(TextPositionCache, RandomEditsMatchTheWalkFromTheStart) {
     // The peer sometimes catches up with us first, so its edits are partly
     // concurrent and partly not.
     if (pick(2) == 0) {
-      for (; ours_sent < pair.cached_updates.size(); ++ours_sent)
-        ASSERT_EQ(apply_update_bytes(peer, pair.cached_updates[ours_sent]), "");
+      for (; ours_sent < pair.remembering_updates.size(); ++ours_sent)
+        ASSERT_EQ(apply_update_bytes(peer, pair.remembering_updates[ours_sent]), "");
     }
     {
       auto txn = peer.transact();
@@ -318,7 +288,7 @@ TEST(TextPositionCache, RandomEditsMatchTheWalkFromTheStart) {
     pair.expect_same("round " + std::to_string(round));
     if (HasFatalFailure()) return;
   }
-  EXPECT_GT(pair.cached.get_or_create_text("text").length(), 200u);
+  EXPECT_GT(pair.remembering.get_or_create_text("text").length(), 200u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "crdt/crdt.h"
+#include "crdt/test/walking_pair.h"
 #include "crdt/undo/undo_manager.h"
 
 namespace vmq::crdt {
@@ -58,37 +59,6 @@ TEST(TextTail, StoryWorkGrowsWithItsRuns) {
   }
 }
 
-// Two replicas with the same client id, one using the index (and the
-// remembered positions) and one walking, driven through the same operations
-// and the same peer updates.
-struct Pair {
-  Doc indexed{7};
-  Doc walking{7};
-  std::vector<std::string> indexed_updates;
-  std::vector<std::string> walking_updates;
-
-  Pair() {
-    walking.set_text_position_cache(false);
-    indexed.observe_updates([this](const std::string& u, const Transaction&) { indexed_updates.push_back(u); });
-    walking.observe_updates([this](const std::string& u, const Transaction&) { walking_updates.push_back(u); });
-  }
-
-  template <class Write>
-  void both(Write write) {
-    for (Doc* doc : {&indexed, &walking}) {
-      auto txn = doc->transact();
-      write(*doc, *txn, doc->get_or_create_text("story"));
-    }
-  }
-
-  void expect_same(const std::string& where) {
-    ASSERT_EQ(indexed_updates.size(), walking_updates.size()) << where;
-    for (size_t i = 0; i < indexed_updates.size(); ++i)
-      ASSERT_TRUE(indexed_updates[i] == walking_updates[i]) << where << ": update " << i << " differs";
-    ASSERT_TRUE(encode_state_as_update(indexed) == encode_state_as_update(walking)) << where;
-  }
-};
-
 // Long tails, then random edits anywhere and at the end (formats of one or
 // several keys, inserts with and without formatting, removals, more runs),
 // a peer's updates applied inside and between transactions, and undo.
@@ -96,7 +66,7 @@ TEST(TextTail, RandomEditsOverLongTailsMatchTheWalk) {
   for (int alphabet : {1, 3, 50}) {
     std::mt19937_64 rng(9000 + alphabet);
     auto pick = [&](uint64_t n) { return n == 0 ? 0 : rng() % n; };
-    Pair pair;
+    testing::WalkingPair pair("story");
     const uint64_t seed = rng();
     pair.both([&](Doc&, Transaction& txn, TextRef text) {
       std::mt19937_64 runs(seed);
@@ -106,7 +76,7 @@ TEST(TextTail, RandomEditsOverLongTailsMatchTheWalk) {
     if (HasFatalFailure()) return;
 
     std::vector<std::unique_ptr<UndoManager>> undo;
-    for (Doc* doc : {&pair.indexed, &pair.walking}) {
+    for (Doc* doc : {&pair.remembering, &pair.walking}) {
       // Each transaction its own undo step, whatever the time.
       UndoManager::Options options;
       options.capture_timeout_ms = 0;
@@ -115,7 +85,7 @@ TEST(TextTail, RandomEditsOverLongTailsMatchTheWalk) {
           *doc, std::vector<Branch*>{doc->get_or_create_text("story").branch()}, std::move(options)));
     }
     Doc peer(3);
-    ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(pair.indexed)), "");
+    ASSERT_EQ(apply_update_bytes(peer, encode_state_as_update(pair.remembering)), "");
     std::vector<std::string> peer_updates;
     peer.observe_updates([&](const std::string& u, const Transaction&) { peer_updates.push_back(u); });
 
@@ -145,7 +115,7 @@ TEST(TextTail, RandomEditsOverLongTailsMatchTheWalk) {
       const std::string peer_update = peer_updates.back();
       const bool inside = pick(2) == 0;
       if (!inside) {
-        for (Doc* doc : {&pair.indexed, &pair.walking}) ASSERT_EQ(apply_update_bytes(*doc, peer_update), "");
+        for (Doc* doc : {&pair.remembering, &pair.walking}) ASSERT_EQ(apply_update_bytes(*doc, peer_update), "");
       }
       const size_t applied_at = pick(ops.size());
       pair.both([&](Doc& doc, Transaction& txn, TextRef text) {
@@ -178,18 +148,18 @@ TEST(TextTail, RandomEditsOverLongTailsMatchTheWalk) {
       });
       pair.expect_same("alphabet " + std::to_string(alphabet) + " round " + std::to_string(round));
       if (HasFatalFailure()) return;
-      ASSERT_EQ(apply_update_bytes(peer, pair.indexed_updates.back()), "");
+      ASSERT_EQ(apply_update_bytes(peer, pair.remembering_updates.back()), "");
       if (round % 7 == 6) {
         const bool undone = undo[0]->undo();
         EXPECT_EQ(undone, undo[1]->undo());
         if (undone) {
-          ASSERT_EQ(apply_update_bytes(peer, pair.indexed_updates.back()), "");
+          ASSERT_EQ(apply_update_bytes(peer, pair.remembering_updates.back()), "");
         }
         pair.expect_same("undo after round " + std::to_string(round));
         if (HasFatalFailure()) return;
       }
     }
-    EXPECT_LT(pair.indexed.position_steps() * 2, pair.walking.position_steps());
+    EXPECT_LT(pair.remembering.position_steps() * 2, pair.walking.position_steps());
   }
 }
 
