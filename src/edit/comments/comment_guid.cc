@@ -23,6 +23,4 @@ std::string derive_comment_guid(std::string_view text) {
   return out;
 }
 
-std::string sha256_hex(std::string_view bytes) { return sha256_lower_hex(sha256_digest(bytes)); }
-
 }  // namespace vmq::edit

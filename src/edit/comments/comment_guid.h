@@ -11,7 +11,4 @@ namespace vmq::edit {
 // text's SHA-256 digest, upper case; no version or variant bits.
 std::string derive_comment_guid(std::string_view text);
 
-// 64 lowercase hexadecimal digits of the SHA-256 digest of bytes.
-std::string sha256_hex(std::string_view bytes);
-
 }  // namespace vmq::edit

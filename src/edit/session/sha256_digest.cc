@@ -41,4 +41,6 @@ std::string sha256_lower_hex(const Sha256Digest& digest) {
   return out;
 }
 
+std::string sha256_hex(std::string_view bytes) { return sha256_lower_hex(sha256_digest(bytes)); }
+
 }  // namespace vmq::edit

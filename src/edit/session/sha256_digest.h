@@ -18,5 +18,7 @@ Sha256Digest sha256_digest(std::string_view bytes);
 
 // The digest as 64 lowercase hex digits.
 std::string sha256_lower_hex(const Sha256Digest& digest);
+// The digest of bytes, so written.
+std::string sha256_hex(std::string_view bytes);
 
 }  // namespace vmq::edit

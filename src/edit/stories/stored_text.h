@@ -17,4 +17,7 @@ struct StoredText {
 
 StoredText stored_text(std::string_view text);
 
+// UTF-16 units of well-formed UTF-8 text; a character above U+FFFF counts two.
+uint64_t utf16_length(std::string_view utf8);
+
 }  // namespace vmq::edit

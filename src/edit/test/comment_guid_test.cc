@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "edit/comments/comment_guid.h"
+#include "edit/session/sha256_digest.h"
 
 namespace vmq::edit {
 namespace {

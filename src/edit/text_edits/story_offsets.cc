@@ -6,15 +6,6 @@
 
 namespace vmq::edit {
 
-uint64_t utf16_length(std::string_view utf8) {
-  uint64_t units = 0;
-  for (unsigned char byte : utf8) {
-    if ((byte & 0xC0) != 0x80) ++units;  // a lead byte starts a character
-    if (byte >= 0xF0) ++units;           // four bytes: a pair
-  }
-  return units;
-}
-
 uint64_t chunk_units(const crdt::DeltaChunk& chunk) {
   return chunk.kind == crdt::DeltaChunk::Kind::Text ? utf16_length(chunk.text) : 1;
 }

@@ -9,11 +9,9 @@
 #include "crdt/doc/doc.h"
 #include "crdt/types/types.h"
 #include "edit/error/edit_error.h"
+#include "edit/stories/stored_text.h"
 
 namespace vmq::edit {
-
-// UTF-16 units of a UTF-8 text; a character above U+FFFF counts two.
-uint64_t utf16_length(std::string_view utf8);
 
 // The units of one delta chunk.
 uint64_t chunk_units(const crdt::DeltaChunk& chunk);

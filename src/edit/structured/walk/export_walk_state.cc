@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "edit/comments/comment_guid.h"
+#include "edit/session/sha256_digest.h"
 
 namespace vmq::edit {
 
