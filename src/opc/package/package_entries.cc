@@ -1,9 +1,10 @@
 #include "opc/package/package_entries.h"
 
+#include <forward_list>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 
 #include "opc/package/container_limits.h"
 #include "opc/package/entry_reads.h"
@@ -26,8 +27,10 @@ struct EntryPlan {
 EntryPlan plan_entries(const zip::ZipArchive& archive) {
   EntryPlan plan;
   plan.reads.reserve(archive.size());
-  std::unordered_set<std::string> normalized_names;
-  normalized_names.reserve(archive.size());
+  // Keys view the entry names when those are normal already (nearly always),
+  // else the normal forms kept here, where nothing moves them.
+  FlatNameMap<bool> normalized_names(archive.size());
+  std::forward_list<std::string> rebuilt_names;
   for (size_t index = 0; index < archive.size(); ++index) {
     auto opened_entry = archive.open_entry(index);
     if (auto* error = std::get_if<zip::ZipError>(&opened_entry)) {
@@ -37,12 +40,16 @@ EntryPlan plan_entries(const zip::ZipArchive& archive) {
     const zip::ZipEntry& entry = *std::get<const zip::ZipEntry*>(opened_entry);
     if (entry.is_directory()) continue;
 
-    auto normalized = normalize_part_path(entry.name);
-    if (!normalized) {
-      plan.stop = container("unsafe zip entry path: " + entry.name);
-      break;
+    std::string_view normalized = entry.name;
+    if (!is_normal_part_path(entry.name)) {
+      auto rebuilt = normalize_part_path(entry.name);
+      if (!rebuilt) {
+        plan.stop = container("unsafe zip entry path: " + entry.name);
+        break;
+      }
+      normalized = rebuilt_names.emplace_front(std::move(*rebuilt));
     }
-    if (!normalized_names.insert(std::move(*normalized)).second) {
+    if (!normalized_names.insert(normalized, true)) {
       plan.stop = container("duplicate normalized zip entry path: " + entry.name);
       break;
     }
@@ -89,14 +96,20 @@ PackageResult<PackageEntries> read_entries(std::span<const uint8_t> bytes, const
 
 }  // namespace
 
-PartLookup::PartLookup(const std::vector<PackagePart>& parts) {
-  by_name_.reserve(parts.size());
-  for (const auto& part : parts) by_name_.try_emplace(part.path, &part);
+PartLookup::PartLookup(const std::vector<PackagePart>& parts) : by_name_(parts.size()) {
+  for (const auto& part : parts) {
+    if (!part.path.empty()) {
+      by_name_.insert(part.path, &part);
+    } else if (!unnamed_) {
+      unnamed_ = &part;
+    }
+  }
 }
 
 const PackagePart* PartLookup::find(std::string_view name) const {
-  auto it = by_name_.find(name);
-  return it == by_name_.end() ? nullptr : it->second;
+  if (name.empty()) return unnamed_;
+  const PackagePart* const* found = by_name_.find(name);
+  return found ? *found : nullptr;
 }
 
 PackageResult<PackageEntries> read_package_entries(std::span<const uint8_t> bytes) {

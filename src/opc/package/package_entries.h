@@ -6,9 +6,9 @@
 #include <memory>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "opc/package/flat_name_map.h"
 #include "opc/package/package_part.h"
 #include "opc/package/shared_bytes.h"
 #include "opc/package_error.h"
@@ -25,10 +25,12 @@ class PartLookup {
 
   // The part whose entry name equals `name` byte for byte, or null.
   const PackagePart* find(std::string_view name) const;
-  size_t size() const { return by_name_.size(); }
+  size_t size() const { return by_name_.size() + (unnamed_ ? 1 : 0); }
 
  private:
-  std::unordered_map<std::string_view, const PackagePart*> by_name_;
+  FlatNameMap<const PackagePart*> by_name_;
+  const PackagePart* unnamed_ = nullptr;  // the first part with an empty name
+
 };
 
 struct PackageEntries {

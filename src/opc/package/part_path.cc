@@ -23,6 +23,10 @@ bool is_plain_path(std::string_view name) {
 
 }  // namespace
 
+bool is_normal_part_path(std::string_view name) {
+  return is_plain_path(name) && !(name.size() >= 2 && name[1] == ':');
+}
+
 std::optional<std::string> normalize_part_path(std::string_view name) {
   if (is_plain_path(name)) {
     if (name.size() >= 2 && name[1] == ':') return std::nullopt;

@@ -14,4 +14,9 @@ namespace vmq::opc {
 // segment left.
 std::optional<std::string> normalize_part_path(std::string_view name);
 
+// Whether `name` is safe and already its own normal form, so that
+// normalize_part_path(name) would give it back unchanged; nearly every entry
+// name is, and is checked this way without a copy.
+bool is_normal_part_path(std::string_view name);
+
 }  // namespace vmq::opc

@@ -75,6 +75,18 @@ TEST(ReadPackageEntries, KeepsArchiveOrderAndStoredNames) {
   EXPECT_EQ(moved.lookup.find("alpha.xml")->bytes, bytes_of("a"));
 }
 
+TEST(PartLookup, FirstPartOfEachNameIncludingTheEmptyOne) {
+  const std::vector<PackagePart> parts = {
+      {"a.xml", bytes_of("1")}, {"", bytes_of("2")}, {"a.xml", bytes_of("3")}, {"", bytes_of("4")}, {"b", bytes_of("5")}};
+  const PartLookup lookup(parts);
+  EXPECT_EQ(lookup.size(), 3u);
+  EXPECT_EQ(lookup.find("a.xml"), &parts[0]);
+  EXPECT_EQ(lookup.find(""), &parts[1]);
+  EXPECT_EQ(lookup.find("b"), &parts[4]);
+  EXPECT_EQ(lookup.find("c"), nullptr);
+  EXPECT_EQ(PartLookup().find(""), nullptr);
+}
+
 TEST(ReadPackageEntries, EntryCountLimitCountsDirectories) {
   std::vector<std::string> names;
   names.push_back("dir/");

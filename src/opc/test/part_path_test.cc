@@ -27,6 +27,8 @@ TEST(NormalizePartPath, SafeNamesAndTheirNormalForm) {
     const auto normal = normalize_part_path(c.name);
     ASSERT_TRUE(normal.has_value()) << c.name;
     EXPECT_EQ(*normal, c.normal) << c.name;
+    // The quick test says "normal" exactly when normalising changes nothing.
+    EXPECT_EQ(is_normal_part_path(c.name), c.name == c.normal) << c.name;
   }
 }
 
@@ -36,7 +38,10 @@ TEST(NormalizePartPath, UnsafeNames) {
       "\\x",    "C:/x.xml", "c:",  "c:x",       "ppt/../x.xml", "../x",
       "a/..",   "a\\..\\b", "./.", "./../a",    std::string("\0:", 2),
   };
-  for (const auto& name : cases) EXPECT_FALSE(normalize_part_path(name).has_value()) << name;
+  for (const auto& name : cases) {
+    EXPECT_FALSE(normalize_part_path(name).has_value()) << name;
+    EXPECT_FALSE(is_normal_part_path(name)) << name;
+  }
 }
 
 }  // namespace

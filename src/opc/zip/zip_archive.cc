@@ -38,8 +38,6 @@ ZipResult<ZipArchive> ZipArchive::open(std::span<const uint8_t> bytes) {
       return ZipError{"entries " + before.name + " and " + readable[i]->name + " overlap"};
     }
   }
-
-  for (size_t i = 0; i < archive.entries_.size(); ++i) archive.first_by_name_.try_emplace(archive.entries_[i].name, i);
   return archive;
 }
 
@@ -49,7 +47,12 @@ ZipResult<const ZipEntry*> ZipArchive::open_entry(size_t index) const {
   return &entry;
 }
 
-std::optional<size_t> ZipArchive::find(const std::string& name) const {
+std::optional<size_t> ZipArchive::find(std::string_view name) const {
+  if (!indexed_) {
+    first_by_name_.reserve(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) first_by_name_.try_emplace(entries_[i].name, i);
+    indexed_ = true;
+  }
   auto it = first_by_name_.find(name);
   if (it == first_by_name_.end()) return std::nullopt;
   return it->second;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +49,13 @@ struct ZipEntry {
 
 class ZipArchive {
  public:
+  ZipArchive() = default;
+  // Move only: the name index views the entries' names.
+  ZipArchive(ZipArchive&&) = default;
+  ZipArchive& operator=(ZipArchive&&) = default;
+  ZipArchive(const ZipArchive&) = delete;
+  ZipArchive& operator=(const ZipArchive&) = delete;
+
   // Reads the end records and the central directory and checks every entry's
   // local header. Fails on an archive whose directory cannot be trusted; a
   // single bad entry fails only when it is opened.
@@ -60,8 +68,9 @@ class ZipArchive {
   // The entry, or why it cannot be read.
   ZipResult<const ZipEntry*> open_entry(size_t index) const;
 
-  // The first entry whose UTF-8 name equals `name` byte for byte.
-  std::optional<size_t> find(const std::string& name) const;
+  // The first entry whose UTF-8 name equals `name` byte for byte. The index
+  // behind it is built at the first call: reading entries needs none.
+  std::optional<size_t> find(std::string_view name) const;
 
   // The entry's local header, compressed data and data descriptor as stored;
   // empty when the entry cannot be copied raw.
@@ -70,7 +79,8 @@ class ZipArchive {
  private:
   std::span<const uint8_t> bytes_;
   std::vector<ZipEntry> entries_;
-  std::unordered_map<std::string, size_t> first_by_name_;
+  mutable std::unordered_map<std::string_view, size_t> first_by_name_;
+  mutable bool indexed_ = false;
 };
 
 }  // namespace vmq::opc::zip
