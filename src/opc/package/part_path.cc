@@ -5,20 +5,17 @@ namespace {
 
 // Whether `name` is its own normal form: no backslash and every segment
 // neither empty, "." nor "..". Nearly every entry name is, and is then
-// checked in one pass without being rebuilt.
+// checked without being rebuilt.
 bool is_plain_path(std::string_view name) {
-  if (name.empty()) return false;
-  size_t segment_start = 0;
-  for (size_t i = 0; i <= name.size(); ++i) {
-    if (i < name.size() && name[i] != '/') {
-      if (name[i] == '\\') return false;
-      continue;
-    }
-    const std::string_view segment = name.substr(segment_start, i - segment_start);
+  if (name.empty() || name.find('\\') != std::string_view::npos) return false;
+  // Segment by segment, each end found by one search.
+  for (size_t start = 0;;) {
+    const size_t slash = name.find('/', start);
+    const std::string_view segment = name.substr(start, slash == std::string_view::npos ? slash : slash - start);
     if (segment.empty() || segment == "." || segment == "..") return false;
-    segment_start = i + 1;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
   }
-  return true;
 }
 
 }  // namespace
