@@ -8,7 +8,7 @@
 #include "edit/bootstrap/shape_rows.h"
 #include "edit/schema/deck_schema.h"
 #include "edit/session/fingerprint.h"
-#include "edit/shapes/slide_theme.h"
+#include "pptx/model/theme/slide_colors.h"
 
 namespace vmq::edit {
 namespace {
@@ -59,7 +59,8 @@ EditStatus write_slides(crdt::Doc& doc, crdt::Transaction& txn, const pptx::Pptx
   auto stories = doc.get_or_create_map(kStoriesRoot);
   for (size_t i = 0; i < package.slides.size(); ++i) {
     const pptx::Slide& slide = package.slides[i];
-    pptx::Theme theme = slide_theme(package, slide.part_path, std::nullopt);
+    // Seen in place: the theme itself is never copied.
+    const drawingml::ThemeColorsView colors = pptx::slide_colors(package, slide.part_path, std::nullopt).view();
     std::string id = bootstrap_slide_id(package, i);
     order.push(txn, {Any::string(id)});
     auto row = slides.set_map(txn, id);
@@ -70,7 +71,7 @@ EditStatus write_slides(crdt::Doc& doc, crdt::Transaction& txn, const pptx::Pptx
     if (!slide.notes.empty()) row.set(txn, "notes", Any::string(slide.notes));
     auto shape_order = row.set_array(txn, "shapes");
     for (size_t k = 0; k < slide.shapes.size(); ++k) {
-      auto shape = write_shape_row(shapes, stories, txn, id, std::to_string(k), slide.shapes[k], theme);
+      auto shape = write_shape_row(shapes, stories, txn, id, std::to_string(k), slide.shapes[k], colors);
       if (!shape) return shape.error();
       shape_order.push(txn, {Any::string(std::move(*shape))});
     }

@@ -21,7 +21,7 @@ struct RowWriter {
   crdt::MapRef& stories;
   crdt::Transaction& txn;
   std::string_view slide_id;
-  const pptx::Theme& theme;
+  const drawingml::ThemeColorsView& colors;
 
   EditResult<std::string> write(std::string_view index_path, const pptx::ShapeNode& node, size_t depth);
 
@@ -72,7 +72,7 @@ EditStatus RowWriter::write_shape(crdt::MapRef& row, const std::string& id, cons
   if (shape.outline) set_text(row, "outlineJson", json_text(*shape.outline, drawingml::write_shape_outline));
   if (shape.text) {
     std::string story_id = shape_story_id(id);
-    if (auto failed = write_story(stories, txn, story_id, shape.text->paragraphs, theme)) return failed;
+    if (auto failed = write_story(stories, txn, story_id, shape.text->paragraphs, colors)) return failed;
     story_ids.push_back(std::move(story_id));
   }
   return std::nullopt;
@@ -100,7 +100,7 @@ EditStatus RowWriter::write_frame(crdt::MapRef& row, const std::string& id, cons
     const auto& cells = table->rows[r].cells;
     for (size_t c = 0; c < cells.size(); ++c) {
       std::string story_id = table_cell_story_id(id, r, c);
-      if (auto failed = write_story(stories, txn, story_id, cells[c].text.paragraphs, theme)) {
+      if (auto failed = write_story(stories, txn, story_id, cells[c].text.paragraphs, colors)) {
         return failed;
       }
       story_ids.push_back(std::move(story_id));
@@ -162,8 +162,8 @@ pptx::AdjustValues written_adjust_values(const pptx::Shape& shape) {
 
 EditResult<std::string> write_shape_row(crdt::MapRef& shapes, crdt::MapRef& stories, crdt::Transaction& txn,
                                         std::string_view slide_id, std::string_view index_path,
-                                        const pptx::ShapeNode& node, const pptx::Theme& theme) {
-  RowWriter writer{shapes, stories, txn, slide_id, theme};
+                                        const pptx::ShapeNode& node, const drawingml::ThemeColorsView& colors) {
+  RowWriter writer{shapes, stories, txn, slide_id, colors};
   return writer.write(index_path, node, 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include "crdt/doc/doc.h"
 #include "crdt/types/types.h"
+#include "drawingml/theme_defaults/default_scheme.h"
 #include "edit/error/edit_error.h"
 #include "pptx/model/package/slide_parts.h"
 #include "pptx/model/tree/shape_node.h"
@@ -20,12 +21,12 @@ namespace vmq::edit {
 inline constexpr size_t kMaxShapeNesting = 128;
 
 // Writes the node's row (and, for a group, its descendants' rows first) and
-// its stories; returns the node's shape id "{slide}:shape:{path}". On failure
-// the writes done so far stay in the caller's transaction, which the caller
-// abandons.
+// its stories, their run colours resolved through `colors`; returns the
+// node's shape id "{slide}:shape:{path}". On failure the writes done so far
+// stay in the caller's transaction, which the caller abandons.
 EditResult<std::string> write_shape_row(crdt::MapRef& shapes, crdt::MapRef& stories, crdt::Transaction& txn,
                                         std::string_view slide_id, std::string_view index_path,
-                                        const pptx::ShapeNode& node, const pptx::Theme& theme);
+                                        const pptx::ShapeNode& node, const drawingml::ThemeColorsView& colors);
 
 // The "adjustValuesJson" map a shape's row holds: the preset's default
 // adjust values, overridden by the shape's own.
