@@ -163,5 +163,40 @@ TEST(TextTail, RandomEditsOverLongTailsMatchTheWalk) {
   }
 }
 
+// Many short stories in one transaction, as a deck's build writes them:
+// the one-attribute format call and short trailing runs left unindexed give
+// the items of attribute lists formatted by a walk over every block.
+TEST(TextTail, ShortStoriesMatchTheWalk) {
+  for (int alphabet : {1, 2, 4, 1000}) {
+    testing::WalkingPair pair("unused");
+    const uint64_t seed = 700 + static_cast<uint64_t>(alphabet);
+    pair.both([&](Doc& doc, Transaction& txn, TextRef) {
+      const bool one_attribute = doc.text_position_cache();
+      std::mt19937_64 rng(seed);
+      MapRef stories = doc.get_or_create_map("stories");
+      const Attrs none;
+      for (int s = 0; s < 60; ++s) {
+        TextRef text = stories.set_text(txn, "story" + std::to_string(s));
+        const uint64_t paragraphs = 1 + rng() % 3;
+        for (uint64_t para = 0; para < paragraphs; ++para) {
+          for (uint64_t run = rng() % 4; run > 0; --run) {
+            const uint64_t at = text.length();
+            text.insert(txn, at, run % 3 == 0 ? "\xF0\x9F\x98\x80x" : "ab");
+            const uint64_t units = text.length() - at;
+            for (int key = 0; key < 9; ++key) {
+              Any value = run_value(rng, key, alphabet);
+              if (one_attribute) text.format(txn, at, units, kKeys[key], std::move(value));
+              else text.format(txn, at, units, Attrs{{kKeys[key], std::move(value)}});
+            }
+          }
+          text.insert_embed_map(txn, text.length(), &none).set(txn, "_kind", Any::string("pilcrow"));
+        }
+      }
+    });
+    pair.expect_same("alphabet " + std::to_string(alphabet));
+    if (HasFatalFailure()) return;
+  }
+}
+
 }  // namespace
 }  // namespace vmq::crdt

@@ -108,6 +108,7 @@ struct TextTailScope {
     if (!enabled_ || p.index != branch_->length) return nullptr;
     if (p.left ? !p.left->visible() || p.right != p.left->right : p.right != branch_->start) return nullptr;
     if (tail_) return tail_;
+    if (short_run(p.right)) return nullptr;
     std::optional<TextTail>& kept = doc_.text_tail_;
     kept.emplace(branch_, branch_->changes);
     if (!kept->build(p.left, p.right, steps())) {
@@ -126,6 +127,17 @@ struct TextTailScope {
   }
 
  private:
+  // Whether the run from `first` ends within a few blocks: crossing those
+  // is cheaper than building the index (most stories are short).
+  bool short_run(const Item* first) {
+    constexpr int kIndexedRun = 8;
+    for (int i = 0; i < kIndexedRun; ++i, first = first->right) {
+      if (!first) return true;
+      ++steps();
+    }
+    return first == nullptr;
+  }
+
   Doc& doc_;
   Branch* branch_;
   bool enabled_;
@@ -493,14 +505,25 @@ void TextRef::remove_range(Transaction& txn, uint64_t index, uint64_t length) {
     update_marker_changes(branch_, p.index, -static_cast<int64_t>(start_length) + static_cast<int64_t>(length));
 }
 
-void TextRef::format(Transaction& txn, uint64_t index, uint64_t length, const Attrs& attrs_in) {
+void TextRef::format(Transaction& txn, uint64_t index, uint64_t length, const Attrs& attrs) {
   if (length == 0) return;
+  format_with(txn, index, length, to_attr_map(attrs));
+}
+
+void TextRef::format(Transaction& txn, uint64_t index, uint64_t length, std::string_view key, Any value) {
+  if (length == 0) return;
+  AttrMap attrs;
+  attrs.entries.reserve(1);
+  attrs.entries.emplace_back(std::string(key), std::move(value));
+  format_with(txn, index, length, attrs);
+}
+
+void TextRef::format_with(Transaction& txn, uint64_t index, uint64_t length, const AttrMap& attrs) {
   MarkerScope scope(txn, branch_, &txn.marker_owner_);
   TextPositionMemo memo(txn, branch_);
   TextTailScope tail(txn, branch_);
   TextPos p = find_position(txn, branch_, index, false, doc_->search_, memo, tail);
   if (!p.right) return;
-  const AttrMap attrs = to_attr_map(attrs_in);
   minimize_attribute_changes(p, attrs, tail);
   AttrMap negated = insert_attributes(txn, branch_, p, attrs, tail);
   bool past_range = false;

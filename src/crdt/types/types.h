@@ -21,6 +21,7 @@ class Transaction;
 class MapRef;
 class ArrayRef;
 class TextRef;
+struct AttrMap;
 
 // Formatting attributes in the order given; a null value removes a key.
 using Attrs = std::vector<std::pair<std::string, Any>>;
@@ -72,7 +73,12 @@ class TextRef : public SharedRef {
   MapRef insert_embed_map(Transaction& txn, uint64_t index, const Attrs* attrs = nullptr);
   void remove_range(Transaction& txn, uint64_t index, uint64_t length);
   void format(Transaction& txn, uint64_t index, uint64_t length, const Attrs& attrs);
+  // The same for one attribute, without building a list for it.
+  void format(Transaction& txn, uint64_t index, uint64_t length, std::string_view key, Any value);
   std::vector<DeltaChunk> delta() const;
+
+ private:
+  void format_with(Transaction& txn, uint64_t index, uint64_t length, const AttrMap& attrs);
 };
 
 class MapRef : public SharedRef {

@@ -28,7 +28,7 @@ crdt::Any optional_bool(const std::optional<bool>& value) {
 // these items, so they must come out the same item for item.
 void apply_style(crdt::TextRef story, crdt::Transaction& txn, uint64_t offset, uint64_t length,
                  const TextStyle& style) {
-  const std::pair<std::string_view, crdt::Any> attributes[] = {
+  std::pair<std::string_view, crdt::Any> attributes[] = {
       {kAttrBold, optional_bool(style.bold)},
       {kAttrItalic, optional_bool(style.italic)},
       {kAttrFontSize, optional_number(style.font_size_pt)},
@@ -39,9 +39,7 @@ void apply_style(crdt::TextRef story, crdt::Transaction& txn, uint64_t offset, u
       {kAttrBaseline, optional_number(style.baseline_pct)},
       {kAttrCaps, style.caps ? crdt::Any::string(std::string(caps_name(*style.caps))) : crdt::Any::null()},
   };
-  for (const auto& [key, value] : attributes) {
-    story.format(txn, offset, length, crdt::Attrs{{std::string(key), value}});
-  }
+  for (auto& [key, value] : attributes) story.format(txn, offset, length, key, std::move(value));
 }
 
 crdt::TextRef new_story(crdt::MapRef stories, crdt::Transaction& txn, std::string_view story_id) {
