@@ -12,6 +12,40 @@ bool same_id(bool has_a, ID a, bool has_b, ID b) { return has_a == has_b && (!ha
 
 bool is_deleted_block(const Item* b) { return b->deleted(); }
 
+// The left neighbour of `item` among the items from `o` up to `right` that
+// were inserted concurrently at its place: ordered by the rules of the data
+// model (origins first, then client ids).
+Item* order_concurrent(const Doc& doc, const Item* item, Item* o, Item* left, const Item* right) {
+  std::unordered_set<const Item*> conflicting;
+  std::unordered_set<const Item*> before_origin;
+  while (o && o != right) {
+    before_origin.insert(o);
+    conflicting.insert(o);
+    if (same_id(item->has_origin(), item->origin, o->has_origin(), o->origin)) {
+      if (o->id.client < item->id.client) {
+        left = o;
+        conflicting.clear();
+      } else if (same_id(item->has_right_origin(), item->right_origin, o->has_right_origin(), o->right_origin)) {
+        break;
+      }
+    } else if (o->has_origin()) {
+      const Item* origin_item = doc.store().find(o->origin);
+      if (origin_item && before_origin.count(origin_item)) {
+        if (!conflicting.count(origin_item)) {
+          left = o;
+          conflicting.clear();
+        }
+      } else {
+        break;
+      }
+    } else {
+      break;
+    }
+    o = o->right;
+  }
+  return left;
+}
+
 }  // namespace
 
 uint64_t Engine::content_length(const Content& c) {
@@ -229,33 +263,9 @@ void Engine::integrate(Transaction& txn, Item* item, uint64_t offset) {
     } else {
       o = parent->start;
     }
-    std::unordered_set<const Item*> conflicting;
-    std::unordered_set<const Item*> before_origin;
-    while (o && o != right) {
-      before_origin.insert(o);
-      conflicting.insert(o);
-      if (same_id(item->has_origin(), item->origin, o->has_origin(), o->origin)) {
-        if (o->id.client < item->id.client) {
-          left = o;
-          conflicting.clear();
-        } else if (same_id(item->has_right_origin(), item->right_origin, o->has_right_origin(), o->right_origin)) {
-          break;
-        }
-      } else if (o->has_origin()) {
-        const Item* origin_item = doc.store_.find(o->origin);
-        if (origin_item && before_origin.count(origin_item)) {
-          if (!conflicting.count(origin_item)) {
-            left = o;
-            conflicting.clear();
-          }
-        } else {
-          break;
-        }
-      } else {
-        break;
-      }
-      o = o->right;
-    }
+    // Most integrations have nothing to order (a new key, an item
+    // between neighbours with nothing else there).
+    if (o && o != right) left = order_concurrent(doc, item, o, left, right);
     item->left = left;
   }
   // Link into the list.

@@ -108,10 +108,18 @@ void ItemPool::release(Item* item) {
 }
 
 uint64_t StructStore::state(uint64_t client) const {
-  auto it = clients_.find(client);
-  if (it == clients_.end() || it->second.empty()) return 0;
-  const Item* last = it->second.back();
+  const Blocks* blocks = appended_.blocks != nullptr && appended_.client == client ? appended_.blocks : this->blocks(client);
+  if (blocks == nullptr || blocks->empty()) return 0;
+  const Item* last = blocks->back();
   return last->id.clock + last->len;
+}
+
+StructStore::Blocks& StructStore::blocks_for_append(uint64_t client) {
+  if (appended_.blocks == nullptr || appended_.client != client) {
+    appended_.client = client;
+    appended_.blocks = &clients_[client];
+  }
+  return *appended_.blocks;
 }
 
 StateVector StructStore::state_vector() const {

@@ -72,7 +72,7 @@ class StructStore {
   StateVector state_vector() const;
   Blocks* blocks(uint64_t client);
   const Blocks* blocks(uint64_t client) const;
-  Blocks& blocks_for_append(uint64_t client) { return clients_[client]; }
+  Blocks& blocks_for_append(uint64_t client);
   const std::unordered_map<uint64_t, Blocks>& clients() const { return clients_; }
 
   // Index of the block holding clock, or -1.
@@ -85,6 +85,21 @@ class StructStore {
  private:
   friend class Doc;  // copy_as fills a new store block for block
   std::unordered_map<uint64_t, Blocks> clients_;
+  // The client appended to last, and its blocks: items come in runs of one
+  // client (a local transaction, a peer's structs). Entries are never
+  // erased, so the pointer holds while the store lives; a copy of the
+  // store looks its own up again.
+  struct Appended {
+    uint64_t client = 0;
+    Blocks* blocks = nullptr;
+    Appended() = default;
+    Appended(const Appended&) {}
+    Appended& operator=(const Appended&) {
+      blocks = nullptr;
+      return *this;
+    }
+  };
+  Appended appended_;
 };
 
 }  // namespace vmq::crdt

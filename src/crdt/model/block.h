@@ -313,6 +313,9 @@ class KeyedItems {
     if (holds(position, *item->parent_sub)) {
       entries_[position].item = item;
     } else {
+      // Rows are written key by key: room for a few keys at once spares
+      // the first regrowths.
+      if (entries_.capacity() == 0) entries_.reserve(kFirstCapacity);
       entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(position), Entry{key_head(*item->parent_sub), item});
     }
   }
@@ -358,6 +361,7 @@ class KeyedItems {
     return low;
   }
 
+  static constexpr size_t kFirstCapacity = 8;
   std::vector<Entry> entries_;
 };
 
