@@ -5,7 +5,6 @@
 #include "drawingml/model/shape_fill_json.h"
 #include "drawingml/model/shape_outline_json.h"
 #include "edit/stories/story_writer.h"
-#include "edit/rows/row_values.h"
 #include "edit/schema/deck_schema.h"
 #include "pptx/model/geometry/geometry_json.h"
 #include "pptx/model/shape/shape_header_json.h"
@@ -38,6 +37,14 @@ struct RowWriter {
     row.set(txn, key, Any::string(std::move(value)));
   }
 };
+
+// string_list_value of ids the row no longer needs: moved in, not copied.
+Any id_list_value(std::vector<std::string>&& ids) {
+  crdt::AnyArray values;
+  values.reserve(ids.size());
+  for (std::string& id : ids) values.push_back(Any::string(std::move(id)));
+  return Any::array(std::move(values));
+}
 
 template <typename T, typename Writer>
 std::string json_text(const T& value, Writer write) {
@@ -146,8 +153,8 @@ EditResult<std::string> RowWriter::write(std::string_view index_path, const pptx
     failed = write_group(row, index_path, std::get<pptx::GroupShape>(node), depth, child_ids);
   }
   if (failed) return *failed;
-  row.set(txn, "textStories", string_list_value(story_ids));
-  row.set(txn, "children", string_list_value(child_ids));
+  row.set(txn, "textStories", id_list_value(std::move(story_ids)));
+  row.set(txn, "children", id_list_value(std::move(child_ids)));
   return id;
 }
 

@@ -46,6 +46,20 @@ crdt::TextRef new_story(crdt::MapRef stories, crdt::Transaction& txn, std::strin
   return stories.set_text(txn, story_id);
 }
 
+// insert_paragraph_mark with the texts handed over, not copied.
+void append_paragraph_mark(crdt::TextRef story, crdt::Transaction& txn, std::string paragraph_id,
+                           const std::optional<std::string>& alignment, uint32_t level,
+                           std::optional<std::string> bullet_json) {
+  // The mark carries no run formatting at all.
+  const crdt::Attrs no_attributes;
+  crdt::MapRef mark = story.insert_embed_map(txn, story.length(), &no_attributes);
+  mark.set(txn, kMarkKind, crdt::Any::string(std::string(kPilcrow)));
+  mark.set(txn, kMarkParaId, crdt::Any::string(std::move(paragraph_id)));
+  mark.set(txn, kMarkLevel, crdt::Any::number(static_cast<double>(level)));
+  if (alignment) mark.set(txn, kMarkAlignment, crdt::Any::string(*alignment));
+  if (bullet_json) mark.set(txn, kMarkBulletJson, crdt::Any::string(std::move(*bullet_json)));
+}
+
 }  // namespace
 
 std::string story_paragraph_id(std::string_view story_id, uint64_t position) {
@@ -72,14 +86,7 @@ void insert_styled_run(crdt::TextRef story, crdt::Transaction& txn, uint32_t off
 void insert_paragraph_mark(crdt::TextRef story, crdt::Transaction& txn, std::string_view paragraph_id,
                            const std::optional<std::string>& alignment, uint32_t level,
                            const std::optional<std::string>& bullet_json) {
-  // The mark carries no run formatting at all.
-  const crdt::Attrs no_attributes;
-  crdt::MapRef mark = story.insert_embed_map(txn, story.length(), &no_attributes);
-  mark.set(txn, kMarkKind, crdt::Any::string(std::string(kPilcrow)));
-  mark.set(txn, kMarkParaId, crdt::Any::string(std::string(paragraph_id)));
-  mark.set(txn, kMarkLevel, crdt::Any::number(static_cast<double>(level)));
-  if (alignment) mark.set(txn, kMarkAlignment, crdt::Any::string(*alignment));
-  if (bullet_json) mark.set(txn, kMarkBulletJson, crdt::Any::string(*bullet_json));
+  append_paragraph_mark(story, txn, std::string(paragraph_id), alignment, level, bullet_json);
 }
 
 EditStatus write_story(crdt::MapRef stories, crdt::Transaction& txn, std::string_view story_id,
@@ -103,10 +110,10 @@ EditStatus write_story(crdt::MapRef stories, crdt::Transaction& txn, std::string
       bullet_json->reserve(128);
       pptx::write_bullet(*paragraph.properties.bullet, *bullet_json);
     }
-    insert_paragraph_mark(story, txn, story_paragraph_id(story_id, i), paragraph.properties.alignment,
-                          paragraph.properties.level, bullet_json);
+    append_paragraph_mark(story, txn, story_paragraph_id(story_id, i), paragraph.properties.alignment,
+                          paragraph.properties.level, std::move(bullet_json));
   }
-  if (paragraphs.empty()) insert_paragraph_mark(story, txn, story_paragraph_id(story_id, 0), std::nullopt, 0, std::nullopt);
+  if (paragraphs.empty()) append_paragraph_mark(story, txn, story_paragraph_id(story_id, 0), std::nullopt, 0, std::nullopt);
   return std::nullopt;
 }
 
