@@ -56,6 +56,29 @@ struct ValueBlock {
           static_cast<uint32_t>(_mm_movemask_epi8(v))};
 }
 
+// Bytes that may end a name of the usual kind: all but digits, ':' and
+// 0x40-0x7E. A few of them ('-', '.', high bytes ...) are name bytes after
+// all; the caller looks at the first one found.
+[[gnu::always_inline]] inline uint32_t plain_name_stops(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Each range moved to the bottom of the signed bytes, so that one compare
+  // tells it: 0x30-0x3A becomes -128..-118, 0x40-0x7E becomes -128..-66.
+  const __m128i digits = _mm_cmpgt_epi8(_mm_set1_epi8(-117), _mm_add_epi8(v, _mm_set1_epi8(0x50)));
+  const __m128i upper = _mm_cmpgt_epi8(_mm_set1_epi8(-65), _mm_add_epi8(v, _mm_set1_epi8(0x40)));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(digits, upper))) ^ 0xFFFFu;
+}
+
+// Bytes that end a plain attribute value: the closing quote, or what a plain
+// value never holds ('<', '&', controls, bytes at or above 0x80). Other
+// controls are plain, but rare enough to leave to the general path.
+[[gnu::always_inline]] inline uint32_t plain_value_stops(const char* p, char quote) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));  // high bytes are negative
+  const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+  const __m128i stops = _mm_or_si128(_mm_or_si128(low, marks), _mm_cmpeq_epi8(v, _mm_set1_epi8(quote)));
+  return static_cast<uint32_t>(_mm_movemask_epi8(stops));
+}
+
 #endif
 
 }  // namespace vmq::pptx::xml

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "pptx/xml/plain_start_tag.h"
 #include "pptx/xml/references.h"
 #include "pptx/xml/staged_start_tag.h"
 #include "pptx/xml/staged_tree.h"
@@ -82,8 +83,8 @@ using xml_detail::TreeBuilder;
 // decoding made, kept in the arena). A part that fails drops what it built.
 class PartParser {
  public:
-  PartParser(std::string_view part, ParseBudget& budget, bool copy_input)
-      : part_(part), budget_(budget), staging_(*arena_), copy_input_(copy_input) {}
+  PartParser(std::string_view part, ParseBudget& budget, bool copy_input, bool usual_tags = true)
+      : part_(part), budget_(budget), staging_(*arena_), copy_input_(copy_input), usual_tags_(usual_tags) {}
 
   opc::PackageResult<XmlElement> run(std::string_view bytes);
 
@@ -101,6 +102,8 @@ class PartParser {
   PackageStatus end_top_level_element();
   PackageStatus add_text(std::string_view text);
   PackageStatus handle(const Event& event);
+  void take_usual_tags(xml::Tokenizer& tokenizer, uint64_t& events, uint64_t max_events);
+  bool place_plain_tag(xml::Tokenizer& tokenizer);
 
   // First, so that it is destroyed last: the nodes' arrays live in it.
   std::unique_ptr<XmlArena> arena_ = std::make_unique<XmlArena>();
@@ -109,11 +112,13 @@ class PartParser {
   xml::Tokenizer* tokenizer_ = nullptr;
   xml::TextDecoder decoder_;
   XmlNodes pending_;          // open elements and their children so far; grows by shallow moves
-  std::vector<size_t> open_;  // indices into pending_ of the open elements
+  xml::OpenStack<size_t> open_{xml::kUsualXmlDepth};  // indices into pending_ of the open elements
   xml::StagedTree staging_;   // a tag that takes the general path, and kept texts
   xml::AttributeScratch scratch_;
+  xml::PlainStartTag plain_;  // the last tag the fast path read
   std::string message_;  // of a failed decode or reference
   bool copy_input_ = true;
+  bool usual_tags_ = true;  // whether the usual tags take the shortcut
   bool have_root_ = false;
   bool done_ = false;
 };
@@ -140,7 +145,6 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
   // Room for the nodes of a few levels of usual width at once; markup takes
   // a few dozen bytes a node, so a small part asks for a small block.
   pending_.reserve(std::min<size_t>(256, bytes.size() / 32 + 16));
-  open_.reserve(xml::kUsualXmlDepth);
   // Events are counted in a register and the count stored on every way out.
   struct EventCount {
     uint64_t& counter;
@@ -152,6 +156,7 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
   std::string message;
   Event event;  // every read sets all of it
   while (!done_) {
+    if (!first_event && usual_tags_) [[likely]] take_usual_tags(tokenizer, events.value, max_events);
     if (!tokenizer.next(event, message)) return malformed(tokenizer.offset(), std::move(message));
     // As charge() does: a count that would overflow stays as it is.
     if (events.value == UINT64_MAX || ++events.value > max_events) [[unlikely]]
@@ -174,6 +179,58 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
   }
   // The one node left is the root: texts outside it are never kept.
   return TreeBuilder::make_root(*pending_.front().as_element(), std::move(arena_));
+}
+
+// Takes the usual tags inside the root, as long as they come, without
+// events: start tags of the plain kind and end tags that close the open
+// element below the root. Each is counted as its event would be. Where
+// anything else comes, or any fault or limit could, the general path goes on.
+[[gnu::always_inline, gnu::flatten]] inline void PartParser::take_usual_tags(xml::Tokenizer& tokenizer, uint64_t& events,
+                                                               uint64_t max_events) {
+  const uint64_t max_depth = budget_.limits->max_xml_depth;
+  const std::string_view input = tokenizer.input();
+  while (events < max_events) {
+    const size_t at = tokenizer.offset();
+    if (at + 1 >= input.size() || input[at] != '<') return;
+    if (input[at + 1] == '/') {
+      if (open_.size() < 2 || !tokenizer.read_open_end_tag()) return;
+      (void)finish_element();  // an element below the root: nothing can fail
+    } else {
+      // Comments, declarations and instructions have no plain name.
+      if (open_.empty() || open_.size() >= max_depth || !place_plain_tag(tokenizer)) return;
+    }
+    ++events;
+  }
+}
+
+// A start tag of the plain kind inside the root, placed as the general path
+// would place it; false, having changed nothing, for any other.
+[[gnu::always_inline]] inline bool PartParser::place_plain_tag(xml::Tokenizer& tokenizer) {
+  xml::PlainStartTag& tag = plain_;
+  if (!xml::read_plain_start_tag(tokenizer.input(), tokenizer.offset(), tag)) return false;
+  const ParseLimits& limits = *budget_.limits;
+  const size_t count = tag.attribute_count;
+  const uint64_t bytes = tag.attribute_bytes;
+  uint64_t total = 0;
+  if (count > limits.max_attributes_per_element || bytes > limits.max_attribute_bytes ||
+      __builtin_add_overflow(budget_.xml_text_bytes, bytes, &total) || total > limits.max_xml_text_bytes)
+    return false;
+  if (!tag.ascending && !xml::sort_plain_attributes(tag.attributes, count)) return false;
+  budget_.xml_text_bytes = total;
+  const size_t index = pending_.size();
+  XmlElement& element = *pending_.emplace_back(std::in_place_type<XmlElement>).as_element();
+  TreeBuilder::mark_in_tree(element);
+  element.name.set_borrowed(tag.name);
+  if (count != 0) {
+    XmlAttribute* const placed = arena_->allocate<XmlAttribute>(count);
+    for (size_t i = 0; i < count; ++i)
+      ::new (static_cast<void*>(placed + i))
+          XmlAttribute{XmlString::borrowed(tag.attributes[i].name), XmlString::borrowed(tag.attributes[i].value)};
+    element.attributes.unsorted_items().adopt_borrowed(placed, count);
+  }
+  if (!tag.empty) open_.push_back(index);
+  tokenizer.accept_start_tag(tag.end, tag.name, tag.empty);
+  return true;
 }
 
 [[gnu::always_inline]] inline PackageStatus PartParser::handle(const Event& event) {
@@ -289,6 +346,12 @@ opc::PackageResult<XmlElement> parse_xml_part(std::string_view bytes, std::strin
 opc::PackageResult<XmlElement> parse_xml_part_in_place(std::string_view bytes, std::string_view part,
                                                        ParseBudget& budget) {
   PartParser parser(part, budget, false);
+  return parser.run(bytes);
+}
+
+opc::PackageResult<XmlElement> xml_detail::parse_xml_part_by_events(std::string_view bytes, std::string_view part,
+                                                                    ParseBudget& budget) {
+  PartParser parser(part, budget, true, false);
   return parser.run(bytes);
 }
 

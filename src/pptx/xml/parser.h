@@ -25,6 +25,14 @@ opc::PackageResult<XmlElement> parse_xml_part(std::string_view bytes, std::strin
 opc::PackageResult<XmlElement> parse_xml_part_in_place(std::string_view bytes, std::string_view part,
                                                        ParseBudget& budget);
 
+namespace xml_detail {
+// The same as parse_xml_part, with every tag read through the tokenizer's
+// events: the parse as it is without the shortcut for the usual tags, which
+// tests hold the shortcut to.
+opc::PackageResult<XmlElement> parse_xml_part_by_events(std::string_view bytes, std::string_view part,
+                                                        ParseBudget& budget);
+}  // namespace xml_detail
+
 // Builds the element (name and attributes, no children) of one start or
 // empty-element tag. `position` is the tokenizer offset after the tag.
 opc::PackageResult<XmlElement> read_start_tag(const xml::Event& tag, const xml::TextDecoder& decoder,

@@ -33,24 +33,6 @@ bool starts_with_ascii_nocase(std::string_view text, std::string_view upper_pref
 
 inline unsigned char byte_at(const char* p) { return static_cast<unsigned char>(*p); }
 
-// Whether `at` starts with `name`; both lie in `input`. Names up to eight
-// bytes are compared in one word when the input has room.
-inline bool same_bytes(const char* at, std::string_view name, std::string_view input) {
-  const char* const end = input.data() + input.size();
-  const size_t n = name.size();
-  if (n <= 8 && end - at >= 8 && end - name.data() >= 8) {
-    uint64_t a, b;
-    std::memcpy(&a, at, 8);
-    std::memcpy(&b, name.data(), 8);
-    const uint64_t diff = a ^ b;
-    // Little-endian or not, the first `n` bytes of memory are the same bits
-    // once shifted into place.
-    if constexpr (std::endian::native == std::endian::little) return n == 0 || (diff << (64 - 8 * n)) == 0;
-    else return n == 0 || (diff >> (64 - 8 * n)) == 0;
-  }
-  return std::memcmp(at, name.data(), n) == 0;
-}
-
 // The scans below take sixteen bytes a step while the input has room for
 // them, then four with one table lookup a byte, then one: none reads past
 // the end of the input.
@@ -316,7 +298,7 @@ bool Tokenizer::read_end_tag(Event& event, std::string& error) {
   if (!open_names_.empty()) {
     const std::string_view expected = open_names_.back();
     const size_t close = name_begin + expected.size();
-    if (close < n && input_[close] == '>' && same_bytes(input_.data() + name_begin, expected, input_)) {
+    if (close < n && input_[close] == '>' && same_bytes(input_.data() + name_begin, expected)) {
       open_names_.pop_back();
       event = {EventKind::EndTag, input_.substr(name_begin, expected.size()), {}};
       pos_ = close + 1;

@@ -3,10 +3,14 @@
 // events mean (nodes, refusals, limits) is the parser's business.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pptx/xml/open_stack.h"
 
 namespace vmq::pptx::xml {
 
@@ -79,7 +83,7 @@ inline constexpr size_t kUsualXmlDepth = 32;
 
 class Tokenizer {
  public:
-  explicit Tokenizer(std::string_view input) : input_(input) { open_names_.reserve(kUsualXmlDepth); }
+  explicit Tokenizer(std::string_view input) : input_(input), open_names_(kUsualXmlDepth) {}
 
   // Reads the next event, setting every field of `event`. On a markup fault
   // returns false and sets `error`; the tokenizer must not be used after that.
@@ -98,6 +102,35 @@ class Tokenizer {
   // fault was found.
   uint64_t offset() const { return pos_; }
 
+  // For a reader that takes the usual tags itself, then hands them back as
+  // read: the input, and the kind of markup at the current offset.
+  std::string_view input() const { return input_; }
+  // Whether a start or empty-element tag begins at the current offset.
+  bool at_start_tag() const {
+    if (pos_ + 1 >= input_.size() || input_[pos_] != '<') return false;
+    const char second = input_[pos_ + 1];
+    return second != '/' && second != '!' && second != '?';
+  }
+  bool at_end_tag() const { return pos_ + 1 < input_.size() && input_[pos_] == '<' && input_[pos_ + 1] == '/'; }
+  // Takes a start tag read elsewhere: `end` is the offset just after it.
+  void accept_start_tag(size_t end, std::string_view name, bool empty) {
+    pos_ = end;
+    if (!empty) open_names_.push_back(name);
+  }
+  // At an end tag: reads it when it is exactly the name of the open element
+  // and '>', as next() would; otherwise changes nothing.
+  bool read_open_end_tag() {
+    if (open_names_.empty()) return false;
+    const std::string_view expected = open_names_.back();
+    const size_t name_begin = pos_ + 2;
+    const size_t close = name_begin + expected.size();
+    if (close >= input_.size() || input_[close] != '>' || !same_bytes(input_.data() + name_begin, expected))
+      return false;
+    open_names_.pop_back();
+    pos_ = close + 1;
+    return true;
+  }
+
  private:
   bool read_other(Event& event, std::string& error);
   bool read_markup(Event& event, std::string& error);
@@ -108,10 +141,27 @@ class Tokenizer {
   bool read_bang(Event& event, std::string& error);
   bool read_question(Event& event, std::string& error);
   bool read_reference(Event& event, std::string& error);
+  // Whether `at` starts with `name`; both lie in the input. Names up to
+  // eight bytes are compared in one word when the input has room.
+  bool same_bytes(const char* at, std::string_view name) const {
+    const char* const end = input_.data() + input_.size();
+    const size_t n = name.size();
+    if (n <= 8 && end - at >= 8 && end - name.data() >= 8) {
+      uint64_t a, b;
+      std::memcpy(&a, at, 8);
+      std::memcpy(&b, name.data(), 8);
+      const uint64_t diff = a ^ b;
+      // Little-endian or not, the first `n` bytes of memory are the same bits
+      // once shifted into place.
+      if constexpr (std::endian::native == std::endian::little) return n == 0 || (diff << (64 - 8 * n)) == 0;
+      else return n == 0 || (diff >> (64 - 8 * n)) == 0;
+    }
+    return std::memcmp(at, name.data(), n) == 0;
+  }
 
   std::string_view input_;
   size_t pos_ = 0;
-  std::vector<std::string_view> open_names_;  // for end-tag matching
+  OpenStack<std::string_view> open_names_;  // for end-tag matching
   static constexpr size_t kMaxSplit = 64;    // longer lists take the general scan
   RawAttribute attributes_[kMaxSplit];        // of the last start tag split
 };
