@@ -185,7 +185,7 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
 // events: start tags of the plain kind and end tags that close the open
 // element below the root. Each is counted as its event would be. Where
 // anything else comes, or any fault or limit could, the general path goes on.
-[[gnu::always_inline, gnu::flatten]] inline void PartParser::take_usual_tags(xml::Tokenizer& tokenizer, uint64_t& events,
+[[gnu::noinline, gnu::flatten]] void PartParser::take_usual_tags(xml::Tokenizer& tokenizer, uint64_t& events,
                                                                uint64_t max_events) {
   const uint64_t max_depth = budget_.limits->max_xml_depth;
   const std::string_view input = tokenizer.input();

@@ -60,22 +60,23 @@ inline constexpr PlainNameByteTable kPlainNameBytes{};
   return p < end && kind == 2 ? nullptr : p;
 }
 
-// The closing `quote` of a plain value from `p`, or null when a byte a plain
+// The closing `Quote` of a plain value from `p`, or null when a byte a plain
 // value never holds, or the end of the input, comes first.
-[[gnu::always_inline]] inline const char* find_plain_value_end(const char* p, const char* end, char quote) {
+template <char Quote>
+[[gnu::always_inline]] inline const char* find_plain_value_end(const char* p, const char* end) {
 #if defined(VMQ_XML_BYTE_BLOCKS)
   while (end - p >= kBlockBytes) {
-    const uint32_t stops = plain_value_stops(p, quote);
+    const uint32_t stops = plain_value_stops(p, Quote);
     if (stops != 0) {
       p += __builtin_ctz(stops);
-      return *p == quote ? p : nullptr;
+      return *p == Quote ? p : nullptr;
     }
     p += kBlockBytes;
   }
 #endif
   for (; p < end; ++p) {
     const auto c = static_cast<unsigned char>(*p);
-    if (c == static_cast<unsigned char>(quote)) return p;
+    if (c == static_cast<unsigned char>(Quote)) return p;
     if (c < 0x20 || c >= 0x80 || c == '&' || c == '<') return nullptr;
   }
   return nullptr;
@@ -132,7 +133,8 @@ inline constexpr PlainNameByteTable kPlainNameBytes{};
     }
     if (p >= end) return false;
     const char* const value_begin = p + 1;
-    const char* const close = find_plain_value_end(value_begin, end, *p);
+    const char* const close =
+        *p == '"' ? find_plain_value_end<'"'>(value_begin, end) : find_plain_value_end<'\''>(value_begin, end);
     if (close == nullptr) return false;
     if (count != 0 && ascending) {
       // Names are never empty; most differ in their first byte.
