@@ -1,6 +1,7 @@
 // Text: a list of string, embed and format items. Positions count UTF-16
 // code units; format items mark where an attribute starts or ends.
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "crdt/doc/doc.h"
@@ -271,12 +272,24 @@ TextPos find_position(Transaction& txn, Branch* b, uint64_t index, bool use_mark
   return p;
 }
 
-Content format_content(std::string key, Any value) {
+Content format_content(std::string_view key, Any value) {
   Content c;
   c.kind = ContentKind::Format;
-  c.data = std::make_shared<const FormatContent>(FormatContent{std::move(key), std::move(value)});
+  c.data = std::make_shared<const FormatContent>(FormatContent{std::string(key), std::move(value)});
   return c;
 }
+
+// One attribute to format with, read like an AttrMap by the walks below
+// without a list made for it.
+struct OneAttr {
+  std::array<std::pair<std::string_view, Any>, 1> entries;
+
+  const Any* get(std::string_view key) const { return entries[0].first == key ? &entries[0].second : nullptr; }
+  const Any& get_or_null(std::string_view key) const {
+    static const Any null_value = Any::null();
+    return entries[0].first == key ? entries[0].second : null_value;
+  }
+};
 
 // Moves p, standing at the start of the trailing run, to right before
 // target, a live item of the run, or to the end when target is null: past
@@ -317,7 +330,8 @@ void split_at(Transaction& txn, Item* item, uint64_t offset, TextTailScope& scop
   if (scope.tail()) scope.tail()->split(item);
 }
 
-void minimize_attribute_changes(TextPos& p, const AttrMap& attrs, TextTailScope& scope) {
+template <typename Attributes>
+void minimize_attribute_changes(TextPos& p, const Attributes& attrs, TextTailScope& scope) {
   // At the start of the trailing run only deleted blocks come before its
   // first live item.
   if (TextTail* tail = scope.at_run_start(p)) jump(p, tail->first_live(), *tail);
@@ -332,7 +346,8 @@ void minimize_attribute_changes(TextPos& p, const AttrMap& attrs, TextTailScope&
   }
 }
 
-AttrMap insert_attributes(Transaction& txn, Branch* b, TextPos& p, const AttrMap& attrs, TextTailScope& scope) {
+template <typename Attributes>
+AttrMap insert_attributes(Transaction& txn, Branch* b, TextPos& p, const Attributes& attrs, TextTailScope& scope) {
   AttrMap negated;
   for (const auto& [key, value] : attrs.entries) {
     Any current = p.attrs.get_or_null(key);
@@ -505,27 +520,21 @@ void TextRef::remove_range(Transaction& txn, uint64_t index, uint64_t length) {
     update_marker_changes(branch_, p.index, -static_cast<int64_t>(start_length) + static_cast<int64_t>(length));
 }
 
-void TextRef::format(Transaction& txn, uint64_t index, uint64_t length, const Attrs& attrs) {
-  if (length == 0) return;
-  format_with(txn, index, length, to_attr_map(attrs));
-}
+namespace {
 
-void TextRef::format(Transaction& txn, uint64_t index, uint64_t length, std::string_view key, Any value) {
-  if (length == 0) return;
-  AttrMap attrs;
-  attrs.entries.reserve(1);
-  attrs.entries.emplace_back(std::string(key), std::move(value));
-  format_with(txn, index, length, attrs);
-}
-
-void TextRef::format_with(Transaction& txn, uint64_t index, uint64_t length, const AttrMap& attrs) {
-  MarkerScope scope(txn, branch_, &txn.marker_owner_);
-  TextPositionMemo memo(txn, branch_);
-  TextTailScope tail(txn, branch_);
-  TextPos p = find_position(txn, branch_, index, false, doc_->search_, memo, tail);
+// format with attributes held either way (AttrMap or OneAttr); the
+// transaction's marker owner and the document's search come from the caller,
+// which may reach them.
+template <typename Attributes>
+void format_range(Transaction& txn, Branch** marker_owner, Branch* branch, PositionSearch& search, uint64_t index,
+                  uint64_t length, const Attributes& attrs) {
+  MarkerScope scope(txn, branch, marker_owner);
+  TextPositionMemo memo(txn, branch);
+  TextTailScope tail(txn, branch);
+  TextPos p = find_position(txn, branch, index, false, search, memo, tail);
   if (!p.right) return;
   minimize_attribute_changes(p, attrs, tail);
-  AttrMap negated = insert_attributes(txn, branch_, p, attrs, tail);
+  AttrMap negated = insert_attributes(txn, branch, p, attrs, tail);
   bool past_range = false;
   while (p.right && (length > 0 || (!negated.empty() && (p.right->deleted() ||
                                                           p.right->content.kind == ContentKind::Format)))) {
@@ -554,15 +563,32 @@ void TextRef::format_with(Transaction& txn, uint64_t index, uint64_t length, con
     if (length == 0 && !past_range) {
       past_range = true;
       if (attrs.entries.size() == 1 && !negated.empty())
-        if (TextTail* t = tail.at_run_start(p)) jump(p, t->first_of_key(attrs.entries[0].first), *t);
+        if (TextTail* t = tail.at_run_start(p)) jump(p, t->first_of_key(std::string(attrs.entries[0].first)), *t);
     }
   }
   // Formatting past the end pads with newlines, as other peers do.
   if (length > 0) {
     std::string newlines(length, '\n');
-    place(txn, branch_, p, string_content(newlines), tail);
+    place(txn, branch, p, string_content(newlines), tail);
   }
-  insert_negated_attributes(txn, branch_, p, negated, tail);
+  insert_negated_attributes(txn, branch, p, negated, tail);
+}
+
+}  // namespace
+
+void TextRef::format(Transaction& txn, uint64_t index, uint64_t length, const Attrs& attrs) {
+  if (length == 0) return;
+  format_with(txn, index, length, to_attr_map(attrs));
+}
+
+void TextRef::format(Transaction& txn, uint64_t index, uint64_t length, std::string_view key, Any value) {
+  if (length == 0) return;
+  const OneAttr attrs{{{{key, std::move(value)}}}};
+  format_range(txn, &txn.marker_owner_, branch_, doc_->search_, index, length, attrs);
+}
+
+void TextRef::format_with(Transaction& txn, uint64_t index, uint64_t length, const AttrMap& attrs) {
+  format_range(txn, &txn.marker_owner_, branch_, doc_->search_, index, length, attrs);
 }
 
 std::vector<DeltaChunk> TextRef::delta() const {
