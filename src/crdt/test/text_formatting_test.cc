@@ -189,3 +189,70 @@ TEST(TextFormatting, RemoteFormattingReachesLaterPlainEdits) {
 
 }  // namespace
 }  // namespace vmq::crdt
+
+namespace vmq::crdt {
+namespace {
+
+// The delta with formatting dropped: text between embeds joined, embeds as
+// "[embed]" or "[shared]".
+std::string unformatted(const std::vector<DeltaChunk>& chunks) {
+  std::string out;
+  for (const DeltaChunk& c : chunks) {
+    if (c.kind == DeltaChunk::Kind::Text) {
+      out += c.text;
+    } else {
+      out += c.kind == DeltaChunk::Kind::Embed ? "[embed]" : "[shared]";
+    }
+  }
+  return out;
+}
+
+// Random edits over formatted text with embeds and shared marks: the plain
+// delta holds the same text and marks, one text chunk between two marks and
+// no attributes.
+TEST(TextFormatting, PlainDeltaIsTheDeltaWithoutFormatting) {
+  uint64_t seed = 12345;
+  auto next = [&](uint64_t bound) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return bound == 0 ? 0 : (seed >> 33) % bound;
+  };
+  const char* keys[] = {"bold", "italic", "color"};
+  Doc doc(1);
+  TextRef t = doc.get_or_create_text("t");
+  for (int step = 0; step < 400; ++step) {
+    auto txn = doc.transact();
+    const uint64_t length = t.length();
+    const uint64_t at = next(length + 1);
+    switch (next(6)) {
+      case 0:
+        t.insert(*txn, at, step % 7 == 0 ? "a\xF0\x9F\x98\x80" : "xy");
+        break;
+      case 1:
+        t.insert(*txn, at, "run", Attrs{{keys[next(3)], next(2) ? Any::boolean(true) : Any::null()}});
+        break;
+      case 2:
+        if (length > at) t.format(*txn, at, next(length - at) + 1, Attrs{{keys[next(3)], Any::string("v")}});
+        break;
+      case 3:
+        if (length > at) t.remove_range(*txn, at, std::min<uint64_t>(next(3) + 1, length - at));
+        break;
+      case 4:
+        t.insert_embed(*txn, at, Any::string("e"), nullptr);
+        break;
+      default: {
+        const Attrs none;
+        t.insert_embed_map(*txn, at, &none);
+      }
+    }
+    txn.reset();
+    const auto plain = t.plain_delta();
+    ASSERT_EQ(unformatted(plain), unformatted(t.delta())) << "step " << step;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      ASSERT_TRUE(plain[i].attributes.empty());
+      if (i > 0) ASSERT_FALSE(plain[i].kind == DeltaChunk::Kind::Text && plain[i - 1].kind == DeltaChunk::Kind::Text);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vmq::crdt

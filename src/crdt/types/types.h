@@ -76,6 +76,9 @@ class TextRef : public SharedRef {
   // The same for one attribute, without building a list for it.
   void format(Transaction& txn, uint64_t index, uint64_t length, std::string_view key, Any value);
   std::vector<DeltaChunk> delta() const;
+  // The delta without formatting: the text between two embeds as one chunk,
+  // every chunk's attributes empty. For walks that only need text and marks.
+  std::vector<DeltaChunk> plain_delta() const;
 
  private:
   void format_with(Transaction& txn, uint64_t index, uint64_t length, const AttrMap& attrs);

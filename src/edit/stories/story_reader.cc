@@ -150,11 +150,11 @@ EditResult<crdt::TextRef> story_text_mut(crdt::Transaction& txn, std::string_vie
 }
 
 EditStatus check_story_marks(const crdt::TextRef& story, std::string_view story_id) {
-  return check_marks(story, story.delta(), story_id);
+  return check_marks(story, story.plain_delta(), story_id);
 }
 
 EditResult<uint32_t> final_pilcrow_offset(const crdt::TextRef& story) {
-  return final_pilcrow_offset(story, story.delta());
+  return final_pilcrow_offset(story, story.plain_delta());
 }
 
 EditResult<uint32_t> final_pilcrow_offset(const crdt::TextRef& story, const std::vector<crdt::DeltaChunk>& delta) {
@@ -192,7 +192,7 @@ EditResult<StoryView> read_story_runs(const crdt::TextRef& story, std::string_vi
 
 std::string story_range_text(const crdt::TextRef& story, uint32_t start, uint32_t end) {
   if (start >= end) return {};
-  return story_range_text(story.delta(), start, end);
+  return story_range_text(story.plain_delta(), start, end);
 }
 
 std::string story_range_text(const std::vector<crdt::DeltaChunk>& delta, uint32_t start, uint32_t end) {

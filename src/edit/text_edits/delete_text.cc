@@ -11,7 +11,7 @@ EditResult<TextEdit> delete_text_range(EditSession& session, OriginKind origin, 
     auto story = story_text_mut(edit.txn(), story_id);
     if (!story) return story.error();
     if (auto failed = check_story_range(start, end, story->length())) return *failed;
-    const auto delta = story->delta();
+    const auto delta = story->plain_delta();
     // A deletion never takes a paragraph mark, so paragraphs never merge
     // and the final mark stays.
     for (uint64_t mark : mark_offsets(delta)) {

@@ -20,7 +20,7 @@ EditResult<TextEdit> format_text_range(EditSession& session, OriginKind origin, 
     auto story = story_text_mut(edit.txn(), story_id);
     if (!story) return story.error();
     if (auto failed = check_story_range(start, end, story->length())) return *failed;
-    const auto delta = story->delta();
+    const auto delta = story->plain_delta();
     if (auto failed = check_pair_boundaries(delta, start, end)) return *failed;
     std::string text = story_range_text(delta, start, end);
     if (attributes.empty() || start == end) return TextEdit{std::string(story_id), start, end, std::move(text)};

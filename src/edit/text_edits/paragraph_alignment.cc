@@ -26,7 +26,7 @@ EditResult<TextEdit> set_paragraph_alignment(EditSession& session, OriginKind or
     if (!story) return story.error();
     const uint64_t length = story->length();
     if (auto failed = check_story_range(start, end, length)) return *failed;
-    const auto delta = story->delta();
+    const auto delta = story->plain_delta();
     if (auto failed = check_pair_boundaries(delta, start, end)) return *failed;
     std::string text = story_range_text(delta, start, end);
     // A position past the final mark lies in the last paragraph.

@@ -56,7 +56,7 @@ EditStatus check_pair_boundaries(const std::vector<crdt::DeltaChunk>& delta, uin
 EditResult<InsertionPoint> insertion_point(crdt::Transaction& txn, std::string_view story_id, uint32_t index) {
   auto story = story_text_mut(txn, story_id);
   if (!story) return story.error();
-  InsertionPoint point{*story, story->delta(), 0};
+  InsertionPoint point{*story, story->plain_delta(), 0};
   auto limit = final_pilcrow_offset(point.story, point.delta);
   if (!limit) return limit.error();
   if (index > *limit) return EditError::index_out_of_range(index, *limit);

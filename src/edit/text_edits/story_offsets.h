@@ -1,5 +1,6 @@
 // Offsets in a story's text: UTF-16 units, every embedded value (a
-// paragraph mark) one unit. The story as its delta, walked once per edit.
+// paragraph mark) one unit. The story as its unformatted delta, walked once
+// per edit.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,7 @@ bool splits_surrogate_pair(const std::vector<crdt::DeltaChunk>& delta, uint64_t 
 // the offsets does (checked after the range checks).
 EditStatus check_pair_boundaries(const std::vector<crdt::DeltaChunk>& delta, uint64_t start, uint64_t end);
 
-// Where text or a mark goes into a story: its text and delta, looked up
+// Where text or a mark goes into a story: its text and unformatted delta, looked up
 // inside the edit's transaction, with the final mark's offset.
 struct InsertionPoint {
   crdt::TextRef story;
