@@ -57,6 +57,12 @@ ThemeFont read_theme_font(const XmlElement& element) {
   font.latin = typeface_of(element, "latin");
   font.ea = typeface_of(element, "ea");
   font.cs = typeface_of(element, "cs");
+  size_t scripts = 0;
+  for (const XmlNode& node : element.children) {
+    const XmlElement* child = node.as_element();
+    if (child && read::has_local_name(child->name, "font")) ++scripts;
+  }
+  font.fonts.reserve(scripts);
   for (const XmlNode& node : element.children) {
     const XmlElement* child = node.as_element();
     if (!child || read::local_part(child->name) != "font") continue;

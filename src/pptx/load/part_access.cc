@@ -124,7 +124,9 @@ const Relationships& relationships_of(const RelationshipMap& map, std::string_vi
 bool holds_connector(const XmlElement& root) {
   // An explicit stack: input controls the depth. Leaf elements (most of a
   // part) are checked without being pushed.
-  std::vector<const XmlElement*> pending{&root};
+  std::vector<const XmlElement*> pending;
+  pending.reserve(64);  // room for what a typical part leaves pending, so it seldom grows
+  pending.push_back(&root);
   while (!pending.empty()) {
     const XmlElement* element = pending.back();
     pending.pop_back();

@@ -1,5 +1,7 @@
 #include "pptx/load/relationships.h"
 
+#include <algorithm>
+
 #include "pptx/read/xml_lookup.h"
 #include "pptx/xml/parsed_tree.h"
 #include "pptx/xml/queries.h"
@@ -97,6 +99,13 @@ opc::PackageResult<Relationships> read_relationship_part(const opc::PackagePart&
   const XmlElement& root = std::get<ParsedTree>(parsed).root();
 
   Relationships list;
+  size_t listed = 0;
+  for (const XmlNode& node : root.children) {
+    const XmlElement* element = node.as_element();
+    if (element && read::has_local_name(element->name, "Relationship")) ++listed;
+  }
+  // Capped: a hostile part may list far more than the budget lets through.
+  list.reserve(std::min<size_t>(listed, 4096));
   for (const XmlNode& node : root.children) {
     const XmlElement* element = node.as_element();
     if (!element || read::local_part(element->name) != "Relationship") continue;
