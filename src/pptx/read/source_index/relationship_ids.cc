@@ -43,18 +43,11 @@ void SubtreeScanner::walk_below(const XmlElement& root, Visit&& visit) {
   }
 }
 
-// Inline, as it runs for every element of a slide; the rare match is not.
-inline void SubtreeScanner::consider(const XmlElement& element, std::vector<std::string>& found) {
-  note_connector_at(element);
-  for (const XmlAttribute& attribute : element.attributes) {
-    // The id test first: it turns nearly every value away at a glance.
-    const size_t position = relationships_.position(attribute.value);
-    if (position != PartRelationshipIds::kAbsent) note_id(attribute, position, found);
-  }
-}
-
-void SubtreeScanner::note_id(const XmlAttribute& attribute, size_t position, std::vector<std::string>& found) {
-  if (!may_hold_relationship_id(attribute.name) || mark_[position] == round_) return;
+void SubtreeScanner::note_candidate(const XmlAttribute& attribute, std::vector<std::string>& found) {
+  const size_t position = relationships_.position(attribute.value);
+  if (position == PartRelationshipIds::kAbsent || !may_hold_relationship_id(attribute.name) ||
+      mark_[position] == round_)
+    return;
   mark_[position] = round_;
   found.push_back(attribute.value.str());
 }
@@ -70,11 +63,23 @@ std::vector<std::string> SubtreeScanner::referenced_ids(const XmlElement& elemen
     std::fill(mark_.begin(), mark_.end(), 0);
     round_ = 1;
   }
-  consider(element, found);
+  // This runs for every element of a slide: the test that turns nearly every
+  // attribute value away and the connector flag stay in locals, and only a
+  // value that passes the test goes on, out of line, to the search.
+  const PartRelationshipIds::QuickTest quick = relationships_.quick_test();
+  bool connector = saw_connector_;
+  const auto consider = [&](const XmlElement& at) {
+    if (!connector && has_local_name(at.name, "cxnSp")) connector = true;
+    for (const XmlAttribute& attribute : at.attributes) {
+      if (quick.passes(attribute.value)) [[unlikely]] note_candidate(attribute, found);
+    }
+  };
+  consider(element);
   walk_below(element, [&](const XmlElement& child) {
-    consider(child, found);
+    consider(child);
     return true;
   });
+  saw_connector_ = connector;
   return found;
 }
 

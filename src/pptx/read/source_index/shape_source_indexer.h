@@ -43,6 +43,27 @@ class PartRelationshipIds {
   }
   size_t size() const { return sorted_.size(); }
 
+  // The length and first-byte test of position(), copied out so that a walk
+  // over many values can hold it in registers. passes(v) is false only when
+  // position(v) is kAbsent.
+  struct QuickTest {
+    size_t min_size;
+    size_t size_span;  // max_size - min_size
+    bool has_empty;
+    uint64_t first_bytes[4];
+    bool passes(std::string_view id) const {
+      if (id.size() - min_size > size_span) return false;  // also below min_size: wraps
+      if (id.empty()) return has_empty;
+      const auto byte = static_cast<unsigned char>(id[0]);
+      return (first_bytes[byte / 64] >> (byte % 64)) & 1;
+    }
+  };
+  // Only for a non-empty list (whose sizes make a span).
+  QuickTest quick_test() const {
+    return QuickTest{min_size_, max_size_ - min_size_, has_empty_,
+                     {first_bytes_[0], first_bytes_[1], first_bytes_[2], first_bytes_[3]}};
+  }
+
   static constexpr size_t kAbsent = static_cast<size_t>(-1);
 
  private:

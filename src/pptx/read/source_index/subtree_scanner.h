@@ -43,10 +43,10 @@ class SubtreeScanner {
   // element before its children) until a call returns false.
   template <typename Visit>
   void walk_below(const XmlElement& root, Visit&& visit);
-  void consider(const XmlElement& element, std::vector<std::string>& found);
-  // Records the id at sorted `position` that `attribute` holds, unless the
-  // attribute cannot name a relationship or the subtree met the id already.
-  void note_id(const XmlAttribute& attribute, size_t position, std::vector<std::string>& found);
+  // Records the relationship id `attribute` holds, unless it holds none,
+  // cannot name a relationship or the subtree met the id already. Out of
+  // line: few values get this far.
+  [[gnu::noinline]] void note_candidate(const XmlAttribute& attribute, std::vector<std::string>& found);
 
   const PartRelationshipIds& relationships_;
   bool saw_connector_ = false;
