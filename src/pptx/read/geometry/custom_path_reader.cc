@@ -106,7 +106,8 @@ bool equals_literal(std::string_view text, const char (&literal)[N]) {
   return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
 }
 
-CommandKind kind_of_local(std::string_view local) {
+// Inline, as every command of every path asks it.
+[[gnu::always_inline]] inline CommandKind kind_of_local(std::string_view local) {
   switch (local.size()) {
     case 4:
       return equals_literal(local, "lnTo") ? CommandKind::Line : CommandKind::Unknown;
