@@ -42,8 +42,25 @@ void read_body_properties(const XmlElement& body_pr, TextBody& body) {
   body.space_first_last_para = read_flag_attribute(body_pr, "spcFirstLastPara");
 }
 
+// What collect_text gives for a run's "t". Its children are nearly always
+// text only (one node, or a few where references split it): their sizes are
+// summed first so the text is allocated once.
+void read_run_text(const XmlElement& t, std::string& out) {
+  size_t size = 0;
+  for (const XmlNode& node : t.children) {
+    const XmlString* text = node.as_text();
+    if (!text) {
+      collect_text(t, out);
+      return;
+    }
+    size += text->size();
+  }
+  out.reserve(out.size() + size);
+  for (const XmlNode& node : t.children) out += *node.as_text();
+}
+
 void read_text_run_into(const XmlElement& element, bool is_field, TextRun& run) {
-  if (const XmlElement* t = child_named(element, "t")) collect_text(*t, run.text);
+  if (const XmlElement* t = child_named(element, "t")) read_run_text(*t, run.text);
   if (const XmlElement* properties = child_named(element, "rPr")) read_run_properties_into(*properties, run.properties);
   if (is_field) {
     run.field_id = copy_attribute(element, "id");
