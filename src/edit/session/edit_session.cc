@@ -10,6 +10,7 @@
 #include "edit/bootstrap/bootstrap_document.h"
 #include "edit/schema/deck_schema.h"
 #include "edit/session/document_guid.h"
+#include "edit/snapshot/changed_rows.h"
 
 namespace vmq::edit {
 namespace {
@@ -97,6 +98,12 @@ void EditSession::build_document() const {
                                      : bootstrap_document_of_source(*document, package_);
   if (failed) fault(fmt_edit_error(*failed));
   if (!document->set_client_id(client_id_)) fault("the client id was refused");
+  // What the document holds now is what opening snapshotted from the package.
+  auto changes = std::make_shared<ChangedRows>(*document);
+  const uint64_t observer = observe_changed_rows(*document, changes);
+  if (observer == 0) fault("the change observer was refused");
+  changed_rows_observer_ = ObserverSubscription(document, observer);
+  changed_rows_ = std::move(changes);
   if (auto failed = attach_document(std::move(document))) fault(fmt_edit_error(*failed));
 }
 

@@ -29,6 +29,7 @@
 namespace vmq::edit {
 
 struct DeckSnapshot;
+class ChangedRows;
 class ScratchReplica;
 
 using SharedPackage = std::shared_ptr<const pptx::PptxPackage>;
@@ -86,6 +87,10 @@ class EditSession {
   // Where peer updates are tried before the document takes them
   // (remote_update.h); null until the first one, or after a refusal.
   std::shared_ptr<ScratchReplica>& scratch_replica() { return scratch_; }
+  // Which rows still hold what the document held when it was built (null
+  // for a session assembled around a document): what lets a snapshot take
+  // the opening snapshot's records over for them.
+  const ChangedRows* changed_rows() const { return changed_rows_.get(); }
 
  private:
   friend EditResult<std::unique_ptr<EditSession>> assemble_session(std::shared_ptr<crdt::Doc>, uint64_t, uint64_t,
@@ -113,6 +118,8 @@ class EditSession {
   SharedPackage package_;
   VersionCounter version_;
   mutable ObserverSubscription version_observer_;
+  mutable std::shared_ptr<ChangedRows> changed_rows_;
+  mutable ObserverSubscription changed_rows_observer_;
   // What build_document stores as the deck's fingerprint; none: the SHA-256
   // of the package's source bytes, hashed when the document first needs it.
   std::optional<std::string> pending_fingerprint_;

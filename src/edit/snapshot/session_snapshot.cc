@@ -7,6 +7,7 @@
 #include "edit/rows/root_access.h"
 #include "edit/schema/deck_schema.h"
 #include "edit/snapshot/package_snapshot.h"
+#include "edit/snapshot/reused_slides.h"
 
 namespace vmq::edit {
 
@@ -16,6 +17,12 @@ EditResult<DeckSnapshot> snapshot_deck(const EditSession& session) {
   if (!session.has_document()) {
     if (const auto opening = source_snapshot(session)) return *opening;
     return snapshot_of_package(session.package());
+  }
+  // Slides whose rows did not change since the document was built read as
+  // the opening snapshot has them.
+  const auto opening = source_snapshot(session);
+  if (const ChangedRows* changes = session.changed_rows(); changes != nullptr && opening != nullptr) {
+    return snapshot_deck_reusing(session.doc(), session.package(), *opening, *changes);
   }
   return snapshot_deck(session.doc(), session.package());
 }
