@@ -372,6 +372,20 @@ constexpr uint64_t kKeysHashPrime = 1099511628211ULL;
 
 Writer::Writer(std::string& out, SortedKeys) : out_(&out), staged_(true), sorting_(true) {}
 
+Writer::Writer(TextBuffer& buffer)
+    : buffer_(&buffer),
+      staged_(true),
+      fast_(true),
+      begin_(buffer.block_.data),
+      cur_(buffer.block_.data + buffer.size_),
+      end_(buffer.block_.data + buffer.block_.capacity),
+      mapped_(buffer.block_.mapped) {}
+
+void TextBuffer::reserve(size_t capacity) {
+  if (capacity <= block_.capacity) return;
+  if (!detail::grow_text_block(block_, size_, capacity)) throw std::bad_alloc();
+}
+
 namespace {
 // Small texts (a row's column value, an answer) fit the first block, which
 // stays small enough for the allocator's fast paths; larger ones double.
@@ -402,6 +416,12 @@ void Writer::release_block() {
   detail::free_text_block(block);
   begin_ = cur_ = end_ = nullptr;
   mapped_ = false;
+  if (buffer_) {
+    // The buffer's block was the one freed.
+    buffer_->block_ = {};
+    buffer_->size_ = 0;
+    buffer_ = nullptr;
+  }
 }
 
 namespace {
@@ -421,6 +441,14 @@ void Writer::finish() {
   if (!staged_) return;
   staged_ = false;
   fast_ = false;
+  if (buffer_) {
+    buffer_->block_ = detail::TextBlock{begin_, static_cast<size_t>(end_ - begin_), mapped_};
+    buffer_->size_ = static_cast<size_t>(cur_ - begin_);
+    buffer_ = nullptr;
+    begin_ = cur_ = end_ = nullptr;
+    mapped_ = false;
+    return;
+  }
   if (!pending_.empty()) {
     finish_deferred();
   } else if (begin_) {

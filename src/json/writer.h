@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "json/detail/text_block.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -208,6 +210,45 @@ std::string format_f64(double value);
 // Appends the same text without an intermediate string; returns its length.
 size_t append_f64(double value, char* out /* at least 32 bytes */);
 
+// Text a staged writer leaves in place: a writer over it writes straight
+// into its block, finish() copies nothing, and the block keeps its room for
+// the next writer, so a caller writing many texts one after another
+// allocates once, and a finished text is read where it was written.
+class TextBuffer {
+ public:
+  TextBuffer() = default;
+  ~TextBuffer() { detail::free_text_block(block_); }
+  TextBuffer(TextBuffer&& other) noexcept : block_(other.block_), size_(other.size_) {
+    other.block_ = {};
+    other.size_ = 0;
+  }
+  TextBuffer& operator=(TextBuffer&& other) noexcept {
+    if (this != &other) {
+      detail::free_text_block(block_);
+      block_ = other.block_;
+      size_ = other.size_;
+      other.block_ = {};
+      other.size_ = 0;
+    }
+    return *this;
+  }
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+
+  std::string_view view() const { return {block_.data, size_}; }
+  size_t size() const { return size_; }
+  // Drops the text, keeping the room.
+  void clear() { size_ = 0; }
+  // Room for `capacity` bytes in all, so that a text of a known size is
+  // written without growing; throws std::bad_alloc when memory is refused.
+  void reserve(size_t capacity);
+
+ private:
+  friend class Writer;
+  detail::TextBlock block_;
+  size_t size_ = 0;
+};
+
 // Token-level compact writer. Commas between entries and the colon after a
 // key are placed automatically. After the sink refuses a piece, every later
 // call is a no-op and `ok()` is false: a writer stops at its first failure.
@@ -239,6 +280,9 @@ class Writer {
   // key.
   struct SortedKeys {};
   Writer(std::string& out, SortedKeys);
+  // Staged, appending to the text of `buffer`; the text is complete there
+  // after finish() or the writer's destruction.
+  explicit Writer(TextBuffer& buffer);
   ~Writer() { finish(); }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
@@ -475,6 +519,9 @@ class Writer {
 
   ByteSink* sink_ = nullptr;
   std::string* out_ = nullptr;
+  // A caller's buffer whose block the staged window is, handed back by
+  // finish().
+  TextBuffer* buffer_ = nullptr;
   bool staged_ = false;
   // Staged without sorting: the inline paths of brackets and keys apply.
   bool fast_ = false;

@@ -99,7 +99,7 @@ TEST(StructuredContentJson, CountedSizeIsTheWrittenLengthForEveryRecord) {
   for (const ExportDiagnostic& d : c.diagnostics) EXPECT_EQ(json_size(d), content_json_text(d).size());
   // The walk's measure through a reused buffer: the same lengths, in any
   // order of records, the buffer left from a longer one included.
-  std::string scratch;
+  json::TextBuffer scratch;
   EXPECT_EQ(json_size(c, scratch), content_json_text(c).size());
   EXPECT_EQ(json_size(p, scratch), content_json_text(p).size());
   for (const ExportShape& shape : slide.shapes) EXPECT_EQ(json_size(shape, scratch), content_json_text(shape).size());

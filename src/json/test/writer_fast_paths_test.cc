@@ -149,5 +149,65 @@ TEST(StagedBlock, TextsPastTheMappedSizeKeepEveryByte) {
   EXPECT_TRUE(staged.compare(1, std::string::npos, direct) == 0);
 }
 
+// A kept buffer gives each text exactly as a string target does, whether it
+// starts empty, follows earlier text, was cleared from a longer one, grows
+// past its first block or was reserved to size; moving it keeps the text.
+TEST(TextBufferTarget, HoldsTheSameTextAsAStringTarget) {
+  auto write = [](Writer& w, size_t count) {
+    w.begin_array();
+    for (size_t i = 0; i < count; ++i) w.string("item \"" + std::to_string(i) + "\"\n");
+    w.end_array();
+  };
+  auto reference = [&](size_t count) {
+    std::string out;
+    Writer w(out, Writer::Staged{});
+    write(w, count);
+    w.finish();
+    return out;
+  };
+  TextBuffer buffer;
+  struct Case {
+    size_t count;
+    bool clear_first;
+    size_t reserve;
+  };
+  std::string expected;
+  for (Case c : {Case{0, true, 0}, Case{3, false, 0}, Case{2000, true, 0}, Case{1, true, 0}, Case{1, false, 0},
+                 Case{500, true, 100000}}) {
+    if (c.clear_first) {
+      buffer.clear();
+      expected.clear();
+    }
+    buffer.reserve(c.reserve);
+    {
+      Writer w(buffer);
+      write(w, c.count);
+    }
+    expected += reference(c.count);
+    ASSERT_EQ(buffer.view(), expected) << c.count;
+  }
+  TextBuffer moved(std::move(buffer));
+  EXPECT_EQ(moved.view(), expected);
+  EXPECT_EQ(buffer.size(), 0u);
+  // Past the size from which the block is a mapping, and reused after it.
+  const std::string digits((size_t{32} << 20) + 5, '7');
+  moved.clear();
+  {
+    Writer w(moved);
+    w.begin_array();
+    w.raw_value(digits);
+    w.end_array();
+  }
+  ASSERT_EQ(moved.size(), digits.size() + 2);
+  EXPECT_EQ(moved.view().substr(0, 3), "[77");
+  EXPECT_EQ(moved.view().substr(moved.size() - 3), "77]");
+  moved.clear();
+  {
+    Writer w(moved);
+    write(w, 3);
+  }
+  EXPECT_EQ(moved.view(), reference(3));
+}
+
 }  // namespace
 }  // namespace vmq::json

@@ -35,20 +35,17 @@ uint64_t json_size(const T& record) {
 }
 
 // The same length, measured faster for a walk that measures many records:
-// the writer's quick buffered path fills `scratch` (kept between calls, so
-// it is allocated once per walk) and the counting sink takes the finished
-// text in one piece.
+// the writer's quick staged path writes into `scratch`, whose block is kept
+// between calls (allocated once per walk) and whose text is never copied.
 template <typename T>
-uint64_t json_size(const T& record, std::string& scratch) {
+uint64_t json_size(const T& record, json::TextBuffer& scratch) {
   scratch.clear();
   {
-    json::Writer writer(scratch, json::Writer::Staged{});
+    json::Writer writer(scratch);
     write_content_json(writer, record);
     writer.finish();
   }
-  CountingSink sink;
-  sink.write(scratch);
-  return sink.total();
+  return scratch.size();
 }
 
 // The length of `text` as the inside of a JSON string: 2 for the quotation

@@ -49,7 +49,7 @@ struct ExportWalkState {
   std::set<DiagnosticCode> once_codes;
   uint64_t hidden_shapes_skipped = 0;
   // Where admitted records are written to be measured.
-  std::string size_scratch;
+  json::TextBuffer size_scratch;
   uint64_t table_rows_read = 0;
 
   // One counted visit; false (and stopped) past the step limit.
