@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "edit/structured/content/content_records.h"
@@ -78,9 +79,10 @@ struct ExportWalkState {
     return true;
   }
 
-  // Admits a record into `list`.
+  // Admits a record into `list`; taken by reference so that it is moved
+  // once, into its place.
   template <typename T>
-  bool admit(std::vector<T>& list, T record, bool block) {
+  bool admit(std::vector<T>& list, std::type_identity_t<T>&& record, bool block) {
     if (!take(json_size(record, size_scratch), !list.empty(), block)) return false;
     list.push_back(std::move(record));
     return true;
@@ -89,7 +91,7 @@ struct ExportWalkState {
   // A record that replaces a null its parent was charged with: its size
   // less the four bytes of "null".
   template <typename T>
-  bool admit_in_place(std::optional<T>& slot, T record, bool block) {
+  bool admit_in_place(std::optional<T>& slot, std::type_identity_t<T>&& record, bool block) {
     uint64_t size = json_size(record, size_scratch);
     if (!take(size > 4 ? size - 4 : 0, false, block)) return false;
     slot = std::move(record);

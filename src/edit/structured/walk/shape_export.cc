@@ -62,6 +62,8 @@ EditStatus walk_shape(ExportWalkState& state, std::vector<ExportShape>& out, con
                       const SlideSourceContext& slide, const ShapeLevelContext& level, uint32_t depth) {
   size_t next_foreign = 0;
   uint64_t foreign_number = 0;
+  // Grown once rather than moved shape by shape.
+  out.reserve(out.size() + shape_ids.size());
   for (size_t i = 0; i < shape_ids.size(); ++i) {
     if (state.stopped) return std::nullopt;
     const std::string& shape_id = shape_ids[i];
@@ -105,7 +107,7 @@ EditStatus walk_shape(ExportWalkState& state, std::vector<ExportShape>& out, con
 
     ExportShape shape;
     shape.id = level.parent_id + ".h" + std::to_string(i);
-    shape.anchor = anchor;
+    shape.anchor = std::move(anchor);
     shape.kind = export_kind(record.kind);
     shape.name = record.name;
     if (entry) {

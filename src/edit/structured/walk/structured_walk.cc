@@ -211,6 +211,7 @@ EditResult<PptxStructuredContent> walk_deck_content(ExportDeckReader& reader, co
   state.bytes_used = json_size(content);
 
   option_diagnostics(state, entries, any_notes_left_out, !comments->empty(), reader.comments_pending_source());
+  content.slides.reserve(entries.size());
 
   for (size_t position = 0; position < entries.size(); ++position) {
     if (state.stopped) break;

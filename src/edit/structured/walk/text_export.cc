@@ -7,7 +7,6 @@
 #include "edit/structured/walk/text_export.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 #include "edit/batch/story_projection.h"
@@ -144,6 +143,7 @@ void walk_paragraphs(ExportWalkState& state, ExportStory& story, const StoryProj
   ListNumberingState counters;
   bool formatting = state.options.include_formatting;
   size_t count = std::min(projection.paragraphs.size(), view.paragraphs.size());
+  story.paragraphs.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     if (!state.step()) return;
     const ProjectedParagraph& projected = projection.paragraphs[i];
@@ -265,6 +265,7 @@ void walk_paragraphs(ExportWalkState& state, ExportStory& story, const StoryProj
 
     // Formatting spans lie end to end, one per story run.
     std::vector<Span> spans;
+    spans.reserve(stored.runs.size());
     uint32_t at = projected.start;
     for (const StoryRun& run : stored.runs) {
       uint32_t length = utf16_units(run.text);
@@ -272,16 +273,20 @@ void walk_paragraphs(ExportWalkState& state, ExportStory& story, const StoryProj
       at += length;
     }
     const pptx::RunProperties* inherited = effective.default_run ? &*effective.default_run : nullptr;
-    std::set<uint32_t> bounds{projected.start, projected.end};
-    for (const Span& s : spans) bounds.insert({s.start, s.end});
-    for (const FieldRange& f : projected.fields) bounds.insert({f.start, f.end});
-    for (const LinkRange& l : links) bounds.insert({l.start, l.end});
-    for (uint32_t b : projected.lineBreaks) bounds.insert({b, b + 1});
-    for (const InlineElement& e : inline_elements) bounds.insert(e.offset);
+    // The cuts are the distinct bounds inside the paragraph, in order.
     std::vector<uint32_t> cuts;
-    for (uint32_t b : bounds) {
-      if (b >= projected.start && b <= projected.end) cuts.push_back(b);
-    }
+    cuts.reserve(2 + 2 * (spans.size() + projected.fields.size() + links.size() + projected.lineBreaks.size()) +
+                 inline_elements.size());
+    cuts.push_back(projected.start);
+    cuts.push_back(projected.end);
+    for (const Span& s : spans) cuts.insert(cuts.end(), {s.start, s.end});
+    for (const FieldRange& f : projected.fields) cuts.insert(cuts.end(), {f.start, f.end});
+    for (const LinkRange& l : links) cuts.insert(cuts.end(), {l.start, l.end});
+    for (uint32_t b : projected.lineBreaks) cuts.insert(cuts.end(), {b, b + 1});
+    for (const InlineElement& e : inline_elements) cuts.push_back(e.offset);
+    std::erase_if(cuts, [&](uint32_t b) { return b < projected.start || b > projected.end; });
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
 
     std::vector<ExportRun> runs;
     std::optional<ExportLink> slot;
@@ -355,7 +360,7 @@ void walk_paragraphs(ExportWalkState& state, ExportStory& story, const StoryProj
 
     ExportParagraph paragraph;
     paragraph.id = story.id + ".p" + std::to_string(i);
-    paragraph.anchor = anchor;
+    paragraph.anchor = std::move(anchor);
     paragraph.paragraphId = projected.id;
     paragraph.level = stored.level;
     paragraph.alignment = projected.alignment ? projected.alignment : effective.alignment;
