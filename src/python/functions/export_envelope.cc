@@ -7,10 +7,13 @@ namespace vmq::python {
 
 namespace {
 
-template <typename T>
-std::string envelope(std::string_view key, const T& record, bool ok, std::optional<std::string_view> version) {
-  std::string out;
-  json::Writer w(out, json::Writer::Staged{});
+json::Writer make_writer(std::string& out) { return json::Writer(out, json::Writer::Staged{}); }
+json::Writer make_writer(json::TextBuffer& out) { return json::Writer(out); }
+
+template <typename Out, typename T>
+void write_envelope(Out& out, std::string_view key, const T& record, bool ok,
+                    std::optional<std::string_view> version) {
+  json::Writer w = make_writer(out);
   w.begin_object();
   w.plain_key(key);
   edit::write_content_json(w, record);
@@ -22,6 +25,12 @@ std::string envelope(std::string_view key, const T& record, bool ok, std::option
   }
   w.end_object();
   w.finish();
+}
+
+template <typename T>
+std::string envelope(std::string_view key, const T& record, bool ok, std::optional<std::string_view> version) {
+  std::string out;
+  write_envelope(out, key, record, ok, version);
   return out;
 }
 
@@ -29,6 +38,11 @@ std::string envelope(std::string_view key, const T& record, bool ok, std::option
 
 std::string content_envelope(const edit::PptxStructuredContent& content, std::optional<std::string_view> version) {
   return envelope("content", content, true, version);
+}
+
+void write_content_envelope(json::TextBuffer& out, const edit::PptxStructuredContent& content,
+                            std::optional<std::string_view> version) {
+  write_envelope(out, "content", content, true, version);
 }
 
 std::string failure_envelope(const edit::ExportFailure& failure, std::optional<std::string_view> version) {

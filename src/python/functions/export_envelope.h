@@ -14,10 +14,15 @@
 
 #include "edit/structured/content/content_records.h"
 #include "edit/structured/markdown/markdown_render.h"
+#include "json/writer.h"
 
 namespace vmq::python {
 
 std::string content_envelope(const edit::PptxStructuredContent& content, std::optional<std::string_view> version);
+// The same text left in `out`, for a caller that reads it where it was
+// written instead of copying it out first.
+void write_content_envelope(json::TextBuffer& out, const edit::PptxStructuredContent& content,
+                            std::optional<std::string_view> version);
 std::string failure_envelope(const edit::ExportFailure& failure, std::optional<std::string_view> version);
 std::string markdown_envelope(const std::variant<edit::MarkdownExport, edit::ExportFailure>& result,
                               std::optional<std::string_view> version);

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include <new>
 #include <utility>
@@ -27,7 +28,7 @@ constexpr ArgSpec kStructuredSpec{nullptr, "export_pptx_structured_json", kExpor
 constexpr ArgSpec kMarkdownSpec{nullptr, "export_pptx_markdown_json", kExportParameters, 2, {}};
 constexpr ArgSpec kRenderSpec{nullptr, "render_pptx_markdown_json", kRenderParameters, 2, {}};
 
-PyObject* str_of(const std::string& text) {
+PyObject* str_of(std::string_view text) {
   return PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
 }
 
@@ -44,11 +45,14 @@ PyObject* export_structured(PyObject*, PyObject* args, PyObject* kwargs) {
         if (!read_export_options_or_raise(options_text, options)) return nullptr;
         try {
           // `data` stays referenced by the argument tuple while the lock is released.
-          std::variant<std::string, edit::ExportEngineFailure> answer = without_gil(
-              [&]() -> std::variant<std::string, edit::ExportEngineFailure> {
+          // The content's text is made into the str where it was written.
+          std::variant<json::TextBuffer, std::string, edit::ExportEngineFailure> answer = without_gil(
+              [&]() -> std::variant<json::TextBuffer, std::string, edit::ExportEngineFailure> {
                 edit::BytesExportOutcome outcome = edit::export_from_bytes(data, options);
                 if (auto* content = std::get_if<edit::PptxStructuredContent>(&outcome)) {
-                  return content_envelope(*content, std::nullopt);
+                  json::TextBuffer text;
+                  write_content_envelope(text, *content, std::nullopt);
+                  return text;
                 }
                 if (auto* refused = std::get_if<edit::ExportFailure>(&outcome)) {
                   return failure_envelope(*refused, std::nullopt);
@@ -58,6 +62,7 @@ PyObject* export_structured(PyObject*, PyObject* args, PyObject* kwargs) {
           if (auto* failed = std::get_if<edit::ExportEngineFailure>(&answer)) {
             return raise_binding_error(PackageFailure{std::move(failed->message)});
           }
+          if (auto* text = std::get_if<json::TextBuffer>(&answer)) return str_of(text->view());
           return str_of(std::get<std::string>(answer));
         } catch (const std::bad_alloc&) {
           return PyErr_NoMemory();
