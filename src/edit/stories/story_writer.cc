@@ -1,6 +1,7 @@
 #include "edit/stories/story_writer.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "edit/stories/run_style.h"
 #include "edit/stories/story_format.h"
@@ -63,10 +64,17 @@ void append_paragraph_mark(crdt::TextRef story, crdt::Transaction& txn, std::str
 }  // namespace
 
 std::string story_paragraph_id(std::string_view story_id, uint64_t position) {
-  std::string id = "para:";
+  // Sized once: every paragraph of every story at open gets one.
+  char digits[20];
+  const auto written = std::to_chars(digits, digits + sizeof digits, position);
+  const std::string_view number(digits, static_cast<size_t>(written.ptr - digits));
+  constexpr std::string_view kPrefix = "para:";
+  std::string id;
+  id.reserve(kPrefix.size() + story_id.size() + 1 + number.size());
+  id += kPrefix;
   id += story_id;
   id += ':';
-  id += std::to_string(position);
+  id += number;
   return id;
 }
 
