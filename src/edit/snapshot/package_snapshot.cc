@@ -58,7 +58,8 @@ class SlideRecords {
                const drawingml::ThemeColorsView& fill_colors)
       : slide_id_(slide_id), story_colors_(story_colors), fill_colors_(fill_colors) {}
 
-  EditResult<ShapeRecord> read(std::string_view index_path, const pptx::ShapeNode& node) const;
+  // Fills `r`, made in place in its list: a record is large to move.
+  EditStatus read_into(std::string_view index_path, const pptx::ShapeNode& node, ShapeRecord& r) const;
 
  private:
   EditStatus read_row(const pptx::ShapeNode& node, ShapeRecord& r) const;
@@ -163,20 +164,17 @@ EditStatus SlideRecords::read_stories(const pptx::ShapeNode& node, ShapeRecord& 
 }
 
 // read_shape_record_tree: the row, its stories, its children, its payload.
-EditResult<ShapeRecord> SlideRecords::read(std::string_view index_path, const pptx::ShapeNode& node) const {
-  ShapeRecord r;
+EditStatus SlideRecords::read_into(std::string_view index_path, const pptx::ShapeNode& node, ShapeRecord& r) const {
   r.id = shape_id(slide_id_, index_path);
-  if (auto failed = read_row(node, r)) return *failed;
-  if (auto failed = read_stories(node, r)) return *failed;
+  if (auto failed = read_row(node, r)) return failed;
+  if (auto failed = read_stories(node, r)) return failed;
   if (const auto* group = std::get_if<pptx::GroupShape>(&node)) {
     r.children.reserve(group->children.size());
     for (size_t j = 0; j < group->children.size(); ++j) {
       std::string child_path(index_path);
       child_path += '.';
       child_path += std::to_string(j);
-      auto child = read(child_path, group->children[j]);
-      if (!child) return child.error();
-      r.children.push_back(std::move(*child));
+      if (auto failed = read_into(child_path, group->children[j], r.children.emplace_back())) return failed;
     }
   }
   if (const auto* frame = std::get_if<pptx::GraphicFrame>(&node)) {
@@ -184,7 +182,7 @@ EditResult<ShapeRecord> SlideRecords::read(std::string_view index_path, const pp
     if (!parsed) return parsed.error();
     r.graphic = std::move(*parsed);
   }
-  return r;
+  return std::nullopt;
 }
 
 // Each part path's first slide in the package, which lookups by path find.
@@ -225,9 +223,7 @@ EditResult<SlideRecord> slide_record(const pptx::PptxPackage& package, size_t po
   SlideRecords reader(record.id, story_colors, fill_colors);
   record.shapes.reserve(slide.shapes.size());
   for (size_t k = 0; k < slide.shapes.size(); ++k) {
-    auto shape = reader.read(std::to_string(k), slide.shapes[k]);
-    if (!shape) return shape.error();
-    record.shapes.push_back(std::move(*shape));
+    if (auto failed = reader.read_into(std::to_string(k), slide.shapes[k], record.shapes.emplace_back())) return *failed;
   }
   apply_inherited_frames(record.shapes, package, record.sourcePartPath, record.layoutPartPath);
   return record;

@@ -59,6 +59,8 @@ EditResult<StoryView> story_view_of_paragraphs(std::string_view story_id,
     StoryParagraph paragraph;
     // The last run's style as written, before non-finite numbers are dropped.
     std::optional<TextStyle> last_written;
+    // At most one run per source run; a single one needs no reservation.
+    if (source.runs.size() > 1) paragraph.runs.reserve(source.runs.size());
     for (const pptx::TextRun& run : source.runs) {
       if (run.text.empty()) continue;
       TextStyle style = text_style_of_run(run.properties, colors);
