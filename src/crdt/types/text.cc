@@ -591,6 +591,23 @@ void TextRef::format_with(Transaction& txn, uint64_t index, uint64_t length, con
   format_range(txn, &txn.marker_owner_, branch_, doc_->search_, index, length, attrs);
 }
 
+namespace {
+
+// The chunk of an embed or shared-type item, without attributes.
+DeltaChunk embed_chunk(const Item& item) {
+  DeltaChunk chunk;
+  if (item.content.kind == ContentKind::Embed) {
+    chunk.kind = DeltaChunk::Kind::Embed;
+    chunk.embed = item.content.values()[0];
+  } else {
+    chunk.kind = DeltaChunk::Kind::Shared;
+    chunk.shared = item.content.branch();
+  }
+  return chunk;
+}
+
+}  // namespace
+
 std::vector<DeltaChunk> TextRef::delta() const {
   std::vector<DeltaChunk> out;
   AttrMap current;
@@ -623,14 +640,7 @@ std::vector<DeltaChunk> TextRef::delta() const {
       case ContentKind::Embed:
       case ContentKind::Type: {
         pack();
-        DeltaChunk c;
-        if (n->content.kind == ContentKind::Embed) {
-          c.kind = DeltaChunk::Kind::Embed;
-          c.embed = n->content.values()[0];
-        } else {
-          c.kind = DeltaChunk::Kind::Shared;
-          c.shared = n->content.branch();
-        }
+        DeltaChunk c = embed_chunk(*n);
         c.attributes = sorted_attrs();
         out.push_back(std::move(c));
         break;
@@ -641,6 +651,32 @@ std::vector<DeltaChunk> TextRef::delta() const {
         break;
       default:
         break;
+    }
+  }
+  pack();
+  return out;
+}
+
+std::vector<DeltaChunk> TextRef::plain_delta() const {
+  // What offset and mark checks read, without rebuilding the attributes in
+  // force at every chunk.
+  std::vector<DeltaChunk> out;
+  std::u16string pending;
+  auto pack = [&]() {
+    if (pending.empty()) return;
+    DeltaChunk chunk;
+    chunk.kind = DeltaChunk::Kind::Text;
+    chunk.text = utf16_to_utf8(pending);
+    out.push_back(std::move(chunk));
+    pending.clear();
+  };
+  for (const Item* n = branch_->start; n; n = n->right) {
+    if (n->deleted()) continue;
+    if (n->content.kind == ContentKind::String) {
+      pending += n->content.str();
+    } else if (n->content.kind == ContentKind::Embed || n->content.kind == ContentKind::Type) {
+      pack();
+      out.push_back(embed_chunk(*n));
     }
   }
   pack();

@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "opc/package/package_entries.h"
 #include "opc/package/shared_bytes.h"
+#include "pptx/test/corpus_xml_parts.h"
 #include "pptx/test/xml_test_support.h"
 #include "pptx/xml/parsed_tree.h"
 
@@ -137,27 +136,17 @@ TEST(XmlParsedTree, StringsTakenOutOfATreeOwnTheirBytes) {
 }
 
 TEST(XmlParsedTree, CorpusPartsHoldNothingOutsideTheirArena) {
-  const fs::path corpus = fs::path(VMQ_REPO_ROOT) / ".." / "shared" / "corpus" / "pptx";
-  if (!fs::is_directory(corpus)) GTEST_SKIP() << "shared corpus not found at " << corpus;
   size_t parts = 0;
-  for (const auto& file : fs::directory_iterator(corpus)) {
-    if (file.path().extension() != ".pptx") continue;
-    std::ifstream in(file.path(), std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto entries = opc::read_package_entries(bytes);
-    auto* read = std::get_if<opc::PackageEntries>(&entries);
-    if (!read) continue;
-    for (const opc::PackagePart& part : read->parts) {
-      if (!part.path.ends_with(".xml") && !part.path.ends_with(".rels")) continue;
-      ParseLimits limits;
-      ParseBudget budget(limits);
-      std::string_view text(reinterpret_cast<const char*>(part.bytes.data()), part.bytes.size());
-      auto parsed = parse_xml_tree(text, part.path, budget);
-      if (!std::holds_alternative<ParsedTree>(parsed)) continue;
-      ++parts;
-      EXPECT_EQ(first_owner(std::get<ParsedTree>(parsed).root()), "") << file.path().filename() << " " << part.path;
-    }
-  }
+  const bool found = testing::for_each_corpus_xml_part(
+      [&](const fs::path& deck, std::string_view path, std::string_view text) {
+        ParseLimits limits;
+        ParseBudget budget(limits);
+        auto parsed = parse_xml_tree(text, path, budget);
+        if (!std::holds_alternative<ParsedTree>(parsed)) return;
+        ++parts;
+        EXPECT_EQ(first_owner(std::get<ParsedTree>(parsed).root()), "") << deck.filename() << " " << path;
+      });
+  if (!found) GTEST_SKIP() << "shared corpus not found at " << testing::corpus_directory();
   EXPECT_GT(parts, 0u);
 }
 

@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "opc/package/package_entries.h"
+#include "pptx/test/corpus_xml_parts.h"
 #include "pptx/xml/parser.h"
 #include "pptx/xml/serialize.h"
 
@@ -150,21 +148,13 @@ TEST(XmlUsualTags, EveryLimitFailsAlike) {
 }
 
 TEST(XmlUsualTags, EveryCorpusPartParsesAlike) {
-  const fs::path corpus = fs::path(VMQ_REPO_ROOT) / ".." / "shared" / "corpus" / "pptx";
-  if (!fs::is_directory(corpus)) GTEST_SKIP() << "shared corpus not found at " << corpus;
   size_t parts = 0;
-  for (const auto& file : fs::directory_iterator(corpus)) {
-    if (file.path().extension() != ".pptx") continue;
-    std::ifstream in(file.path(), std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto entries = opc::read_package_entries(bytes);
-    if (!std::holds_alternative<opc::PackageEntries>(entries)) continue;
-    for (const opc::PackagePart& part : std::get<opc::PackageEntries>(entries).parts) {
-      if (!part.path.ends_with(".xml") && !part.path.ends_with(".rels")) continue;
-      expect_same(std::string_view(reinterpret_cast<const char*>(part.bytes.data()), part.bytes.size()));
-      ++parts;
-    }
-  }
+  const bool found = testing::for_each_corpus_xml_part(
+      [&](const fs::path&, std::string_view, std::string_view text) {
+        expect_same(text);
+        ++parts;
+      });
+  if (!found) GTEST_SKIP() << "shared corpus not found at " << testing::corpus_directory();
   EXPECT_GT(parts, 0u);
 }
 
