@@ -69,6 +69,43 @@ TEST(ReadAttributes, IntegerTextAtTheSixtyFourBitEdges) {
   }
 }
 
+// Texts on either side of the lengths a quick integer read takes (15 digits
+// for bounded lengths, 9 for unsigned 32-bit values) read by the same rules.
+TEST(ReadAttributes, IntegerTextsAroundTheQuickLengthsReadAlike) {
+  struct Case {
+    const char* text;
+    std::optional<int64_t> bounded;
+    std::optional<uint32_t> u32;
+  };
+  const Case cases[] = {
+      {"999999999999999", 999999999999999, std::nullopt},
+      {"-999999999999999", -999999999999999, std::nullopt},
+      {"+999999999999999", 999999999999999, std::nullopt},
+      {"000000000000000", 0, 0u},
+      {"0000000000000001", 1, 1u},
+      {"-0000000000000001", -1, std::nullopt},
+      {"999999999", 999999999, 999999999u},
+      {"+999999999", 999999999, 999999999u},
+      {"0999999999", 999999999, 999999999u},
+      {"4294967295", 4294967295, 4294967295u},
+      {"-999999999", -999999999, std::nullopt},
+      {"-", std::nullopt, std::nullopt},
+      {"+", std::nullopt, std::nullopt},
+      {"++1", std::nullopt, std::nullopt},
+      {"-+1", std::nullopt, std::nullopt},
+      {"12 ", std::nullopt, std::nullopt},
+      {"1/2", std::nullopt, std::nullopt},
+      {"1:2", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_bounded_i64_text(c.text), c.bounded) << c.text;
+    EXPECT_EQ(parse_u32_text(c.text), c.u32) << c.text;
+    XmlElement element = with_value("v", c.text);
+    EXPECT_EQ(read_i64_attribute(&element, "v"), c.bounded) << c.text;
+    EXPECT_EQ(read_u32_attribute(element, "v"), c.u32) << c.text;
+  }
+}
+
 TEST(ReadAttributes, EdgeAttributeIsSigned32Bit) {
   EXPECT_EQ(read_i32_edge_attribute(with_value("l", "-25000"), "l"), -25000);
   EXPECT_EQ(read_i32_edge_attribute(with_value("l", "2147483648"), "l"), std::nullopt);

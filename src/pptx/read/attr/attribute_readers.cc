@@ -142,7 +142,7 @@ std::vector<std::string_view> split_unicode_space(std::string_view text) {
 std::optional<int64_t> parse_i64_text(std::string_view text) { return signed_in_range<int64_t>(text); }
 std::optional<int32_t> parse_i32_text(std::string_view text) { return signed_in_range<int32_t>(text); }
 
-std::optional<uint32_t> parse_u32_text(std::string_view text) {
+std::optional<uint32_t> detail::parse_u32_text_general(std::string_view text) {
   auto digits = parse_signed_digits(text, false);
   if (!digits || digits->magnitude > std::numeric_limits<uint32_t>::max()) return std::nullopt;
   return static_cast<uint32_t>(digits->magnitude);
@@ -197,14 +197,7 @@ std::optional<std::string> copy_attribute(const XmlElement& element, std::string
   return value->str();
 }
 
-std::optional<int64_t> read_i64_attribute(const XmlElement* element, std::string_view name) {
-  if (!element) return std::nullopt;
-  const XmlString* value = attribute_named(*element, name);
-  if (!value) return std::nullopt;
-  return parse_bounded_i64_text(*value);
-}
-
-std::optional<int64_t> parse_bounded_i64_text(std::string_view text) {
+std::optional<int64_t> detail::parse_bounded_i64_text_general(std::string_view text) {
   auto number = parse_i64_text(text);
   if (!number || *number > kMaxAttributeMagnitude || *number < -kMaxAttributeMagnitude) return std::nullopt;
   return number;
@@ -214,12 +207,6 @@ std::optional<int32_t> read_i32_edge_attribute(const XmlElement& element, std::s
   const XmlString* value = attribute_named(element, name);
   if (!value) return std::nullopt;
   return parse_i32_text(*value);
-}
-
-std::optional<uint32_t> read_u32_attribute(const XmlElement& element, std::string_view name) {
-  const XmlString* value = attribute_named(element, name);
-  if (!value) return std::nullopt;
-  return parse_u32_text(*value);
 }
 
 std::optional<double> read_percentage_value(const XmlElement& element) {

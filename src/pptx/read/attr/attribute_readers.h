@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pptx/read/xml_lookup.h"
 #include "pptx/xml/element.h"
 
 namespace vmq::pptx::read {
@@ -22,7 +23,7 @@ inline constexpr int64_t kMaxAttributeMagnitude = 1000000000000000;
 std::optional<int64_t> parse_i64_text(std::string_view text);
 std::optional<int32_t> parse_i32_text(std::string_view text);
 // Unsigned integer text: an optional "+", then digits (a "-" rejects).
-std::optional<uint32_t> parse_u32_text(std::string_view text);
+inline std::optional<uint32_t> parse_u32_text(std::string_view text);
 
 // Is the UTF-8 character at `at` a Unicode White_Space character? `width`
 // receives its length in bytes.
@@ -57,13 +58,13 @@ bool flag_attribute_or_false(const XmlElement& element, std::string_view name);
 std::optional<std::string> copy_attribute(const XmlElement& element, std::string_view name);
 
 // Integer attribute of magnitude at most 10^15; none otherwise.
-std::optional<int64_t> read_i64_attribute(const XmlElement* element, std::string_view name);
+inline std::optional<int64_t> read_i64_attribute(const XmlElement* element, std::string_view name);
 // The value rule of read_i64_attribute, for a reader that found the text itself.
-std::optional<int64_t> parse_bounded_i64_text(std::string_view text);
+inline std::optional<int64_t> parse_bounded_i64_text(std::string_view text);
 // Edge offset ("l", "t", "r", "b") as a signed 32-bit integer.
 std::optional<int32_t> read_i32_edge_attribute(const XmlElement& element, std::string_view name);
 // Unsigned 32-bit attribute by parse_u32_text.
-std::optional<uint32_t> read_u32_attribute(const XmlElement& element, std::string_view name);
+inline std::optional<uint32_t> read_u32_attribute(const XmlElement& element, std::string_view name);
 // Colour-modifier percentage ("val"): trimmed, "%" form times 1000, accepted
 // within 0..1000000, divided by 100000.
 std::optional<double> read_percentage_value(const XmlElement& element);
@@ -94,6 +95,61 @@ inline bool parse_finite_number_inline(std::string_view text, double& out) {
   if (!general) return false;
   out = *general;
   return true;
+}
+
+namespace detail {
+// parse_bounded_i64_text for what the short form below turns away.
+std::optional<int64_t> parse_bounded_i64_text_general(std::string_view text);
+// parse_u32_text for what the short form below turns away.
+std::optional<uint32_t> parse_u32_text_general(std::string_view text);
+
+// An optional sign among `signs`, then 1 to `max_digits` ASCII digits and
+// nothing else: the form nearly every integer attribute takes. Few enough
+// digits cannot overflow, so no range check is needed. False leaves `out`
+// alone.
+template <size_t max_digits>
+[[gnu::always_inline]] inline bool parse_short_integer(std::string_view text, bool allow_minus, int64_t& out) {
+  const bool signed_text = !text.empty() && (text[0] == '+' || (allow_minus && text[0] == '-'));
+  const size_t start = signed_text ? 1 : 0;
+  const size_t digits = text.size() - start;
+  if (digits < 1 || digits > max_digits) return false;
+  int64_t value = 0;
+  for (size_t i = start; i < text.size(); ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) return false;
+    value = value * 10 + digit;
+  }
+  out = signed_text && text[0] == '-' ? -value : value;
+  return true;
+}
+}  // namespace detail
+
+// Inline, as shape headers, text bodies and paragraphs read many of these:
+// up to 15 digits stay within the 10^15 bound.
+inline std::optional<int64_t> parse_bounded_i64_text(std::string_view text) {
+  int64_t value;
+  if (detail::parse_short_integer<15>(text, true, value)) return value;
+  return detail::parse_bounded_i64_text_general(text);
+}
+
+inline std::optional<int64_t> read_i64_attribute(const XmlElement* element, std::string_view name) {
+  if (!element) return std::nullopt;
+  const XmlString* value = attribute_named(*element, name);
+  if (!value) return std::nullopt;
+  return parse_bounded_i64_text(*value);
+}
+
+// Up to 9 digits stay below 2^32.
+inline std::optional<uint32_t> parse_u32_text(std::string_view text) {
+  int64_t value;
+  if (detail::parse_short_integer<9>(text, false, value)) return static_cast<uint32_t>(value);
+  return detail::parse_u32_text_general(text);
+}
+
+inline std::optional<uint32_t> read_u32_attribute(const XmlElement& element, std::string_view name) {
+  const XmlString* value = attribute_named(element, name);
+  if (!value) return std::nullopt;
+  return parse_u32_text(*value);
 }
 
 // Children of an element that are elements, in document order.
