@@ -9,12 +9,10 @@
 namespace vmq::pptx::read {
 namespace {
 
-std::optional<TextOverflow> read_overflow(const XmlElement& body_pr, std::string_view name) {
-  const XmlString* value = attribute_named(body_pr, name);
-  if (!value) return std::nullopt;
-  if (*value == "overflow") return TextOverflow::Overflow;
-  if (*value == "clip") return TextOverflow::Clip;
-  if (*value == "ellipsis") return TextOverflow::Ellipsis;
+std::optional<TextOverflow> read_overflow(std::string_view value) {
+  if (value == "overflow") return TextOverflow::Overflow;
+  if (value == "clip") return TextOverflow::Clip;
+  if (value == "ellipsis") return TextOverflow::Ellipsis;
   return std::nullopt;
 }
 
@@ -27,19 +25,43 @@ std::optional<TextAutofit> read_autofit(const XmlElement& body_pr) {
   return std::nullopt;
 }
 
+// The attributes, each looked at once: names are unique, so the pass finds
+// what a lookup per field would.
+void read_body_attributes(const XmlAttributes& attributes, TextBody& body) {
+  for (const XmlAttribute& attribute : attributes) {
+    const XmlString& name = attribute.name;
+    const XmlString& value = attribute.value;
+    switch (name.size()) {
+      case 4:
+        if (name == "vert") body.vertical = value.str();
+        if (name == "wrap") body.wrap = value != "none";
+        if (name == "lIns") body.inset_left = parse_bounded_i64_text(value);
+        if (name == "tIns") body.inset_top = parse_bounded_i64_text(value);
+        if (name == "rIns") body.inset_right = parse_bounded_i64_text(value);
+        if (name == "bIns") body.inset_bottom = parse_bounded_i64_text(value);
+        break;
+      case 6:
+        if (name == "anchor") body.anchor = value.str();
+        break;
+      case 11:
+        if (name == "compatLnSpc") body.compat_line_spacing = is_on_value(value);
+        break;
+      case 12:
+        if (name == "vertOverflow") body.vertical_overflow = read_overflow(value);
+        if (name == "horzOverflow") body.horizontal_overflow = read_overflow(value);
+        break;
+      case 16:
+        if (name == "spcFirstLastPara") body.space_first_last_para = is_on_value(value);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 void read_body_properties(const XmlElement& body_pr, TextBody& body) {
-  body.vertical = copy_attribute(body_pr, "vert");
-  if (const XmlString* wrap = attribute_named(body_pr, "wrap")) body.wrap = *wrap != "none";
-  body.anchor = copy_attribute(body_pr, "anchor");
-  body.inset_left = read_i64_attribute(&body_pr, "lIns");
-  body.inset_top = read_i64_attribute(&body_pr, "tIns");
-  body.inset_right = read_i64_attribute(&body_pr, "rIns");
-  body.inset_bottom = read_i64_attribute(&body_pr, "bIns");
+  read_body_attributes(body_pr.attributes, body);
   body.autofit = read_autofit(body_pr);
-  body.vertical_overflow = read_overflow(body_pr, "vertOverflow");
-  body.horizontal_overflow = read_overflow(body_pr, "horzOverflow");
-  body.compat_line_spacing = read_flag_attribute(body_pr, "compatLnSpc");
-  body.space_first_last_para = read_flag_attribute(body_pr, "spcFirstLastPara");
 }
 
 // What collect_text gives for a run's "t". Its children are nearly always
