@@ -18,6 +18,9 @@ size_t white_space_length(std::string_view text, bool front) {
   if (text.empty()) return 0;
   const char edge = front ? text.front() : text.back();
   if (edge == ' ' || (edge >= '\t' && edge <= '\r')) return 1;
+  // Every multi-byte one starts and ends with a byte above ASCII: numbers,
+  // nearly all that is trimmed here, need no search.
+  if (static_cast<unsigned char>(edge) < 0x80) return 0;
   for (std::string_view ws : kMultiByte) {
     if (front ? text.starts_with(ws) : text.ends_with(ws)) return ws.size();
   }

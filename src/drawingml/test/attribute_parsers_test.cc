@@ -49,6 +49,30 @@ TEST(AttributeParsers, Float64) {
   }
 }
 
+// Unicode white space goes from both ends, ASCII or not and in any mix;
+// other bytes above ASCII stay and spoil the number.
+TEST(AttributeParsers, TrimsEveryUnicodeSpaceAndNothingElse) {
+  struct Case {
+    std::string_view text;
+    std::optional<double> expected;
+  };
+  const std::vector<Case> cases = {
+      {"\xE2\x80\x80 1.5\t\xC2\x85", 1.5},
+      {"\xE1\x9A\x80" "2", 2.0},
+      {"3\xE2\x81\x9F", 3.0},
+      {"\xE2\x80\xAF\xE2\x80\xA8" "4\xE2\x80\xA9\r\n", 4.0},
+      {"\xE3\x80\x80\xC2\xA0" "5\xE2\x80\x8A", 5.0},
+      {"\xC3\xA9" "6", std::nullopt},
+      {"7\xC2\xA1", std::nullopt},
+      {"8\xE2\x80\x8B", std::nullopt},
+      {"\xE2\x80", std::nullopt},
+      {"9\x80", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_attr_f64(c.text), c.expected) << c.text;
+  }
+}
+
 TEST(SmallConstructors, BareFillAndShadowAlignment) {
   const ShapeFill none = fill_with_type("none");
   EXPECT_EQ(none.type, "none");
