@@ -50,10 +50,10 @@ std::string recorded_element_name(const XmlElement& element) {
   return element.name.str();
 }
 
-ForeignElementEntry index_foreign_element(const XmlElement& element, const ElementPath& path, SubtreeScanner& scanner,
+ForeignElementEntry index_foreign_element(const XmlElement& element, ElementPath path, SubtreeScanner& scanner,
                                           uint64_t preceding_shapes) {
   ForeignElementEntry entry;
-  entry.path = path;
+  entry.path = std::move(path);
   entry.element = recorded_element_name(element);
   if (const XmlElement* properties = first_descendant(element, "cNvPr")) {
     entry.name = copy_attribute(*properties, "name");

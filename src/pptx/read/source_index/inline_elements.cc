@@ -1,6 +1,8 @@
 #include "pptx/read/source_index/child_positions.h"
 #include "pptx/read/source_index/shape_source_indexer.h"
 
+#include <utility>
+
 namespace vmq::pptx::read {
 
 ElementPath join_element_path(const ElementPath& path, std::initializer_list<uint32_t> extra) {
@@ -11,8 +13,9 @@ ElementPath join_element_path(const ElementPath& path, std::initializer_list<uin
   return joined;
 }
 
-void index_paragraph_inline_elements(const XmlNodes& body_children, const ElementPath& body_path,
-                                     const StorySource& story, std::vector<InlineElementEntry>& out) {
+void index_paragraph_inline_elements(const XmlNodes& body_children, const ElementPath& owner_path,
+                                     std::initializer_list<uint32_t> body_steps, const StorySource& story,
+                                     std::vector<InlineElementEntry>& out) {
   uint32_t body_index = 0;
   uint64_t paragraph_ordinal = 0;
   for (const XmlNode& body_node : body_children) {
@@ -27,8 +30,13 @@ void index_paragraph_inline_elements(const XmlNodes& body_children, const Elemen
       if (local == "r" || local == "br" || local == "fld") {
         ++runs_before;
       } else if (local != "pPr" && local != "endParaRPr") {
-        out.push_back(InlineElementEntry{story, join_element_path(body_path, {paragraph_index, child_index}),
-                                         recorded_element_name(child), ordinal, runs_before});
+        ElementPath path;
+        path.reserve(owner_path.size() + body_steps.size() + 2);
+        path.insert(path.end(), owner_path.begin(), owner_path.end());
+        path.insert(path.end(), body_steps.begin(), body_steps.end());
+        path.push_back(paragraph_index);
+        path.push_back(child_index);
+        out.push_back(InlineElementEntry{story, std::move(path), recorded_element_name(child), ordinal, runs_before});
       }
     });
   }

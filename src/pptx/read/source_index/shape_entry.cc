@@ -66,8 +66,7 @@ void describe_graphic_frame(const XmlElement& frame, const ElementPath& path, Sh
     for_each_indexed_child(row, [&](const XmlElement& cell, uint32_t cell_index) {
       if (local_part(cell.name) != "tc") return;
       if (const IndexedChild body = find_child_indexed(cell, "txBody")) {
-        index_paragraph_inline_elements(body.element->children,
-                                        join_element_path(table_path, {row_index, cell_index, body.index}),
+        index_paragraph_inline_elements(body.element->children, table_path, {row_index, cell_index, body.index},
                                         StorySource{true, row_ordinal, column_ordinal}, entry.inline_elements);
       }
       ++column_ordinal;
@@ -82,9 +81,9 @@ bool is_shape_element(std::string_view local) {
   return local == "sp" || local == "cxnSp" || local == "pic" || local == "graphicFrame" || local == "grpSp";
 }
 
-ShapeSourceEntry describe_shape_element(const XmlElement& shape, const ElementPath& path, SubtreeScanner& scanner) {
+ShapeSourceEntry describe_shape_element(const XmlElement& shape, ElementPath path, SubtreeScanner& scanner) {
   ShapeSourceEntry entry;
-  entry.path = path;
+  entry.path = std::move(path);
   entry.element = shape.name;
   if (const XmlElement* container = non_visual_container(shape)) {
     if (const XmlElement* properties = child_named(*container, "cNvPr")) {
@@ -98,11 +97,11 @@ ShapeSourceEntry describe_shape_element(const XmlElement& shape, const ElementPa
   if (kind == "grpSp") return entry;  // members come from the walk; a group lists no ids of its own
   if (kind == "sp" || kind == "cxnSp") {
     if (const IndexedChild body = find_child_indexed(shape, "txBody")) {
-      index_paragraph_inline_elements(body.element->children, join_element_path(path, {body.index}), StorySource{},
+      index_paragraph_inline_elements(body.element->children, entry.path, {body.index}, StorySource{},
                                       entry.inline_elements);
     }
   } else if (kind == "graphicFrame") {
-    describe_graphic_frame(shape, path, entry);
+    describe_graphic_frame(shape, entry.path, entry);
   }
   entry.relationship_ids = scanner.referenced_ids(shape);
   return entry;

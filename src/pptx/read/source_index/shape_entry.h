@@ -10,6 +10,6 @@ namespace vmq::pptx::read {
 bool is_shape_element(std::string_view local);
 
 // The scanner gathers the shape's relationship ids (none for a group).
-ShapeSourceEntry describe_shape_element(const XmlElement& shape, const ElementPath& path, SubtreeScanner& scanner);
+ShapeSourceEntry describe_shape_element(const XmlElement& shape, ElementPath path, SubtreeScanner& scanner);
 
 }  // namespace vmq::pptx::read

@@ -97,15 +97,18 @@ void index_shape_sources(const XmlElement& tree, const ElementPath& tree_path, c
                          std::vector<ShapeSourceEntry>& shapes, std::vector<ForeignElementEntry>& foreign);
 
 // The children of "p" elements of a text body that are neither runs, breaks,
-// fields nor paragraph properties; `body_path` is the "txBody"'s path.
-void index_paragraph_inline_elements(const XmlNodes& body_children, const ElementPath& body_path,
-                                     const StorySource& story, std::vector<InlineElementEntry>& out);
+// fields nor paragraph properties. The "txBody"'s path is `owner_path`
+// followed by `body_steps`: it is only built into the paths of what is found,
+// and most bodies hold nothing to find.
+void index_paragraph_inline_elements(const XmlNodes& body_children, const ElementPath& owner_path,
+                                     std::initializer_list<uint32_t> body_steps, const StorySource& story,
+                                     std::vector<InlineElementEntry>& out);
 
 class SubtreeScanner;
 
 // A shape-tree child that is no shape; `preceding_shapes` is the length of
 // the shape list it was met beside. The scanner gathers its ids.
-ForeignElementEntry index_foreign_element(const XmlElement& element, const ElementPath& path, SubtreeScanner& scanner,
+ForeignElementEntry index_foreign_element(const XmlElement& element, ElementPath path, SubtreeScanner& scanner,
                                           uint64_t preceding_shapes);
 
 // Attribute values in the subtree (prefixed names, namespace declarations
