@@ -1,7 +1,7 @@
 #include "pptx/load/content_types.h"
 
 #include "pptx/load/part_access.h"
-#include "pptx/xml/queries.h"
+#include "pptx/read/xml_lookup.h"
 
 namespace vmq::pptx::load {
 
@@ -17,24 +17,26 @@ std::string ascii_lower(std::string_view text) {
 
 }  // namespace
 
-opc::PackageResult<ContentTypes> read_content_types(const opc::PartLookup& lookup, ParseBudget& budget) {
+opc::PackageResult<ContentTypes> read_content_types(const opc::PartLookup& lookup, ParseBudget& budget,
+                                                    std::string_view override_prefix) {
   opc::PackageResult<ParsedTree> parsed = parse_part(lookup, "[Content_Types].xml", budget);
   if (auto* error = std::get_if<opc::PackageError>(&parsed)) return std::move(*error);
   ContentTypes types;
   for (const XmlNode& node : std::get<ParsedTree>(parsed).root().children) {
     const XmlElement* element = node.as_element();
     if (!element) continue;
-    std::string_view kind = local_name(element->name);
-    const XmlString* content_type = get_attribute(*element, "ContentType");
+    std::string_view kind = read::local_part(element->name);
+    const XmlString* content_type = read::attribute_named(*element, "ContentType");
     if (!content_type) continue;
     if (kind == "Override") {
-      const XmlString* name = get_attribute(*element, "PartName");
+      const XmlString* name = read::attribute_named(*element, "PartName");
       if (!name) continue;
       std::string_view key = *name;
       while (!key.empty() && key[0] == '/') key.remove_prefix(1);
+      if (!key.starts_with(override_prefix)) continue;
       types.overrides[std::string(key)] = *content_type;
     } else if (kind == "Default") {
-      const XmlString* extension = get_attribute(*element, "Extension");
+      const XmlString* extension = read::attribute_named(*element, "Extension");
       if (extension) types.defaults[ascii_lower(*extension)] = *content_type;
     }
   }
@@ -57,7 +59,7 @@ std::vector<MediaPart> collect_media_parts(const std::vector<opc::PackagePart>& 
   std::vector<MediaPart> media;
   media.reserve(4);
   for (const opc::PackagePart& entry : entries) {
-    if (!std::string_view(entry.path).starts_with("ppt/media/")) continue;
+    if (!std::string_view(entry.path).starts_with(kMediaPartPrefix)) continue;
     media.push_back(MediaPart{entry.path, content_type_of(types, entry.path), entry.bytes});
   }
   return media;

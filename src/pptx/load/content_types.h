@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,13 +19,20 @@ struct ContentTypes {
 };
 
 // Required: its absence is the missing-part error for "[Content_Types].xml".
-opc::PackageResult<ContentTypes> read_content_types(const opc::PartLookup& lookup, ParseBudget& budget);
+// Only the overrides of part names that start with `override_prefix` are
+// kept (all of them when it is empty): a reader that looks up only some
+// parts' types builds no entries for the others.
+opc::PackageResult<ContentTypes> read_content_types(const opc::PartLookup& lookup, ParseBudget& budget,
+                                                    std::string_view override_prefix = {});
 
 // The override for the exact name, else the default for its lower-cased
 // extension, else "application/octet-stream".
 std::string content_type_of(const ContentTypes& types, std::string_view part_name);
 
-// Every entry under "ppt/media/" in archive order, sharing the entry bytes.
+// Where media parts live; collect_media_parts looks up no other types.
+inline constexpr std::string_view kMediaPartPrefix = "ppt/media/";
+
+// Every entry under kMediaPartPrefix in archive order, sharing the entry bytes.
 std::vector<MediaPart> collect_media_parts(const std::vector<opc::PackagePart>& entries,
                                            const ContentTypes& types);
 

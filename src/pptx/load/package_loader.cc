@@ -76,7 +76,8 @@ opc::PackageResult<PptxPackage> parse_shared_package(opc::SharedBytes source, co
   if (auto error = read_package_comments(entries.lookup, package, budget)) return std::move(*error);
 
   ContentTypes content_types;
-  if (auto error = take(read_content_types(entries.lookup, budget), content_types)) return std::move(*error);
+  if (auto error = take(read_content_types(entries.lookup, budget, kMediaPartPrefix), content_types))
+    return std::move(*error);
 
   std::vector<std::string> drawing_paths = collect_diagram_drawing_paths(package.slides);
   if (auto error = take(load_diagram_drawings(drawing_paths, entries.lookup, package.relationships, budget),
