@@ -3,6 +3,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "pptx/read/source_index/subtree_scanner.h"
 #include "pptx/read/xml_lookup.h"
 #include "pptx/xml/parsed_tree.h"
 #include "pptx/xml/queries.h"
@@ -133,7 +134,7 @@ bool holds_connector(const XmlElement& root) {
     for (const XmlNode& child : element->children) {
       const XmlElement* child_element = child.as_element();
       if (!child_element) continue;
-      if (read::has_local_name(child_element->name, "cxnSp")) return true;
+      if (read::names_connector(child_element->name)) return true;
       if (!child_element->children.empty()) pending.push_back(child_element);
     }
   }

@@ -10,6 +10,8 @@
 #include "pptx/model/tree/shape_node.h"
 #include "pptx/read/relationship.h"
 #include "pptx/read/source_index/shape_source_indexer.h"
+#include "pptx/read/source_index/subtree_scanner.h"
+#include "pptx/read/xml_lookup.h"
 #include "read_test_support.h"
 
 namespace vmq::pptx {
@@ -253,6 +255,24 @@ TEST(SourceIndexPartScan, ConnectorAnywhereBelowTheRootIsNoted) {
     read::PartShapeTreeScan scan = read::scan_part_shape_tree(root, read::PartRelationshipIds(none));
     EXPECT_EQ(scan.holds_connector, load::holds_connector(root));
     EXPECT_EQ(scan.index, read::index_part_shape_tree(root, read::PartRelationshipIds(none)));
+  }
+}
+
+// A connector is an element whose local name is "cxnSp", whatever its prefix.
+TEST(SourceIndexPartScan, ConnectorNamesByLocalName) {
+  struct Case {
+    std::string_view name;
+    bool connector;
+  };
+  const Case cases[] = {
+      {"p:cxnSp", true},    {"cxnSp", true},       {"a:b:cxnSp", true}, {":cxnSp", true},
+      {"xcxnSp", false},    {"p:cxnSpPr", false},  {"cxnS", false},     {"", false},
+      {"p:sp", false},      {"p:grpSp", false},    {"p:cxnsp", false},  {"p:CxnSp", false},
+      {"p:cxnSp:", false},  {"cxnSpp", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read::names_connector(c.name), c.connector) << c.name;
+    EXPECT_EQ(read::names_connector(c.name), read::local_part(c.name) == "cxnSp") << c.name;
   }
 }
 

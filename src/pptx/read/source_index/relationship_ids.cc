@@ -69,7 +69,7 @@ std::vector<std::string> SubtreeScanner::referenced_ids(const XmlElement& elemen
   const PartRelationshipIds::QuickTest quick = relationships_.quick_test();
   bool connector = saw_connector_;
   const auto consider = [&](const XmlElement& at) {
-    if (!connector && has_local_name(at.name, "cxnSp")) connector = true;
+    if (!connector && names_connector(at.name)) connector = true;
     for (const XmlAttribute& attribute : at.attributes) {
       if (quick.passes(attribute.value)) [[unlikely]] note_candidate(attribute, found);
     }

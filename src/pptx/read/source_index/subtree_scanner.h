@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pptx/read/source_index/shape_source_indexer.h"
@@ -15,6 +16,12 @@
 #include "pptx/xml/element.h"
 
 namespace vmq::pptx::read {
+
+// has_local_name(name, "cxnSp"), asked of nearly every element of a slide:
+// the last byte turns almost every other name away before the rest is looked at.
+inline bool names_connector(std::string_view name) {
+  return !name.empty() && name.back() == 'p' && has_local_name(name, "cxnSp");
+}
 
 class SubtreeScanner {
  public:
@@ -27,7 +34,7 @@ class SubtreeScanner {
   void note_connectors(const XmlElement& element);
   // Notes a connector at this single element.
   void note_connector_at(const XmlElement& element) {
-    if (!saw_connector_ && has_local_name(element.name, "cxnSp")) saw_connector_ = true;
+    if (!saw_connector_ && names_connector(element.name)) saw_connector_ = true;
   }
 
   bool saw_connector() const { return saw_connector_; }
