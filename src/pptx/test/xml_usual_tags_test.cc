@@ -108,6 +108,19 @@ std::vector<std::string> crafted_inputs() {
       "<r><a:b x=\"1\"></a:bc></r>",
       "<r><ab></a></r>",
       "<r><a></ab></r>",
+      // The shortcut and the general path hand over at every depth, each
+      // matching end tags of elements the other opened.
+      "<r><a><b>t</b><!--c--></a><d><e f='1'>&amp;</e></d><!--z--></r>",
+      "<r><a><b><c><d>t</d>u</c>v</b>w</a>x</r>",
+      "<r><a><b><c/></b>t</a>u</r>",
+      "<r><a><b>t</c></a></r>",
+      "<r><a><b>t</b></c></r>",
+      "<r><a b='&amp;'><c/></a><d b='&lt;'>t<e/></d></r>",
+      "<r><a>t<b>u<c>v</c></b></a><a>t</a ><a>t</a></r>",
+      "<r><a><b/></a>t</r>",
+      "<r><a>t</a></r>t",
+      "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r><\xE9><a/></\xE9><\xE9>t</\xE9></r>",
+      "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r><\xC3\xA9><a/></\xC3\x83\xC2\xA9></r>",
   };
   for (const size_t count : {15u, 16u, 17u, 20u})
     for (const bool ascending : {true, false}) inputs.push_back("<r><e" + repeated_attributes(count, ascending) + "/></r>");

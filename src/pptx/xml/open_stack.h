@@ -18,6 +18,9 @@ class OpenStack {
   }
   [[gnu::always_inline]] void pop_back() { --size_; }
   const T& back() const { return items_[size_ - 1]; }
+  const T& operator[](size_t i) const { return items_[i]; }
+  // Drops the items from `size` on.
+  void truncate(size_t size) { size_ = size < size_ ? size : size_; }
   bool empty() const { return size_ == 0; }
   size_t size() const { return size_; }
 

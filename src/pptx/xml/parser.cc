@@ -59,9 +59,16 @@ struct xml_detail::TreeBuilder {
   // one copy. The nodes left behind are forgotten, not destroyed.
   static void adopt_children(XmlElement& element, XmlNode* nodes, size_t count, XmlArena& arena) {
     XmlNode* const children = arena.allocate<XmlNode>(count);
-    std::memcpy(static_cast<void*>(children), static_cast<const void*>(nodes), count * sizeof(XmlNode));
+    if (count <= kInlineCopy) {
+      // Most elements have a child or two: copied inline, without a call.
+      for (size_t i = 0; i < count; ++i)
+        std::memcpy(static_cast<void*>(children + i), static_cast<const void*>(nodes + i), sizeof(XmlNode));
+    } else {
+      std::memcpy(static_cast<void*>(children), static_cast<const void*>(nodes), count * sizeof(XmlNode));
+    }
     element.children.adopt_borrowed(children, count);
   }
+  static constexpr size_t kInlineCopy = 4;
   // The root leaves the parse owning the arena its descendants' arrays are in.
   static XmlElement make_root(XmlElement& element, std::unique_ptr<XmlArena> arena) {
     XmlElement root(xml_detail::Relocate{}, std::move(element));
@@ -103,7 +110,7 @@ class PartParser {
   PackageStatus add_text(std::string_view text);
   PackageStatus handle(const Event& event);
   void take_usual_tags(xml::Tokenizer& tokenizer, uint64_t& events, uint64_t max_events);
-  bool place_plain_tag(xml::Tokenizer& tokenizer);
+  void close_inner_element();
 
   // First, so that it is destroyed last: the nodes' arrays live in it.
   std::unique_ptr<XmlArena> arena_ = std::make_unique<XmlArena>();
@@ -112,10 +119,20 @@ class PartParser {
   xml::Tokenizer* tokenizer_ = nullptr;
   xml::TextDecoder decoder_;
   XmlNodes pending_;          // open elements and their children so far; grows by shallow moves
-  xml::OpenStack<size_t> open_{xml::kUsualXmlDepth};  // indices into pending_ of the open elements
+  // The open elements: where each waits in pending_, and its name as the
+  // input wrote it, which its end tag must repeat.
+  struct OpenElement {
+    size_t index;
+    std::string_view name;
+  };
+  xml::OpenStack<OpenElement> open_{xml::kUsualXmlDepth};
   xml::StagedTree staging_;   // a tag that takes the general path, and kept texts
   xml::AttributeScratch scratch_;
   xml::PlainStartTag plain_;  // the last tag the fast path read
+  // Its attributes, which borrow all they view, so that none needs
+  // destroying.
+  alignas(XmlAttribute) unsigned char plain_attribute_room_[xml::kPlainAttributeRoom * sizeof(XmlAttribute)];
+  XmlAttribute* plain_attributes() { return reinterpret_cast<XmlAttribute*>(plain_attribute_room_); }
   std::string message_;  // of a failed decode or reference
   bool copy_input_ = true;
   bool usual_tags_ = true;  // whether the usual tags take the shortcut
@@ -183,54 +200,83 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
 
 // Takes the usual tags inside the root, as long as they come, without
 // events: start tags of the plain kind and end tags that close the open
-// element below the root. Each is counted as its event would be. Where
-// anything else comes, or any fault or limit could, the general path goes on.
-[[gnu::noinline, gnu::flatten]] void PartParser::take_usual_tags(xml::Tokenizer& tokenizer, uint64_t& events,
+// element below the root. Each is counted and charged as its event would
+// be. Where anything else comes, or any fault or limit could, the general
+// path goes on. The hot state stays in locals and reaches the tokenizer
+// and the budget once, on the way out.
+[[gnu::noinline, gnu::flatten]] void PartParser::take_usual_tags(xml::Tokenizer& tokenizer, uint64_t& event_count,
                                                                uint64_t max_events) {
-  const uint64_t max_depth = budget_.limits->max_xml_depth;
   const std::string_view input = tokenizer.input();
+  const char* const data = input.data();
+  const char* const end = data + input.size();
+  const size_t size = input.size();
+  const ParseLimits& limits = *budget_.limits;
+  const uint64_t max_depth = limits.max_xml_depth;
+  const uint64_t max_attributes = limits.max_attributes_per_element;
+  const uint64_t max_attribute_bytes = limits.max_attribute_bytes;
+  const uint64_t max_text_bytes = limits.max_xml_text_bytes;
+  // Stored on the way out only: what throws here (memory) ends the whole
+  // read, budget and all.
+  uint64_t events = event_count;
+  uint64_t text_bytes = budget_.xml_text_bytes;
+  size_t at = tokenizer.offset();
+  size_t lowest = open_.size();  // the tokenizer's open names below this still stand
+  xml::PlainStartTag& tag = plain_;
   while (events < max_events) {
-    const size_t at = tokenizer.offset();
-    if (at + 1 >= input.size() || input[at] != '<') return;
-    if (input[at + 1] == '/') {
-      if (open_.size() < 2 || !tokenizer.read_open_end_tag()) return;
-      (void)finish_element();  // an element below the root: nothing can fail
+    if (at + 1 >= size || data[at] != '<') break;
+    if (data[at + 1] == '/') {
+      if (open_.size() < 2) break;
+      const std::string_view name = open_.back().name;
+      const size_t close = at + 2 + name.size();
+      if (close >= size || data[close] != '>' || !xml::starts_with_name(data + at + 2, name, end)) break;
+      close_inner_element();
+      if (open_.size() < lowest) lowest = open_.size();
+      at = close + 1;
     } else {
       // Comments, declarations and instructions have no plain name.
-      if (open_.empty() || open_.size() >= max_depth || !place_plain_tag(tokenizer)) return;
+      if (open_.empty() || open_.size() >= max_depth) break;
+      XmlAttribute* const read = plain_attributes();
+      if (!xml::read_plain_start_tag(input, at, tag, read)) break;
+      const size_t count = tag.attribute_count;
+      const uint64_t bytes = tag.attribute_bytes;
+      uint64_t total = 0;
+      if (count > max_attributes || bytes > max_attribute_bytes || __builtin_add_overflow(text_bytes, bytes, &total) ||
+          total > max_text_bytes)
+        break;
+      if (!tag.ascending && !xml::sort_plain_attributes(read, count)) break;
+      text_bytes = total;
+      const size_t index = pending_.size();
+      XmlElement& element = *pending_.emplace_back(std::in_place_type<XmlElement>).as_element();
+      TreeBuilder::mark_in_tree(element);
+      element.name.set_borrowed(tag.name);
+      if (count != 0) {
+        XmlAttribute* const placed = arena_->allocate<XmlAttribute>(count);
+        // Inline, as the lists are short.
+        for (size_t i = 0; i < count; ++i)
+          std::memcpy(static_cast<void*>(placed + i), static_cast<const void*>(read + i), sizeof(XmlAttribute));
+        element.attributes.unsorted_items().adopt_borrowed(placed, count);
+      }
+      if (!tag.empty) open_.push_back({index, tag.name});
+      at = tag.end;
     }
     ++events;
   }
+  event_count = events;
+  budget_.xml_text_bytes = text_bytes;
+  tokenizer.resume_at(at, lowest);
+  for (size_t depth = lowest; depth < open_.size(); ++depth) tokenizer.push_open_name(open_[depth].name);
 }
 
-// A start tag of the plain kind inside the root, placed as the general path
-// would place it; false, having changed nothing, for any other.
-[[gnu::always_inline]] inline bool PartParser::place_plain_tag(xml::Tokenizer& tokenizer) {
-  xml::PlainStartTag& tag = plain_;
-  if (!xml::read_plain_start_tag(tokenizer.input(), tokenizer.offset(), tag)) return false;
-  const ParseLimits& limits = *budget_.limits;
-  const size_t count = tag.attribute_count;
-  const uint64_t bytes = tag.attribute_bytes;
-  uint64_t total = 0;
-  if (count > limits.max_attributes_per_element || bytes > limits.max_attribute_bytes ||
-      __builtin_add_overflow(budget_.xml_text_bytes, bytes, &total) || total > limits.max_xml_text_bytes)
-    return false;
-  if (!tag.ascending && !xml::sort_plain_attributes(tag.attributes, count)) return false;
-  budget_.xml_text_bytes = total;
-  const size_t index = pending_.size();
-  XmlElement& element = *pending_.emplace_back(std::in_place_type<XmlElement>).as_element();
-  TreeBuilder::mark_in_tree(element);
-  element.name.set_borrowed(tag.name);
-  if (count != 0) {
-    XmlAttribute* const placed = arena_->allocate<XmlAttribute>(count);
-    for (size_t i = 0; i < count; ++i)
-      ::new (static_cast<void*>(placed + i))
-          XmlAttribute{XmlString::borrowed(tag.attributes[i].name), XmlString::borrowed(tag.attributes[i].value)};
-    element.attributes.unsorted_items().adopt_borrowed(placed, count);
+// Ends the open element below the root whose end tag was just read.
+[[gnu::always_inline]] inline void PartParser::close_inner_element() {
+  const size_t index = open_.back().index;
+  open_.pop_back();
+  const size_t first_child = index + 1;
+  if (const size_t count = pending_.size() - first_child; count != 0) {
+    if (count > xml::kMaxStagedItems) xml::refuse_long_list();
+    TreeBuilder::adopt_children(*pending_[index].as_element(), pending_.data() + first_child, count, *arena_);
+    pending_.forget_tail(first_child);
   }
-  if (!tag.empty) open_.push_back(index);
-  tokenizer.accept_start_tag(tag.end, tag.name, tag.empty);
-  return true;
 }
 
 [[gnu::always_inline]] inline PackageStatus PartParser::handle(const Event& event) {
@@ -304,12 +350,12 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
   TreeBuilder::mark_in_tree(element);
   if (auto error = place_start_tag(event, element)) return error;
   if (empty) return open_.empty() ? end_top_level_element() : std::nullopt;
-  open_.push_back(index);
+  open_.push_back({index, event.name});
   return std::nullopt;
 }
 
 [[gnu::always_inline]] inline PackageStatus PartParser::finish_element() {
-  const size_t index = open_.back();
+  const size_t index = open_.back().index;
   open_.pop_back();
   const size_t first_child = index + 1;
   if (const size_t count = pending_.size() - first_child; count != 0) {

@@ -1,5 +1,7 @@
 #include "pptx/xml/plain_start_tag.h"
 
+#include <cstring>
+
 namespace vmq::pptx::xml {
 namespace {
 
@@ -17,19 +19,22 @@ int compare_names(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool sort_plain_attributes(PlainAttribute* attributes, size_t count) {
+bool sort_plain_attributes(XmlAttribute* attributes, size_t count) {
   // Short lists: insertion in byte order, meeting any repeated name on the
-  // way.
+  // way. The items borrow every byte they view and own nothing, so each
+  // moves as a copy of its bytes.
   for (size_t i = 1; i < count; ++i) {
-    const PlainAttribute moving = attributes[i];
+    const std::string_view name = attributes[i].name.view();
+    alignas(XmlAttribute) unsigned char moving[sizeof(XmlAttribute)];
+    std::memcpy(moving, static_cast<const void*>(attributes + i), sizeof(XmlAttribute));
     size_t j = i;
     for (; j > 0; --j) {
-      const int order = compare_names(moving.name, attributes[j - 1].name);
+      const int order = compare_names(name, attributes[j - 1].name.view());
       if (order == 0) return false;
       if (order > 0) break;
-      attributes[j] = attributes[j - 1];
+      std::memcpy(static_cast<void*>(attributes + j), static_cast<const void*>(attributes + j - 1), sizeof(XmlAttribute));
     }
-    attributes[j] = moving;
+    std::memcpy(static_cast<void*>(attributes + j), moving, sizeof(XmlAttribute));
   }
   return true;
 }

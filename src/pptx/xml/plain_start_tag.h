@@ -9,14 +9,10 @@
 #include <string_view>
 
 #include "pptx/xml/byte_blocks.h"
+#include "pptx/xml/element.h"
 #include "pptx/xml/tokenizer.h"
 
 namespace vmq::pptx::xml {
-
-struct PlainAttribute {
-  std::string_view name;
-  std::string_view value;
-};
 
 inline constexpr size_t kPlainAttributeRoom = 16;  // longer lists take the general path
 
@@ -27,7 +23,6 @@ struct PlainStartTag {
   uint64_t attribute_bytes = 0;  // of the names and values together
   bool empty = false;
   bool ascending = true;  // each name above the one before in byte order, so none repeats
-  PlainAttribute attributes[kPlainAttributeRoom];
 };
 
 // Bytes of names: 1 for ASCII name bytes, 2 for the bytes at or above 0x80
@@ -93,7 +88,11 @@ template <char Quote>
 // Fills `tag` and returns true only for a tag of the usual kind, which the
 // general reading would split into the same name and attributes without a
 // fault. Markup that is no start tag ("</", "<!", "<?") has no name here.
-[[gnu::always_inline]] inline bool read_plain_start_tag(std::string_view input, size_t at, PlainStartTag& tag) {
+// The attributes, borrowing the input's bytes, are built in `attributes`,
+// room for kPlainAttributeRoom of them; they own nothing, so they move on
+// as copies of their bytes.
+[[gnu::always_inline]] inline bool read_plain_start_tag(std::string_view input, size_t at, PlainStartTag& tag,
+                                                        XmlAttribute* attributes) {
   const char* const data = input.data();
   const char* const end = data + input.size();
   const char* const name_begin = data + at + 1;
@@ -138,15 +137,15 @@ template <char Quote>
     if (close == nullptr) return false;
     if (count != 0 && ascending) {
       // Names are never empty; most differ in their first byte.
-      const std::string_view previous = tag.attributes[count - 1].name;
+      const std::string_view previous = attributes[count - 1].name.view();
       const auto a = static_cast<unsigned char>(previous[0]);
       const auto b = static_cast<unsigned char>(name[0]);
       if (a > b || (a == b && !(previous < name))) ascending = false;
     }
     const size_t value_size = static_cast<size_t>(close - value_begin);
     bytes += name.size() + value_size;
-    tag.attributes[count].name = name;
-    tag.attributes[count].value = std::string_view(value_begin, value_size);
+    ::new (static_cast<void*>(attributes + count))
+        XmlAttribute{XmlString::borrowed(name), XmlString::borrowed(std::string_view(value_begin, value_size))};
     ++count;
     p = close + 1;
   }
@@ -154,6 +153,6 @@ template <char Quote>
 
 // Puts the attributes of a tag that is not in name order in order; false
 // when a name repeats (the general path then reports it).
-bool sort_plain_attributes(PlainAttribute* attributes, size_t count);
+bool sort_plain_attributes(XmlAttribute* attributes, size_t count);
 
 }  // namespace vmq::pptx::xml

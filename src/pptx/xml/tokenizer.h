@@ -81,6 +81,24 @@ struct Event {
 // grow.
 inline constexpr size_t kUsualXmlDepth = 32;
 
+// Whether `at` starts with `name`; both lie in the input, which ends at
+// `end`. Names up to eight bytes are compared in one word when the input has
+// room.
+[[gnu::always_inline]] inline bool starts_with_name(const char* at, std::string_view name, const char* end) {
+  const size_t n = name.size();
+  if (n <= 8 && end - at >= 8 && end - name.data() >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, at, 8);
+    std::memcpy(&b, name.data(), 8);
+    const uint64_t diff = a ^ b;
+    // Little-endian or not, the first `n` bytes of memory are the same bits
+    // once shifted into place.
+    if constexpr (std::endian::native == std::endian::little) return n == 0 || (diff << (64 - 8 * n)) == 0;
+    else return n == 0 || (diff >> (64 - 8 * n)) == 0;
+  }
+  return std::memcmp(at, name.data(), n) == 0;
+}
+
 class Tokenizer {
  public:
   explicit Tokenizer(std::string_view input) : input_(input), open_names_(kUsualXmlDepth) {}
@@ -112,24 +130,14 @@ class Tokenizer {
     return second != '/' && second != '!' && second != '?';
   }
   bool at_end_tag() const { return pos_ + 1 < input_.size() && input_[pos_] == '<' && input_[pos_ + 1] == '/'; }
-  // Takes a start tag read elsewhere: `end` is the offset just after it.
-  void accept_start_tag(size_t end, std::string_view name, bool empty) {
-    pos_ = end;
-    if (!empty) open_names_.push_back(name);
+  // For such a reader, which matched end tags against names of its own:
+  // goes on at `offset`, with the open names from `depth` on dropped, for
+  // the reader to push those open now.
+  void resume_at(size_t offset, size_t depth) {
+    pos_ = offset;
+    open_names_.truncate(depth);
   }
-  // At an end tag: reads it when it is exactly the name of the open element
-  // and '>', as next() would; otherwise changes nothing.
-  bool read_open_end_tag() {
-    if (open_names_.empty()) return false;
-    const std::string_view expected = open_names_.back();
-    const size_t name_begin = pos_ + 2;
-    const size_t close = name_begin + expected.size();
-    if (close >= input_.size() || input_[close] != '>' || !same_bytes(input_.data() + name_begin, expected))
-      return false;
-    open_names_.pop_back();
-    pos_ = close + 1;
-    return true;
-  }
+  void push_open_name(std::string_view name) { open_names_.push_back(name); }
 
  private:
   bool read_other(Event& event, std::string& error);
@@ -141,22 +149,8 @@ class Tokenizer {
   bool read_bang(Event& event, std::string& error);
   bool read_question(Event& event, std::string& error);
   bool read_reference(Event& event, std::string& error);
-  // Whether `at` starts with `name`; both lie in the input. Names up to
-  // eight bytes are compared in one word when the input has room.
   bool same_bytes(const char* at, std::string_view name) const {
-    const char* const end = input_.data() + input_.size();
-    const size_t n = name.size();
-    if (n <= 8 && end - at >= 8 && end - name.data() >= 8) {
-      uint64_t a, b;
-      std::memcpy(&a, at, 8);
-      std::memcpy(&b, name.data(), 8);
-      const uint64_t diff = a ^ b;
-      // Little-endian or not, the first `n` bytes of memory are the same bits
-      // once shifted into place.
-      if constexpr (std::endian::native == std::endian::little) return n == 0 || (diff << (64 - 8 * n)) == 0;
-      else return n == 0 || (diff >> (64 - 8 * n)) == 0;
-    }
-    return std::memcmp(at, name.data(), n) == 0;
+    return starts_with_name(at, name, input_.data() + input_.size());
   }
 
   std::string_view input_;
