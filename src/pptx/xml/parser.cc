@@ -1,6 +1,7 @@
 #include "pptx/xml/parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -45,6 +46,21 @@ std::optional<std::string_view> declared_encoding(std::string_view declaration) 
   const size_t close = declaration.find(declaration[i], i + 1);
   if (close == std::string_view::npos) return std::nullopt;
   return declaration.substr(i + 1, close - i - 1);
+}
+
+// Whether the end tag's name at `at` is `name`, the name of the open
+// element, which the input holds before it: names up to eight bytes are
+// compared in one word when the input has room after `at`.
+[[gnu::always_inline]] inline bool same_name(const char* at, std::string_view name, const char* end) {
+  const size_t n = name.size();
+  if (n - 1 < 8 && end - at >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, at, 8);
+    std::memcpy(&b, name.data(), 8);
+    if constexpr (std::endian::native == std::endian::little) return ((a ^ b) << (64 - 8 * n)) == 0;
+    else return ((a ^ b) >> (64 - 8 * n)) == 0;
+  }
+  return std::memcmp(at, name.data(), n) == 0;
 }
 
 }  // namespace
@@ -128,9 +144,8 @@ class PartParser {
   xml::OpenStack<OpenElement> open_{xml::kUsualXmlDepth};
   xml::StagedTree staging_;   // a tag that takes the general path, and kept texts
   xml::AttributeScratch scratch_;
-  xml::PlainStartTag plain_;  // the last tag the fast path read
-  // Its attributes, which borrow all they view, so that none needs
-  // destroying.
+  // The attributes of the tag the shortcut reads, which borrow all they
+  // view, so that none needs destroying.
   alignas(XmlAttribute) unsigned char plain_attribute_room_[xml::kPlainAttributeRoom * sizeof(XmlAttribute)];
   XmlAttribute* plain_attributes() { return reinterpret_cast<XmlAttribute*>(plain_attribute_room_); }
   std::string message_;  // of a failed decode or reference
@@ -221,14 +236,13 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
   uint64_t text_bytes = budget_.xml_text_bytes;
   size_t at = tokenizer.offset();
   size_t lowest = open_.size();  // the tokenizer's open names below this still stand
-  xml::PlainStartTag& tag = plain_;
   while (events < max_events) {
     if (at + 1 >= size || data[at] != '<') break;
     if (data[at + 1] == '/') {
       if (open_.size() < 2) break;
       const std::string_view name = open_.back().name;
       const size_t close = at + 2 + name.size();
-      if (close >= size || data[close] != '>' || !xml::starts_with_name(data + at + 2, name, end)) break;
+      if (close >= size || data[close] != '>' || !same_name(data + at + 2, name, end)) break;
       close_inner_element();
       if (open_.size() < lowest) lowest = open_.size();
       at = close + 1;
@@ -236,6 +250,7 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
       // Comments, declarations and instructions have no plain name.
       if (open_.empty() || open_.size() >= max_depth) break;
       XmlAttribute* const read = plain_attributes();
+      xml::PlainStartTag tag;  // a local, whose fields stay in registers
       if (!xml::read_plain_start_tag(input, at, tag, read)) break;
       const size_t count = tag.attribute_count;
       const uint64_t bytes = tag.attribute_bytes;

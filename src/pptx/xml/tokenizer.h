@@ -81,24 +81,6 @@ struct Event {
 // grow.
 inline constexpr size_t kUsualXmlDepth = 32;
 
-// Whether `at` starts with `name`; both lie in the input, which ends at
-// `end`. Names up to eight bytes are compared in one word when the input has
-// room.
-[[gnu::always_inline]] inline bool starts_with_name(const char* at, std::string_view name, const char* end) {
-  const size_t n = name.size();
-  if (n <= 8 && end - at >= 8 && end - name.data() >= 8) {
-    uint64_t a, b;
-    std::memcpy(&a, at, 8);
-    std::memcpy(&b, name.data(), 8);
-    const uint64_t diff = a ^ b;
-    // Little-endian or not, the first `n` bytes of memory are the same bits
-    // once shifted into place.
-    if constexpr (std::endian::native == std::endian::little) return n == 0 || (diff << (64 - 8 * n)) == 0;
-    else return n == 0 || (diff >> (64 - 8 * n)) == 0;
-  }
-  return std::memcmp(at, name.data(), n) == 0;
-}
-
 class Tokenizer {
  public:
   explicit Tokenizer(std::string_view input) : input_(input), open_names_(kUsualXmlDepth) {}
@@ -149,8 +131,22 @@ class Tokenizer {
   bool read_bang(Event& event, std::string& error);
   bool read_question(Event& event, std::string& error);
   bool read_reference(Event& event, std::string& error);
+  // Whether `at` starts with `name`; both lie in the input. Names up to
+  // eight bytes are compared in one word when the input has room.
   bool same_bytes(const char* at, std::string_view name) const {
-    return starts_with_name(at, name, input_.data() + input_.size());
+    const char* const end = input_.data() + input_.size();
+    const size_t n = name.size();
+    if (n <= 8 && end - at >= 8 && end - name.data() >= 8) {
+      uint64_t a, b;
+      std::memcpy(&a, at, 8);
+      std::memcpy(&b, name.data(), 8);
+      const uint64_t diff = a ^ b;
+      // Little-endian or not, the first `n` bytes of memory are the same bits
+      // once shifted into place.
+      if constexpr (std::endian::native == std::endian::little) return n == 0 || (diff << (64 - 8 * n)) == 0;
+      else return n == 0 || (diff >> (64 - 8 * n)) == 0;
+    }
+    return std::memcmp(at, name.data(), n) == 0;
   }
 
   std::string_view input_;
