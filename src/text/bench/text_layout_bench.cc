@@ -7,6 +7,9 @@
 //   P <width px>
 //   R <face id> <size px> <letter spacing px> <text>
 // Usage: bench_text_layout <input> <seconds> [cold]  ("cold": that phase only)
+//        bench_text_layout <input> dump   (every line of every paragraph, cold
+//        then warm, and the caches' sums: for comparing two builds' output)
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -94,8 +97,31 @@ void register_all(FontStore& store, const Input& input) {
   }
 }
 
-// Lays every paragraph out once; returns the number of lines.
-size_t pass(const FontStore& store, const Input& input) {
+void dump_layout(const LineLayout& layout) {
+  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  std::printf("height %08x lines %zu\n", bits(layout.contentHeight), layout.lines.size());
+  for (const vmq::display::TextLine& line : layout.lines) {
+    std::printf(" line %08x %08x %08x %08x %08x %u-%u\n  carets", bits(line.x), bits(line.y), bits(line.width),
+                bits(line.height), bits(line.baseline), line.start, line.end);
+    for (const vmq::display::CaretStop& stop : line.caretStops) std::printf(" %u:%08x", stop.position, bits(stop.x));
+    std::printf("\n");
+    for (const vmq::display::GlyphRun& run : line.runs) {
+      std::printf("  run %u-%u x %08x w %08x font %u %s %s size %08x ls %08x bo %08x %d%d%d [%s]\n   ", run.start,
+                  run.end, bits(run.x), bits(run.width), run.fontId, run.fontFamily.c_str(), run.color.c_str(),
+                  bits(run.fontSizePx), bits(run.letterSpacingPx), bits(run.baselineOffsetPx), run.bold, run.italic,
+                  run.underline, run.text.c_str());
+      for (const vmq::display::PlacedGlyph& g : run.glyphs) {
+        std::printf(" %u@%u:%08x,%08x,%08x,%08x", g.glyphId, g.cluster, bits(g.x), bits(g.advance), bits(g.xOffset),
+                    bits(g.yOffset));
+      }
+      std::printf("\n");
+    }
+  }
+}
+
+// Lays every paragraph out once; returns the number of lines. With `dump`,
+// prints every result.
+size_t pass(const FontStore& store, const Input& input, bool dump = false) {
   size_t lines = 0;
   for (const Paragraph& p : input.paragraphs) {
     ResolvedParagraphs paragraphs;
@@ -114,6 +140,8 @@ size_t pass(const FontStore& store, const Input& input) {
     }
     auto result = break_and_measure_lines(store, paragraphs, {0, 0, p.width, 0}, 1, false, true);
     if (result.ok()) lines += result->lines.size();
+    if (dump && result.ok()) dump_layout(*result);
+    if (dump && !result.ok()) std::printf("error %s\n", result.error().message().c_str());
   }
   return lines;
 }
@@ -130,6 +158,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Input input = read_input(argv[1]);
+  if (std::string(argv[2]) == "dump") {
+    FontStore store;
+    register_all(store, input);
+    pass(store, input, true);
+    pass(store, input, true);
+    std::printf("shape cache %zu+%zu entries %llu bytes %llu glyphs; layout cache %zu entries %llu cost\n",
+                store.shape_cache().current_entries(), store.shape_cache().previous_entries(),
+                static_cast<unsigned long long>(store.shape_cache().current_bytes()),
+                static_cast<unsigned long long>(store.shape_cache().current_glyphs()), store.layout_cache().entries(),
+                static_cast<unsigned long long>(store.layout_cache().total_cost()));
+    return 0;
+  }
   const double budget = std::atof(argv[2]);
   size_t cold_rounds = 0, lines = 0;
   const auto cold_start = std::chrono::steady_clock::now();
