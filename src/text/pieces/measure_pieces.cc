@@ -84,30 +84,44 @@ display::LayoutStatus measure_segment(const FontStore& store, const RunContext& 
   if (!shaped_or) return display::LayoutError::font_error(format_font_store_error(shaped_or.error()));
   const std::span<const ShapedGlyph> shaped = *shaped_or;
 
-  // Character boundaries of the segment, with the UTF-16 offset of each.
-  std::vector<uint32_t>& utf16_at = scratch.utf16_at;
-  utf16_at.assign(segment.size() + 1, UINT32_MAX);
-  uint32_t units = ctx.run.utf16Start + seg_units;
-  for (size_t pos = 0; pos < segment.size();) {
-    utf16_at[pos] = units;
-    units += utf16_units(next_code_point(segment, pos));
-  }
-  utf16_at[segment.size()] = units;
-
   // Left-to-right text comes with its clusters in increasing order; then
   // the glyphs need no regrouping and the bounds no sort.
   bool in_order = true;
   for (size_t i = 1; i < shaped.size() && in_order; ++i) in_order = shaped[i - 1].cluster <= shaped[i].cluster;
 
+  // Character boundaries of the segment, with the UTF-16 offset of each. In
+  // ASCII text every byte starts a character of one unit: no table needed.
+  const uint32_t units_base = ctx.run.utf16Start + seg_units;
+  const bool ascii = is_ascii(segment);
+  std::vector<uint32_t>& utf16_at = scratch.utf16_at;
+  if (!ascii) {
+    utf16_at.assign(segment.size() + 1, UINT32_MAX);
+    uint32_t units = units_base;
+    for (size_t pos = 0; pos < segment.size();) {
+      utf16_at[pos] = units;
+      units += utf16_units(next_code_point(segment, pos));
+    }
+    utf16_at[segment.size()] = units;
+  }
+  auto units_at = [&](uint32_t offset) { return ascii ? units_base + offset : utf16_at[offset]; };
+  auto starts_character = [&](uint32_t offset) { return ascii || utf16_at[offset] != UINT32_MAX; };
+
   std::vector<uint32_t>& bounds = scratch.bounds;
   bounds.clear();
   bounds.push_back(0);
   for (const ShapedGlyph& g : shaped) {
-    if (g.cluster > 0 && g.cluster < segment.size() && utf16_at[g.cluster] != UINT32_MAX) bounds.push_back(g.cluster);
+    // In order, equal clusters are neighbours: dropping repeats here leaves
+    // what the sort and unique below would.
+    if (g.cluster > 0 && g.cluster < segment.size() && (!in_order || g.cluster != bounds.back()) &&
+        starts_character(g.cluster)) {
+      bounds.push_back(g.cluster);
+    }
   }
-  bounds.push_back(static_cast<uint32_t>(segment.size()));
-  if (!in_order) std::sort(bounds.begin(), bounds.end());
-  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  if (bounds.back() != segment.size()) bounds.push_back(static_cast<uint32_t>(segment.size()));
+  if (!in_order) {
+    std::sort(bounds.begin(), bounds.end());
+    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  }
 
   // Glyph indices grouped by cluster, shaper order kept within a cluster.
   std::vector<uint32_t>& order = scratch.order;
@@ -127,8 +141,8 @@ display::LayoutStatus measure_segment(const FontStore& store, const RunContext& 
     piece.text = std::string_view(segment.data() + a, b - a);
     piece.style = &style;
     piece.runIndex = ctx.index;
-    piece.start = utf16_at[a];
-    piece.end = utf16_at[b];
+    piece.start = units_at(a);
+    piece.end = units_at(b);
     while (next_glyph < shaped.size() && glyph(next_glyph).cluster < a) ++next_glyph;
     float w = 0;
     const size_t first_glyph = out.glyphs.size();

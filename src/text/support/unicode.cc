@@ -1,8 +1,10 @@
 #include "text/support/unicode.h"
 
-#include <unicode/uchar.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+
+#include <cstring>
 
 namespace vmq::text {
 
@@ -55,6 +57,20 @@ char32_t next_multibyte_code_point(std::string_view text, size_t& pos) {
   }
   pos += length;
   return c;
+}
+
+bool is_ascii(std::string_view text) {
+  // Eight bytes a step: one test of their high bits.
+  const char* p = text.data();
+  size_t n = text.size();
+  uint64_t high = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    high |= word;
+  }
+  for (; n > 0; ++p, --n) high |= static_cast<uint8_t>(*p);
+  return (high & 0x8080808080808080ull) == 0;
 }
 
 uint32_t utf16_length(std::string_view text) {

@@ -26,6 +26,9 @@ inline char32_t next_code_point(std::string_view text, size_t& pos) {
   return next_multibyte_code_point(text, pos);
 }
 
+// Whether every byte of the text is below 0x80.
+bool is_ascii(std::string_view text);
+
 // UTF-16 code units of the text (a code point above U+FFFF counts two).
 uint32_t utf16_length(std::string_view text);
 inline uint32_t utf16_units(char32_t c) { return c > 0xFFFF ? 2 : 1; }

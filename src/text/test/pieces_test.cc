@@ -3,6 +3,7 @@
 #include "text/metrics/family_metrics.h"
 #include "text/pieces/direction.h"
 #include "text/pieces/measured_piece.h"
+#include "text/support/unicode.h"
 #include "text/test/text_test_support.h"
 
 namespace vmq::text {
@@ -99,6 +100,29 @@ TEST_F(Pieces, Utf16SpansAndBreakMarks) {
   EXPECT_FALSE(pieces[3].breakAfter);  // no break inside "\U0001F600b"
   EXPECT_EQ(pieces[3].runIndex, 1u);
   EXPECT_TRUE(pieces[5].mandatoryAfter);
+}
+
+// Every piece's UTF-16 span is where its characters sit in its run, in
+// ASCII segments and in segments with longer characters alike.
+TEST_F(Pieces, Utf16SpansFollowTheText) {
+  const std::vector<std::string> texts_in = {
+      "plain words here", "caf\u00e9 au lait", "x\U0001F600y z", "tab\tthen \u00fcber", "\u4e2d\u6587 and ASCII",
+      "a\nb\u00e9\tc",
+  };
+  for (const std::string& text : texts_in) {
+    const uint32_t run_start = 7;
+    const auto& pieces = measure({{text, style, run_start}});
+    ASSERT_FALSE(pieces.empty()) << text;
+    uint32_t next = run_start;
+    for (const MeasuredPiece& p : pieces) {
+      const size_t at = static_cast<size_t>(p.text.data() - runs[0].text.data());
+      EXPECT_EQ(p.start, run_start + utf16_length(std::string_view(runs[0].text).substr(0, at))) << text;
+      EXPECT_EQ(p.end, p.start + utf16_length(p.text)) << text;
+      EXPECT_EQ(p.start, next) << text;  // no gap, no overlap
+      next = p.end;
+    }
+    EXPECT_EQ(next, run_start + utf16_length(text)) << text;
+  }
 }
 
 TEST_F(Pieces, ShapingFailureIsAFontError) {
