@@ -109,6 +109,7 @@ class ParagraphLayout {
     measured_ = std::move(*measured);
     const size_t first_line = out.size();
     if (pieces_.empty()) return empty_line(cursor, out);
+    glyph_scratch_.reserve(measured_.glyphs.size());
     const auto ranges = stacked_ ? stacked_ranges() : filled_ranges();
     for (size_t i = 0; i < ranges.size(); ++i) {
       auto line = finish_line(ranges[i].first, ranges[i].second, i == 0, i + 1 == ranges.size(), cursor);
@@ -288,7 +289,7 @@ class ParagraphLayout {
       }
       line.caretStops.push_back(stop);
     }
-    line.runs = build_glyph_runs(pieces_, s, e, advances, x, line.baseline, font_scale_);
+    line.runs = build_glyph_runs(pieces_, s, e, advances, x, line.baseline, font_scale_, glyph_scratch_);
     if (p_.rtl) mirror_line(line);
     return line;
   }
@@ -307,6 +308,7 @@ class ParagraphLayout {
   // Per-line working lists, kept for the paragraph's next line.
   std::vector<float> advances_;
   std::vector<bool> silenced_;
+  std::vector<display::PlacedGlyph> glyph_scratch_;
 };
 
 }  // namespace

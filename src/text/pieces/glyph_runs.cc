@@ -1,3 +1,4 @@
+#include <bit>
 #include <string_view>
 
 #include "text/pieces/direction.h"
@@ -20,7 +21,26 @@ bool same_style(const display::GlyphRun& run, const ResolvedRunStyle& s, float s
 std::vector<display::GlyphRun> build_glyph_runs(const std::vector<MeasuredPiece>& pieces, size_t first,
                                                 size_t last, const std::vector<float>& advances, float x,
                                                 float baseline, float font_scale) {
+  std::vector<display::PlacedGlyph> scratch;
+  return build_glyph_runs(pieces, first, last, advances, x, baseline, font_scale, scratch);
+}
+
+std::vector<display::GlyphRun> build_glyph_runs(const std::vector<MeasuredPiece>& pieces, size_t first,
+                                                size_t last, const std::vector<float>& advances, float x,
+                                                float baseline, float font_scale,
+                                                std::vector<display::PlacedGlyph>& scratch) {
   std::vector<display::GlyphRun> runs;
+  // A run's glyphs gather in `scratch` and move into it in one allocation
+  // once the run is complete, of the capacity one-by-one appends would have
+  // grown to (the line cache's cost counts capacities).
+  scratch.clear();
+  auto close_glyphs = [&] {
+    if (runs.empty() || scratch.empty()) return;
+    std::vector<display::PlacedGlyph>& glyphs = runs.back().glyphs;
+    glyphs.reserve(std::bit_ceil(scratch.size()));
+    glyphs.assign(scratch.begin(), scratch.end());
+    scratch.clear();
+  };
   float cursor = x;
   uint8_t direction = 2;
   float last_trailing = 0;
@@ -53,6 +73,7 @@ std::vector<display::GlyphRun> build_glyph_runs(const std::vector<MeasuredPiece>
     const bool joins = !runs.empty() && same_direction && style_joins_last && runs.back().end == p.start &&
                        runs.back().letterSpacingPx == p.trailingSpace;
     if (!joins) {
+      close_glyphs();
       if (!runs.empty()) runs.back().width -= last_trailing;
       display::GlyphRun run;
       run.start = run.end = p.start;
@@ -86,7 +107,7 @@ std::vector<display::GlyphRun> build_glyph_runs(const std::vector<MeasuredPiece>
     run.end = p.end;
     const float glyph_y = baseline - shift;
     for (const display::PlacedGlyph& g : p.glyphs) {
-      run.glyphs.push_back({g.glyphId, g.cluster, g.x + cursor, g.advance, g.xOffset, glyph_y + g.yOffset});
+      scratch.push_back({g.glyphId, g.cluster, g.x + cursor, g.advance, g.xOffset, glyph_y + g.yOffset});
     }
     const float advance = k < advances.size() ? advances[k] : p.width;
     run.width += advance;
@@ -94,6 +115,7 @@ std::vector<display::GlyphRun> build_glyph_runs(const std::vector<MeasuredPiece>
     last_trailing = p.trailingSpace;
   }
   flush();
+  close_glyphs();
   if (!runs.empty()) runs.back().width -= last_trailing;
   return runs;
 }

@@ -64,6 +64,12 @@ display::LayoutResult<MeasuredPieces> measure_paragraph_pieces(const FontStore& 
 std::vector<display::GlyphRun> build_glyph_runs(const std::vector<MeasuredPiece>& pieces, size_t first,
                                                 size_t last, const std::vector<float>& advances, float x,
                                                 float baseline, float font_scale);
+// The same, gathering glyphs in `scratch` (its contents are dropped), so a
+// caller building many lines reuses one buffer.
+std::vector<display::GlyphRun> build_glyph_runs(const std::vector<MeasuredPiece>& pieces, size_t first,
+                                                size_t last, const std::vector<float>& advances, float x,
+                                                float baseline, float font_scale,
+                                                std::vector<display::PlacedGlyph>& scratch);
 
 // The shaping size in px of a style under the autofit scale.
 float shaping_size_px(const ResolvedRunStyle& style, float font_scale);

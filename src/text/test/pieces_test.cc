@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "text/metrics/family_metrics.h"
 #include "text/pieces/direction.h"
 #include "text/pieces/measured_piece.h"
@@ -152,6 +154,25 @@ TEST_F(Pieces, RunsJoinByStyleSpanAndDirection) {
   EXPECT_FLOAT_EQ(glyph_runs[0].glyphs[1].x, 105);
   EXPECT_FLOAT_EQ(glyph_runs[0].glyphs[1].yOffset, 50);
   EXPECT_EQ(glyph_runs[2].color, "#FF0000");
+}
+
+// A run's glyph list has the capacity appending its glyphs one by one gives
+// (the line cache's cost counts it), with or without a caller's buffer.
+TEST_F(Pieces, RunGlyphCapacityOfOneByOneAppends) {
+  ResolvedRunStyle red = style;
+  red.color = "#FF0000";
+  for (size_t length : {1u, 2u, 3u, 5u, 8u, 9u, 17u}) {
+    const std::string word(length, 'a');
+    const auto& pieces = measure({{word, style, 0}, {"bb" + word, red, static_cast<uint32_t>(length)}});
+    std::vector<display::PlacedGlyph> scratch(3);  // stale contents are dropped
+    const auto with_buffer = build_glyph_runs(pieces, 0, pieces.size(), {}, 0, 0, 1, scratch);
+    const auto without = build_glyph_runs(pieces, 0, pieces.size(), {}, 0, 0, 1);
+    ASSERT_EQ(with_buffer, without);
+    ASSERT_EQ(with_buffer.size(), 2u);
+    for (const auto& run : with_buffer) EXPECT_EQ(run.glyphs.capacity(), std::bit_ceil(run.glyphs.size())) << length;
+    EXPECT_EQ(with_buffer[0].glyphs.size(), length);
+    EXPECT_EQ(with_buffer[1].glyphs.size(), length + 2);
+  }
 }
 
 TEST_F(Pieces, RunsPlaceGlyphsWithGivenAdvancesAndShift) {
