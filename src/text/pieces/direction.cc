@@ -14,7 +14,7 @@ CharDirection char_direction(char32_t c) {
   return CharDirection::Neutral;
 }
 
-uint8_t text_direction_class(std::string_view text) {
+uint8_t text_direction_class_beyond_one_byte(std::string_view text) {
   // ASCII decides without decoding: letters and digits are left-to-right,
   // the rest neutral.
   size_t pos = 0;

@@ -12,7 +12,15 @@ enum class CharDirection : uint8_t { LeftToRight = 0, RightToLeft = 1, Neutral =
 
 CharDirection char_direction(char32_t c);
 
+uint8_t text_direction_class_beyond_one_byte(std::string_view text);
 // 1: the first strong character is right-to-left; 0: left-to-right; 2: none.
-uint8_t text_direction_class(std::string_view text);
+inline uint8_t text_direction_class(std::string_view text) {
+  // Most pieces are one ASCII character: a letter or digit, or neutral.
+  if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
+    const char c = text[0];
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? 0 : 2;
+  }
+  return text_direction_class_beyond_one_byte(text);
+}
 
 }  // namespace vmq::text

@@ -81,7 +81,7 @@ uint32_t utf16_length(std::string_view text) {
 
 bool is_white_space_beyond_ascii(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
-bool all_white_space(std::string_view text) {
+bool all_white_space_beyond_one_byte(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
     if (!is_white_space(next_code_point(text, pos))) return false;
   }

@@ -40,7 +40,14 @@ inline bool is_white_space(char32_t c) {
   return is_white_space_beyond_ascii(c);
 }
 // Whether every character of the text is white space (true for "").
-bool all_white_space(std::string_view text);
+bool all_white_space_beyond_one_byte(std::string_view text);
+inline bool all_white_space(std::string_view text) {
+  // Most pieces are one ASCII character.
+  if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
+    return is_white_space(static_cast<unsigned char>(text[0]));
+  }
+  return all_white_space_beyond_one_byte(text);
+}
 std::string_view trim_white_space(std::string_view text);
 
 bool is_alphabetic(char32_t c);
