@@ -8,7 +8,9 @@ namespace vmq::text {
 
 namespace {
 
-bool letter_or_digit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+bool letter_or_digit(char c) { return letter(c) || digit(c); }
 
 // Closing punctuation that never takes a break before it: full stop,
 // comma, colon, semicolon, question and exclamation marks, closing
@@ -17,19 +19,36 @@ bool closing_mark(char c) {
   return c == '.' || c == ',' || c == ':' || c == ';' || c == '?' || c == '!' || c == ')';
 }
 
-// The breaks of plain text (ASCII letters, digits and spaces, closing marks
-// right after a word and before a space, another mark or the end), where
-// the Unicode rules reduce to one: a break before each word that follows
-// spaces. Nothing when the text is not plain: the iterator decides then.
+// Whether the character at `i` keeps the text plain: one whose breaks the
+// rules below give. Letters, digits and spaces; a closing mark after a word
+// and before a space, another mark or the end; a full stop, comma, colon or
+// semicolon between two letters or two digits ("e.g", "3.5"); a hyphen
+// between two letters; an opening parenthesis at a word's start.
+bool plain_at(std::string_view text, size_t i) {
+  const char c = text[i];
+  if (c == ' ' || letter_or_digit(c)) return true;
+  const char before = i > 0 ? text[i - 1] : ' ';
+  const char after = i + 1 < text.size() ? text[i + 1] : ' ';
+  const bool at_end = i + 1 == text.size();
+  if (c == '-') return letter(before) && !at_end && letter(after);
+  if (c == '(') return before == ' ' && !at_end && letter_or_digit(after);
+  if (!closing_mark(c) || i == 0 || before == ' ') return false;
+  if (at_end || after == ' ' || closing_mark(after)) return true;
+  const bool separator = c == '.' || c == ',' || c == ':' || c == ';';
+  return separator && ((letter(before) && letter(after)) || (digit(before) && digit(after)));
+}
+
+// The breaks of plain text, where the Unicode rules reduce to two: a break
+// before whatever follows spaces, and one after a hyphen. Nothing when the
+// text is not plain: the iterator decides then.
 bool plain_text_breaks(std::string_view text, std::vector<LineBreakOpportunity>& found) {
   for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ' ' || letter_or_digit(c)) continue;
-    if (!closing_mark(c) || i == 0 || text[i - 1] == ' ') return false;
-    if (i + 1 < text.size() && text[i + 1] != ' ' && !closing_mark(text[i + 1])) return false;
+    if (!plain_at(text, i)) return false;
   }
   for (size_t i = 1; i < text.size(); ++i) {
-    if (text[i - 1] == ' ' && text[i] != ' ') found.push_back({static_cast<uint32_t>(i), false});
+    if ((text[i - 1] == ' ' && text[i] != ' ') || text[i - 1] == '-') {
+      found.push_back({static_cast<uint32_t>(i), false});
+    }
   }
   return true;
 }

@@ -114,8 +114,8 @@ TEST(LineBreaker, SameBreaksAsTheIterator) {
     }
   };
   every_text("aZ5 .,:;?!)(-'\"/", 4);  // with characters the breaker hands over
-  every_text("a5 .,?)", 6);            // mostly plain text
-  EXPECT_GT(checked, 200000u);
+  every_text("ab5 .,-()", 5);          // mostly plain text
+  EXPECT_GT(checked, 130000u);
   const char* longer[] = {
       "The quick brown fox jumps over 13 lazy dogs.",
       "Part 1: Scaling Up",
@@ -131,6 +131,9 @@ TEST(LineBreaker, SameBreaksAsTheIterator) {
       "A1B2C3 D4E5F6 7890",
       "end.",
       "..., ...",
+      "e.g. i.e. a.5 5.a 1,000.25 a,b a:b a;b",
+      "(see above) and (1) (a (b)) ( x",
+      "well-known co-op x-5 5-x a--b -a a- b",
   };
   for (const char* t : longer) check(t);
 }
