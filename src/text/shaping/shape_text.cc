@@ -9,6 +9,7 @@
 #include "text/font_store/font_store.h"
 #include "text/shaping/shape_cache.h"
 #include "text/shaping/shaping_buffer.h"
+#include "text/support/unicode.h"
 
 namespace vmq::text {
 
@@ -19,8 +20,14 @@ constexpr ShapeFeature kNoLigatures[] = {ShapeFeature::off("liga"), ShapeFeature
 std::vector<ShapedGlyph> shape_with(const FontStore& store, const FaceRecord& face, std::string_view text, float size,
                                     std::span<const ShapeFeature> features) {
   ShapingBuffer::Use buffer(store.shaping_buffer(), text.size());
-  // Each character's cluster is its byte offset in the text.
-  hb_buffer_add_utf8(buffer.get(), text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+  // Each character's cluster is its byte offset in the text. ASCII needs no
+  // decoding: read as Latin-1 it gives the same characters and clusters.
+  if (is_ascii(text)) {
+    hb_buffer_add_latin1(buffer.get(), reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()), 0,
+                         static_cast<int>(text.size()));
+  } else {
+    hb_buffer_add_utf8(buffer.get(), text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+  }
   hb_buffer_guess_segment_properties(buffer.get());
   // Most shapings set no feature or a couple: those need no heap.
   hb_feature_t few[4];
@@ -42,11 +49,11 @@ std::vector<ShapedGlyph> shape_with(const FontStore& store, const FaceRecord& fa
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);
   const float s = size / static_cast<float>(face.metrics().units_per_em);
   const float xs = face.metrics().x_scale * s;
-  std::vector<ShapedGlyph> glyphs;
-  glyphs.reserve(count);
+  // Sized first, so the loop is plain stores.
+  std::vector<ShapedGlyph> glyphs(count);
   for (unsigned i = 0; i < count; ++i) {
-    glyphs.push_back({infos[i].codepoint, infos[i].cluster, static_cast<float>(positions[i].x_advance) * xs,
-                      static_cast<float>(positions[i].x_offset) * xs, static_cast<float>(positions[i].y_offset) * s});
+    glyphs[i] = {infos[i].codepoint, infos[i].cluster, static_cast<float>(positions[i].x_advance) * xs,
+                 static_cast<float>(positions[i].x_offset) * xs, static_cast<float>(positions[i].y_offset) * s};
   }
   return glyphs;
 }

@@ -37,6 +37,25 @@ TEST_F(Shaping, ScalesToTheSizeWithByteClusters) {
   EXPECT_FLOAT_EQ((*plain)[1].x_advance, 12);
 }
 
+// ASCII text shapes the same glyphs whether alone or after a longer
+// character and a space (clusters then later by their bytes).
+TEST_F(Shaping, AsciiShapesAsItDoesAmongOtherText) {
+  const std::string lead = "\u00e9 ";
+  for (const std::string text : {"abc", "fi fl", "AVAV", "a\tb", "x y z"}) {
+    for (auto features : {std::span<const ShapeFeature>(), no_ligature_features()}) {
+      auto alone = shape(text, 10, features);
+      auto after = shape(lead + text, 10, features);
+      ASSERT_TRUE(alone.ok() && after.ok()) << text;
+      ASSERT_EQ(after->size(), alone->size() + 2) << text;
+      for (size_t i = 0; i < alone->size(); ++i) {
+        ShapedGlyph moved = (*after)[i + 2];
+        moved.cluster -= static_cast<uint32_t>(lead.size());
+        EXPECT_EQ(moved, (*alone)[i]) << text << " glyph " << i;
+      }
+    }
+  }
+}
+
 TEST_F(Shaping, LigaturesAndTheirSwitch) {
   auto joined = shape("fi");
   ASSERT_EQ(joined->size(), 1u);
