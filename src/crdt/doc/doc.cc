@@ -237,8 +237,8 @@ size_t Doc::memory_bytes() const {
     bytes += blocks.capacity() * sizeof(Item*);
     for (const Item* b : blocks) {
       if (b->content.kind == ContentKind::String) bytes += b->content.str().capacity() * sizeof(char16_t);
-      else if (const auto* values = b->content.given_values())  // deferred: none yet
-        bytes += values->capacity() * sizeof(Any);
+      else if (!std::holds_alternative<Any>(b->content.data))  // inline: counted with the item
+        bytes += b->content.given_values().size() * sizeof(Any);  // deferred: none yet
     }
   }
   return bytes;

@@ -193,7 +193,7 @@ Item* Engine::clean_end(Transaction& txn, ID id) {
 }
 
 Item* Engine::insert_local(Transaction& txn, Branch* parent, Item* left, Item* right,
-                           const std::string* parent_sub, Content content) {
+                           const std::string* parent_sub, Content&& content) {
   Doc& doc = txn.doc_;
   Item* item = doc.pool_.make();
   item->id = {doc.client_id_, doc.store_.state(doc.client_id_)};

@@ -17,7 +17,7 @@ struct Engine {
 
   // Creates and integrates a local item between left and right.
   static Item* insert_local(Transaction& txn, Branch* parent, Item* left, Item* right,
-                            const std::string* parent_sub, Content content);
+                            const std::string* parent_sub, Content&& content);
   static void integrate(Transaction& txn, Item* item, uint64_t offset);
   static void delete_item(Transaction& txn, Item* item);
 

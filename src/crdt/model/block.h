@@ -121,7 +121,8 @@ using SharedValues = std::shared_ptr<const std::vector<Any>>;
 
 using ContentData = std::variant<std::monostate,                        // GC, Deleted
                                  std::u16string,                        // String
-                                 std::vector<Any>,                      // Json, Any, Embed (one value)
+                                 std::vector<Any>,                      // Json, Any
+                                 Any,                                   // Any, Embed (one value, held inline)
                                  SharedText,                            // String, shared
                                  SharedValues,                          // Json, Any, Embed, shared
                                  std::shared_ptr<const BinaryBytes>,    // Binary
@@ -169,15 +170,22 @@ struct Content {
     }
     return std::get<std::u16string>(data);
   }
-  const std::vector<Any>& values() const {
+  // A content of one value holds it inline: most map sets and embeds are
+  // one value each, and a list of one would cost an allocation apiece.
+  void set_value(Any value) { data.emplace<Any>(std::move(value)); }
+  std::span<const Any> values() const {
+    if (const auto* one = std::get_if<Any>(&data)) return {one, 1};
     if (const auto* deferred = std::get_if<std::shared_ptr<const DeferredValue>>(&data)) return (*deferred)->values();
     if (const auto* shared = std::get_if<SharedValues>(&data)) return **shared;
     return std::get<std::vector<Any>>(data);
   }
   // Values about to change, made first (when deferred) and held by this
-  // content alone.
+  // content alone, as a list.
   std::vector<Any>& values_to_edit() {
-    if (const auto* deferred = std::get_if<std::shared_ptr<const DeferredValue>>(&data)) {
+    if (auto* one = std::get_if<Any>(&data)) {
+      std::vector<Any> list = one_value(std::move(*one));
+      data = std::move(list);
+    } else if (const auto* deferred = std::get_if<std::shared_ptr<const DeferredValue>>(&data)) {
       std::vector<Any> made = (*deferred)->values();
       data = std::move(made);
     } else if (const auto* shared = std::get_if<SharedValues>(&data)) {
@@ -186,20 +194,27 @@ struct Content {
     }
     return std::get<std::vector<Any>>(data);
   }
-  // The values given at once (held or shared), or nullptr for deferred
+  // The values given at once (inline, held or shared); empty for deferred
   // values and contents that hold none.
-  const std::vector<Any>* given_values() const {
-    if (const auto* shared = std::get_if<SharedValues>(&data)) return shared->get();
-    return std::get_if<std::vector<Any>>(&data);
+  std::span<const Any> given_values() const {
+    if (const auto* one = std::get_if<Any>(&data)) return {one, 1};
+    if (const auto* shared = std::get_if<SharedValues>(&data)) return **shared;
+    if (const auto* list = std::get_if<std::vector<Any>>(&data)) return *list;
+    return {};
   }
   // How many values the content holds, without making deferred ones.
   size_t value_count() const {
-    return std::holds_alternative<std::shared_ptr<const DeferredValue>>(data) ? 1 : values().size();
+    if (std::holds_alternative<Any>(data) || std::holds_alternative<std::shared_ptr<const DeferredValue>>(data)) {
+      return 1;
+    }
+    return values().size();
   }
   // Moves a heap-held text or value list into shared storage, so copies of
-  // the content share it. The value, and the address of every character
-  // and value in it, stay as they were; a text short enough to live inside
-  // the string is left alone, being as cheap to copy as to share.
+  // the content share it. The value, and the address of every character in
+  // it, stay as they were, and so do the values of a list; a lone value
+  // moves into a shared list of one when its text lives on the heap. A text
+  // short enough to live inside the string is left alone, being as cheap to
+  // copy as to share.
   void share() {
     if (auto* text = std::get_if<std::u16string>(&data)) {
       if (text->capacity() <= std::u16string().capacity()) return;
@@ -208,6 +223,10 @@ struct Content {
     } else if (auto* values = std::get_if<std::vector<Any>>(&data)) {
       if (values->empty()) return;
       auto shared = std::make_shared<std::vector<Any>>(std::move(*values));
+      data = SharedValues(std::move(shared));
+    } else if (auto* one = std::get_if<Any>(&data)) {
+      if (one->as_string().capacity() <= std::string().capacity()) return;
+      auto shared = std::make_shared<std::vector<Any>>(one_value(std::move(*one)));
       data = SharedValues(std::move(shared));
     }
   }

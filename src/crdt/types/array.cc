@@ -52,7 +52,7 @@ Content value_content(Any value) {
     c.data = std::make_shared<const BinaryBytes>(std::move(value).take_string());
   } else {
     c.kind = ContentKind::Any;
-    c.data = one_value(std::move(value));
+    c.set_value(std::move(value));
   }
   return c;
 }
@@ -64,8 +64,13 @@ void insert_after(Transaction& txn, Branch* b, Item* left, std::vector<Any> valu
     if (run.empty()) return;
     Content c;
     c.kind = ContentKind::Any;
-    c.data = std::move(run);
-    run = {};
+    if (run.size() == 1) {
+      c.set_value(std::move(run.front()));
+      run.clear();
+    } else {
+      c.data = std::move(run);
+      run = {};
+    }
     left = Engine::insert_local(txn, b, left, right, nullptr, std::move(c));
   };
   for (Any& v : values) {

@@ -38,7 +38,7 @@ Value value_of(const Item* item, uint64_t offset) {
 
 namespace {
 
-void set_content(Transaction& txn, Doc& doc, Branch* b, const std::string* key, Content c) {
+void set_content(Transaction& txn, Doc& doc, Branch* b, const std::string* key, Content&& c) {
   Item* left = b->map.find(*key);
   Engine::insert_local(txn, b, left, nullptr, key, std::move(c));
 }
@@ -119,7 +119,7 @@ void MapRef::set(Transaction& txn, std::string_view key, Any value) {
     c.data = std::make_shared<const BinaryBytes>(std::move(value).take_string());
   } else {
     c.kind = ContentKind::Any;
-    c.data = one_value(std::move(value));
+    c.set_value(std::move(value));
   }
   set_content(txn, *doc_, branch_, doc_->intern(key), std::move(c));
 }

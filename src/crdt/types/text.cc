@@ -306,7 +306,7 @@ void jump(TextPos& p, Item* target, const TextTail& tail) {
 }
 
 // Integrates content at p and moves p past it.
-void place(Transaction& txn, Branch* b, TextPos& p, Content content, TextTailScope& scope) {
+void place(Transaction& txn, Branch* b, TextPos& p, Content&& content, TextTailScope& scope) {
   const bool in_run = scope.tail() && p.index == b->length;
   Item* item = Engine::insert_local(txn, b, p.left, p.right, nullptr, std::move(content));
   p.right = item;
@@ -380,7 +380,7 @@ void insert_negated_attributes(Transaction& txn, Branch* b, TextPos& p, AttrMap&
   for (const auto& [key, value] : negated.entries) place(txn, b, p, format_content(key, value), scope);
 }
 
-void insert_content(Transaction& txn, Branch* b, TextPos& p, Content content, AttrMap attrs, TextTailScope& scope) {
+void insert_content(Transaction& txn, Branch* b, TextPos& p, Content&& content, AttrMap attrs, TextTailScope& scope) {
   for (const auto& [key, value] : p.attrs.entries)
     if (!attrs.get(key)) attrs.set(key, Any::null());
   minimize_attribute_changes(p, attrs, scope);
@@ -471,7 +471,7 @@ void TextRef::insert_embed(Transaction& txn, uint64_t index, Any value, const At
   TextPos p = find_position(txn, branch_, index, attrs == nullptr, doc_->search_, memo, tail);
   Content c;
   c.kind = ContentKind::Embed;
-  c.data = std::vector<Any>{std::move(value)};
+  c.set_value(std::move(value));
   AttrMap a = attrs ? to_attr_map(*attrs) : p.attrs;
   insert_content(txn, branch_, p, std::move(c), std::move(a), tail);
 }

@@ -66,7 +66,7 @@ bool read_content(Reader& in, uint8_t ref, Content* c, uint64_t* len) {
       std::string_view text = in.read_string();
       Any v;
       if (!in.ok() || !parse_json_value(in, text, &v)) return false;
-      c->data = one_value(std::move(v));
+      c->set_value(std::move(v));
       *len = 1;
       return true;
     }

@@ -118,11 +118,9 @@ class FingerprintItems {
 // The text of a plain string value carried by an item, if it is one.
 std::optional<std::string> string_content(const crdt::Content& content) {
   if (content.kind != crdt::ContentKind::Any && content.kind != crdt::ContentKind::Json) return std::nullopt;
-  const auto* values = content.given_values();
-  if (values == nullptr || values->size() != 1 || values->front().kind() != crdt::Any::Kind::String) {
-    return std::nullopt;
-  }
-  return values->front().as_string();
+  const auto values = content.given_values();
+  if (values.size() != 1 || values.front().kind() != crdt::Any::Kind::String) return std::nullopt;
+  return values.front().as_string();
 }
 
 bool deletes_item(const crdt::DeleteSet& deletes, const crdt::Item& item) {
