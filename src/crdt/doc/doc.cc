@@ -88,7 +88,10 @@ Branch* Doc::root(std::string_view name, TypeRef ref) {
 }
 
 const std::string* Doc::intern(std::string_view key) {
-  RecentKey& recent = recent_keys_[(reinterpret_cast<uintptr_t>(key.data()) >> 3) % recent_keys_.size()];
+  // Literals lie packed side by side, several to eight bytes: the address
+  // is mixed before picking a slot, so neighbours do not share one.
+  const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key.data())) * 0x9E3779B97F4A7C15ull;
+  RecentKey& recent = recent_keys_[mixed >> (64 - kRecentKeyBits)];
   if (recent.key && recent.text == key.data() && *recent.key == key) return recent.key;
   auto it = keys_.find(key);
   if (it == keys_.end()) it = keys_.emplace(key).first;

@@ -201,7 +201,8 @@ class Doc {
     const char* text = nullptr;
     const std::string* key = nullptr;
   };
-  std::array<RecentKey, 64> recent_keys_{};
+  static constexpr unsigned kRecentKeyBits = 7;
+  std::array<RecentKey, size_t{1} << kRecentKeyBits> recent_keys_{};
   // Transactions opened so far: each one's serial, above any a branch of
   // this document (or of the one it was copied from) carries.
   uint64_t transactions_ = 0;

@@ -193,7 +193,7 @@ Item* Engine::clean_end(Transaction& txn, ID id) {
 }
 
 Item* Engine::insert_local(Transaction& txn, Branch* parent, Item* left, Item* right,
-                           const std::string* parent_sub, Content&& content) {
+                           const std::string* parent_sub, Content&& content, size_t key_slot) {
   Doc& doc = txn.doc_;
   Item* item = doc.pool_.make();
   item->id = {doc.client_id_, doc.store_.state(doc.client_id_)};
@@ -211,11 +211,11 @@ Item* Engine::insert_local(Transaction& txn, Branch* parent, Item* left, Item* r
   }
   item->parent = parent;
   item->parent_sub = parent_sub;
-  integrate(txn, item, 0);
+  integrate(txn, item, 0, key_slot);
   return item;
 }
 
-void Engine::integrate(Transaction& txn, Item* item, uint64_t offset) {
+void Engine::integrate(Transaction& txn, Item* item, uint64_t offset, size_t key_slot) {
   Doc& doc = txn.doc_;
   if (offset > 0) {
     item->id.clock += offset;
@@ -237,18 +237,19 @@ void Engine::integrate(Transaction& txn, Item* item, uint64_t offset) {
   }
   Item* left = item->left;
   Item* right = item->right;
-  // The key's slot in the parent map, looked up once for both the conflict
-  // scan and the linking below (nothing changes the map in between); a
-  // lower bound, so a new key is inserted at it without a second search.
+  // The key's slot in the parent map, looked up once (or given by the
+  // caller) for both the conflict scan and the linking below (nothing
+  // changes the map in between); a lower bound, so a new key is inserted at
+  // it without a second search.
   KeyedItems& keyed = parent->map;
-  size_t slot = 0;
-  bool slot_found = false;
+  size_t slot = key_slot;
+  bool slot_found = key_slot != kNoKeySlot;
   auto key_first = [&]() -> Item* {
     if (!slot_found) {
       slot = keyed.lower_bound(*item->parent_sub);
       slot_found = true;
     }
-    Item* first = keyed.holds(slot, *item->parent_sub) ? keyed.items()[slot] : nullptr;
+    Item* first = keyed.holds_interned(slot, item->parent_sub) ? keyed.items()[slot] : nullptr;
     while (first && first->left) first = first->left;
     return first;
   };

@@ -2,6 +2,7 @@
 // integrating, deleting, merging and collecting deleted content. Internal.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "crdt/doc/doc.h"
@@ -15,10 +16,14 @@ struct Engine {
   static Item* clean_end(Transaction& txn, ID id);
   static Item* split(Transaction& txn, Item* left, uint64_t diff);
 
-  // Creates and integrates a local item between left and right.
+  // No known slot of the item's key in its parent's map.
+  static constexpr size_t kNoKeySlot = SIZE_MAX;
+
+  // Creates and integrates a local item between left and right. `key_slot`,
+  // when known, is the lower bound of parent_sub in the parent's map.
   static Item* insert_local(Transaction& txn, Branch* parent, Item* left, Item* right,
-                            const std::string* parent_sub, Content&& content);
-  static void integrate(Transaction& txn, Item* item, uint64_t offset);
+                            const std::string* parent_sub, Content&& content, size_t key_slot = kNoKeySlot);
+  static void integrate(Transaction& txn, Item* item, uint64_t offset, size_t key_slot = kNoKeySlot);
   static void delete_item(Transaction& txn, Item* item);
 
   // Integrates one decoded struct; false with *error for an unusable parent.

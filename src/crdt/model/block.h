@@ -327,9 +327,14 @@ class KeyedItems {
   bool holds(size_t position, std::string_view key) const {
     return position < entries_.size() && *entries_[position].item->parent_sub == key;
   }
+  // The same for a key interned by the document, as every item's key is:
+  // two interned keys are equal when their addresses are.
+  bool holds_interned(size_t position, const std::string* key) const {
+    return position < entries_.size() && entries_[position].item->parent_sub == key;
+  }
   // Makes `item` the entry of its key; `position` is that key's lower bound.
   void put_at(size_t position, Item* item) {
-    if (holds(position, *item->parent_sub)) {
+    if (holds_interned(position, item->parent_sub)) {
       entries_[position].item = item;
     } else {
       // Rows are written key by key: room for a few keys at once spares

@@ -38,9 +38,12 @@ Value value_of(const Item* item, uint64_t offset) {
 
 namespace {
 
+// The key's slot is found once, for the entry the new item follows and for
+// integrating it.
 void set_content(Transaction& txn, Doc& doc, Branch* b, const std::string* key, Content&& c) {
-  Item* left = b->map.find(*key);
-  Engine::insert_local(txn, b, left, nullptr, key, std::move(c));
+  const size_t slot = b->map.lower_bound(*key);
+  Item* left = b->map.holds_interned(slot, key) ? b->map.items()[slot] : nullptr;
+  Engine::insert_local(txn, b, left, nullptr, key, std::move(c), slot);
 }
 
 }  // namespace
