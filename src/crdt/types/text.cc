@@ -204,8 +204,22 @@ struct TextPositionMemo {
   void landed(const TextPos& p, uint64_t wanted, bool formatting_from_start) {
     looked_up_ = true;
     landed_index_ = p.index;
-    if (enabled_ && formatting_from_start && p.index == wanted && p.left && p.left->visible())
+    if (!enabled_ || !formatting_from_start || p.index != wanted || !p.left || !p.left->visible()) return;
+    // The position it replaces lends its storage: the formatting is copied
+    // into lists and texts already made instead of new ones. Nothing reads
+    // the remembered position again before this lookup ends.
+    if (!found_ && kept_ && kept_->from_start) {
+      found_ = std::move(kept_->from_start);
+      kept_->from_start.reset();
+    }
+    if (found_) {
+      found_->left = p.left;
+      found_->index = p.index;
+      found_->attrs = p.attrs;
+      found_->changes = 0;
+    } else {
       found_ = TextPositionCache{p.left, p.index, p.attrs, 0};
+    }
   }
   // The same for a plain lookup: one whose walk from the position of the
   // marker it found stopped right after a visible item at the wanted index
