@@ -211,6 +211,46 @@ def test_every_byte_limit_holds_across_a_wide_table():
         assert len(json.dumps(content, separators=(",", ":")).encode()) <= limit, limit
 
 
+def spanning_table(row_span):
+    def build(prs):
+        from pptx.util import Emu
+
+        slide = prs.slides.add_slide(prs.slide_layouts[6])
+        table = slide.shapes.add_table(2, 2, Emu(0), Emu(0), Emu(3000000), Emu(1000000)).table
+        table.cell(0, 0)._tc.set("rowSpan", str(row_span))
+        slide.shapes.add_textbox(Emu(0), Emu(2000000), Emu(3000000), Emu(500000)).text_frame.text = "After the table"
+    return build
+
+
+def least_untruncated_limit(data, top):
+    low, high = 1, top
+    while low < high:
+        middle = (low + high) // 2
+        if export(data, {"maxBytes": middle})[1]["content"]["truncated"]:
+            low = middle + 1
+        else:
+            high = middle
+    return low
+
+
+@pytest.mark.parametrize("row_span", [10, 100, 4000])
+def test_a_span_past_the_last_row_is_charged_as_written(row_span):
+    # The span is cut to the rows below the cell; the content then has the
+    # table and the length it has with a span of 2 (only the part's hash
+    # differs). The cell is admitted with its span as stored, but once cut
+    # it counts as written, so what follows the table meets the same
+    # budget and the content fits the same least limit.
+    exact = deck(spanning_table(2))
+    long = deck(spanning_table(row_span))
+    content, content_exact = export(long)[1]["content"], export(exact)[1]["content"]
+    table = content["slides"][0]["shapes"][0]["table"]
+    assert table == content_exact["slides"][0]["shapes"][0]["table"]
+    assert table["rows"][0]["cells"][0]["rowSpan"] == 2
+    size = len(json.dumps(content, separators=(",", ":")))
+    assert size == len(json.dumps(content_exact, separators=(",", ":")))
+    assert least_untruncated_limit(long, size + 1000) == least_untruncated_limit(exact, size + 1000)
+
+
 def formatted_runs(prs):
     from pptx.util import Emu
 

@@ -141,7 +141,11 @@ EditStatus export_table(ExportWalkState& state, ExportShape& shape, const Export
   for (ExportTableRow& row : table.rows) {
     for (ExportTableCell& cell : row.cells) {
       uint64_t left = rows > cell.row ? rows - cell.row : 1;
-      cell.rowSpan = static_cast<uint32_t>(std::min<uint64_t>(cell.rowSpan, left));
+      uint32_t span = static_cast<uint32_t>(std::min<uint64_t>(cell.rowSpan, left));
+      // The cell was charged with its span as stored; a shorter number
+      // gives back the digits it no longer writes.
+      state.bytes_used -= decimal_digits(cell.rowSpan) - decimal_digits(span);
+      cell.rowSpan = span;
     }
   }
   if (walk.merges.overflow) {
