@@ -11,6 +11,7 @@
 #include "edit/error/edit_error.h"
 #include "edit/session/edit_session.h"
 #include "edit/structured/content/content_records.h"
+#include "edit/structured/content/written_content.h"
 
 namespace vmq::edit {
 
@@ -21,6 +22,16 @@ struct ExportEngineFailure {
 };
 using BytesExportOutcome = std::variant<PptxStructuredContent, ExportFailure, ExportEngineFailure>;
 BytesExportOutcome export_from_bytes(std::span<const uint8_t> bytes, const PptxExportOptions& options);
+
+// The same for a caller that writes the content's text next: the content
+// with what its walk wrote already (write_content_json with `written`
+// copies that instead of writing it again).
+struct WrittenExport {
+  PptxStructuredContent content;
+  WrittenContent written;
+};
+using WrittenExportOutcome = std::variant<WrittenExport, ExportFailure, ExportEngineFailure>;
+WrittenExportOutcome export_written_from_bytes(std::span<const uint8_t> bytes, const PptxExportOptions& options);
 
 // The content or the refusal, each with the version token taken before the
 // walk; a deck-document error of the walk alone.

@@ -10,13 +10,13 @@ namespace {
 json::Writer make_writer(std::string& out) { return json::Writer(out, json::Writer::Staged{}); }
 json::Writer make_writer(json::TextBuffer& out) { return json::Writer(out); }
 
-template <typename Out, typename T>
+template <typename Out, typename T, typename... Written>
 void write_envelope(Out& out, std::string_view key, const T& record, bool ok,
-                    std::optional<std::string_view> version) {
+                    std::optional<std::string_view> version, const Written&... written) {
   json::Writer w = make_writer(out);
   w.begin_object();
   w.plain_key(key);
-  edit::write_content_json(w, record);
+  edit::write_content_json(w, record, written...);
   w.plain_key("ok");
   w.boolean(ok);
   if (version) {
@@ -41,8 +41,12 @@ std::string content_envelope(const edit::PptxStructuredContent& content, std::op
 }
 
 void write_content_envelope(json::TextBuffer& out, const edit::PptxStructuredContent& content,
-                            std::optional<std::string_view> version) {
-  write_envelope(out, "content", content, true, version);
+                            const edit::WrittenContent& written, std::optional<std::string_view> version) {
+  // The content's length, the envelope's few bytes and a writer's widest
+  // request, so that the text never moves while it is written.
+  constexpr size_t kEnvelopeRoom = 256;
+  out.reserve(out.size() + written.size + (version ? version->size() * 6 : 0) + kEnvelopeRoom);
+  write_envelope(out, "content", content, true, version, written);
 }
 
 std::string failure_envelope(const edit::ExportFailure& failure, std::optional<std::string_view> version) {

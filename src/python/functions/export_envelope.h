@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "edit/structured/content/content_records.h"
+#include "edit/structured/content/written_content.h"
 #include "edit/structured/markdown/markdown_render.h"
 #include "json/writer.h"
 
@@ -20,9 +21,10 @@ namespace vmq::python {
 
 std::string content_envelope(const edit::PptxStructuredContent& content, std::optional<std::string_view> version);
 // The same text left in `out`, for a caller that reads it where it was
-// written instead of copying it out first.
+// written instead of copying it out first; what the walk wrote already is
+// copied from `written`, and room for the whole is taken at once.
 void write_content_envelope(json::TextBuffer& out, const edit::PptxStructuredContent& content,
-                            std::optional<std::string_view> version);
+                            const edit::WrittenContent& written, std::optional<std::string_view> version);
 std::string failure_envelope(const edit::ExportFailure& failure, std::optional<std::string_view> version);
 std::string markdown_envelope(const std::variant<edit::MarkdownExport, edit::ExportFailure>& result,
                               std::optional<std::string_view> version);

@@ -48,10 +48,10 @@ PyObject* export_structured(PyObject*, PyObject* args, PyObject* kwargs) {
           // The content's text is made into the str where it was written.
           std::variant<json::TextBuffer, std::string, edit::ExportEngineFailure> answer = without_gil(
               [&]() -> std::variant<json::TextBuffer, std::string, edit::ExportEngineFailure> {
-                edit::BytesExportOutcome outcome = edit::export_from_bytes(data, options);
-                if (auto* content = std::get_if<edit::PptxStructuredContent>(&outcome)) {
+                edit::WrittenExportOutcome outcome = edit::export_written_from_bytes(data, options);
+                if (auto* written = std::get_if<edit::WrittenExport>(&outcome)) {
                   json::TextBuffer text;
-                  write_content_envelope(text, *content, std::nullopt);
+                  write_content_envelope(text, written->content, written->written, std::nullopt);
                   return text;
                 }
                 if (auto* refused = std::get_if<edit::ExportFailure>(&outcome)) {

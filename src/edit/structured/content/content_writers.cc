@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "edit/structured/content/content_json.h"
+#include "edit/structured/content/written_content.h"
 
 namespace vmq::edit {
 
@@ -212,33 +213,6 @@ bool write_content_json(Writer& w, const ExportParagraph& v) {
          w.plain_key("runs") && write_list(w, v.runs) && w.end_object();
 }
 
-bool write_content_json(Writer& w, const ExportStory& v) {
-  return w.begin_object() && w.plain_key("anchor") && write_content_json(w, v.anchor) && w.plain_key("id") &&
-         w.string(v.id) && w.plain_key("paragraphs") && write_list(w, v.paragraphs) && w.end_object();
-}
-
-bool write_content_json(Writer& w, const CellPosition& v) {
-  return w.begin_object() && w.plain_key("column") && w.u64(v.column) && w.plain_key("row") && w.u64(v.row) &&
-         w.end_object();
-}
-
-bool write_content_json(Writer& w, const ExportTableCell& v) {
-  return w.begin_object() && w.plain_key("anchor") && write_content_json(w, v.anchor) && w.plain_key("column") &&
-         w.u64(v.column) && w.plain_key("gridSpan") && w.u64(v.gridSpan) && w.plain_key("id") && w.string(v.id) &&
-         w.plain_key("mergeOrigin") && write_optional(w, v.mergeOrigin) && w.plain_key("merged") &&
-         w.boolean(v.merged) && w.plain_key("row") && w.u64(v.row) && w.plain_key("rowSpan") && w.u64(v.rowSpan) &&
-         w.plain_key("story") && write_optional(w, v.story) && w.end_object();
-}
-
-bool write_content_json(Writer& w, const ExportTableRow& v) {
-  return w.begin_object() && w.plain_key("cells") && write_list(w, v.cells) && w.end_object();
-}
-
-bool write_content_json(Writer& w, const ExportTable& v) {
-  return w.begin_object() && w.plain_key("columns") && w.u64(v.columns) && w.plain_key("rows") &&
-         write_list(w, v.rows) && w.end_object();
-}
-
 bool write_content_json(Writer& w, const ExportObject& v) {
   return w.begin_object() && w.plain_key("element") && w.string(v.element) && w.plain_key("externalTargets") &&
          write_list(w, v.externalTargets) && w.plain_key("id") && w.string(v.id) && w.plain_key("kind") &&
@@ -252,16 +226,6 @@ bool write_content_json(Writer& w, const ExportPlaceholder& v) {
          write_optional(w, v.type) && w.end_object();
 }
 
-bool write_content_json(Writer& w, const ExportShape& v) {
-  return w.begin_object() && w.plain_key("anchor") && write_content_json(w, v.anchor) && w.plain_key("children") &&
-         write_list(w, v.children) && w.plain_key("description") && write_optional(w, v.description) &&
-         w.plain_key("hidden") && w.boolean(v.hidden) && w.plain_key("id") && w.string(v.id) &&
-         w.plain_key("kind") && w.plain_string(shape_kind_name(v.kind)) && w.plain_key("name") &&
-         w.string(v.name) && w.plain_key("object") && write_optional(w, v.object) && w.plain_key("placeholder") &&
-         write_optional(w, v.placeholder) && w.plain_key("provenance") && write_optional(w, v.provenance) &&
-         w.plain_key("stories") && write_list(w, v.stories) && w.plain_key("table") &&
-         write_optional(w, v.table) && w.plain_key("title") && write_optional(w, v.title) && w.end_object();
-}
 
 bool write_content_json(Writer& w, const ExportNotes& v) {
   return w.begin_object() && w.plain_key("anchor") && write_content_json(w, v.anchor) && w.plain_key("id") &&
@@ -277,16 +241,92 @@ bool write_content_json(Writer& w, const ExportComment& v) {
          w.plain_key("text") && w.string(v.text) && w.end_object();
 }
 
-bool write_content_json(Writer& w, const ExportSlide& v) {
+
+
+namespace {
+
+// The next kept paragraph text of a content being written, if any.
+struct ParagraphSplice {
+  const WrittenContent& written;
+  size_t next = 0;
+};
+
+bool write_paragraph(Writer& w, const ExportParagraph& v, ParagraphSplice* splice) {
+  if (splice && splice->next < splice->written.pieces.size()) {
+    const WrittenContent::Piece& piece = splice->written.pieces[splice->next];
+    if (piece.record == &v) {
+      ++splice->next;
+      return w.raw_value(splice->written.text.view().substr(piece.at, piece.size));
+    }
+  }
+  return write_content_json(w, v);
+}
+
+// The records that hold paragraphs, written with or without kept texts.
+bool write_story(Writer& w, const ExportStory& v, ParagraphSplice* splice);
+bool write_table(Writer& w, const ExportTable& v, ParagraphSplice* splice);
+bool write_shape(Writer& w, const ExportShape& v, ParagraphSplice* splice);
+bool write_slide(Writer& w, const ExportSlide& v, ParagraphSplice* splice);
+
+template <typename T, typename Write>
+bool write_records(Writer& w, const std::vector<T>& items, ParagraphSplice* splice, Write write) {
+  if (!w.begin_array()) return false;
+  for (const T& item : items) {
+    if (!write(w, item, splice)) return false;
+  }
+  return w.end_array();
+}
+
+bool write_story(Writer& w, const ExportStory& v, ParagraphSplice* splice) {
+  return w.begin_object() && w.plain_key("anchor") && write_content_json(w, v.anchor) && w.plain_key("id") &&
+         w.string(v.id) && w.plain_key("paragraphs") && write_records(w, v.paragraphs, splice, write_paragraph) &&
+         w.end_object();
+}
+
+bool write_cell(Writer& w, const ExportTableCell& v, ParagraphSplice* splice) {
+  if (!(w.begin_object() && w.plain_key("anchor") && write_content_json(w, v.anchor) && w.plain_key("column") &&
+        w.u64(v.column) && w.plain_key("gridSpan") && w.u64(v.gridSpan) && w.plain_key("id") && w.string(v.id) &&
+        w.plain_key("mergeOrigin") && write_optional(w, v.mergeOrigin) && w.plain_key("merged") &&
+        w.boolean(v.merged) && w.plain_key("row") && w.u64(v.row) && w.plain_key("rowSpan") && w.u64(v.rowSpan) &&
+        w.plain_key("story"))) {
+    return false;
+  }
+  if (!(v.story ? write_story(w, *v.story, splice) : w.null())) return false;
+  return w.end_object();
+}
+
+bool write_row(Writer& w, const ExportTableRow& v, ParagraphSplice* splice) {
+  return w.begin_object() && w.plain_key("cells") && write_records(w, v.cells, splice, write_cell) &&
+         w.end_object();
+}
+
+bool write_table(Writer& w, const ExportTable& v, ParagraphSplice* splice) {
+  return w.begin_object() && w.plain_key("columns") && w.u64(v.columns) && w.plain_key("rows") &&
+         write_records(w, v.rows, splice, write_row) && w.end_object();
+}
+
+bool write_shape(Writer& w, const ExportShape& v, ParagraphSplice* splice) {
+  return w.begin_object() && w.plain_key("anchor") && write_content_json(w, v.anchor) && w.plain_key("children") &&
+         write_records(w, v.children, splice, write_shape) && w.plain_key("description") &&
+         write_optional(w, v.description) && w.plain_key("hidden") && w.boolean(v.hidden) && w.plain_key("id") &&
+         w.string(v.id) && w.plain_key("kind") && w.plain_string(shape_kind_name(v.kind)) && w.plain_key("name") &&
+         w.string(v.name) && w.plain_key("object") && write_optional(w, v.object) && w.plain_key("placeholder") &&
+         write_optional(w, v.placeholder) && w.plain_key("provenance") && write_optional(w, v.provenance) &&
+         w.plain_key("stories") && write_records(w, v.stories, splice, write_story) && w.plain_key("table") &&
+         (v.table ? write_table(w, *v.table, splice) : w.null()) && w.plain_key("title") &&
+         write_optional(w, v.title) && w.end_object();
+}
+
+bool write_slide(Writer& w, const ExportSlide& v, ParagraphSplice* splice) {
   return w.begin_object() && w.plain_key("anchor") && write_content_json(w, v.anchor) && w.plain_key("comments") &&
          write_list(w, v.comments) && w.plain_key("hidden") && write_optional(w, v.hidden) && w.plain_key("id") &&
          w.string(v.id) && w.plain_key("index") && w.u64(v.index) && w.plain_key("name") &&
          write_optional(w, v.name) && w.plain_key("notes") && write_optional(w, v.notes) &&
          w.plain_key("provenance") && write_optional(w, v.provenance) && w.plain_key("shapes") &&
-         write_list(w, v.shapes) && w.end_object();
+         write_records(w, v.shapes, splice, write_shape) && w.end_object();
 }
 
-bool write_content_json(Writer& w, const PptxStructuredContent& v) {
+bool write_content(Writer& w, const PptxStructuredContent& v, ParagraphSplice* splice) {
   const IncludedContent& in = v.included;
   return w.begin_object() && w.plain_key("anchorScope") &&
          w.plain_string(v.anchorScope == AnchorScope::Session ? "session" : "snapshot") &&
@@ -296,7 +336,29 @@ bool write_content_json(Writer& w, const PptxStructuredContent& v) {
          w.plain_key("hiddenSlides") && w.boolean(in.hiddenSlides) && w.plain_key("notes") &&
          w.boolean(in.notes) && w.end_object() && w.plain_key("readingOrder") && w.plain_string("shapeTree") &&
          w.plain_key("schemaVersion") && w.u64(v.schemaVersion) && w.plain_key("slides") &&
-         write_list(w, v.slides) && w.plain_key("truncated") && w.boolean(v.truncated) && w.end_object();
+         write_records(w, v.slides, splice, write_slide) && w.plain_key("truncated") && w.boolean(v.truncated) &&
+         w.end_object();
+}
+
+}  // namespace
+
+bool write_content_json(Writer& w, const ExportStory& v) { return write_story(w, v, nullptr); }
+
+bool write_content_json(Writer& w, const CellPosition& v) {
+  return w.begin_object() && w.plain_key("column") && w.u64(v.column) && w.plain_key("row") && w.u64(v.row) &&
+         w.end_object();
+}
+
+bool write_content_json(Writer& w, const ExportTableCell& v) { return write_cell(w, v, nullptr); }
+bool write_content_json(Writer& w, const ExportTableRow& v) { return write_row(w, v, nullptr); }
+bool write_content_json(Writer& w, const ExportTable& v) { return write_table(w, v, nullptr); }
+bool write_content_json(Writer& w, const ExportShape& v) { return write_shape(w, v, nullptr); }
+bool write_content_json(Writer& w, const ExportSlide& v) { return write_slide(w, v, nullptr); }
+bool write_content_json(Writer& w, const PptxStructuredContent& v) { return write_content(w, v, nullptr); }
+
+bool write_content_json(Writer& w, const PptxStructuredContent& v, const WrittenContent& written) {
+  ParagraphSplice splice{written};
+  return write_content(w, v, &splice);
 }
 
 bool write_content_json(Writer& w, const ExportFailure& v) {

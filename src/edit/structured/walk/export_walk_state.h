@@ -18,6 +18,7 @@
 
 #include "edit/structured/content/content_records.h"
 #include "edit/structured/content/json_size.h"
+#include "edit/structured/content/written_content.h"
 #include "edit/structured/export_options.h"
 #include "edit/structured/walk/export_deck_reader.h"
 #include "edit/text_edits/story_offsets.h"
@@ -51,6 +52,8 @@ struct ExportWalkState {
   uint64_t hidden_shapes_skipped = 0;
   // Where admitted records are written to be measured.
   json::TextBuffer size_scratch;
+  // Kept texts of admitted paragraphs, when the caller asked for them.
+  WrittenContent* written = nullptr;
   uint64_t table_rows_read = 0;
 
   // One counted visit; false (and stopped) past the step limit.
@@ -85,6 +88,23 @@ struct ExportWalkState {
   bool admit(std::vector<T>& list, std::type_identity_t<T>&& record, bool block) {
     if (!take(json_size(record, size_scratch), !list.empty(), block)) return false;
     list.push_back(std::move(record));
+    return true;
+  }
+
+  // A paragraph, admitted as `admit` does; when texts are kept, it is
+  // measured where its text is kept.
+  bool admit_paragraph(std::vector<ExportParagraph>& list, ExportParagraph&& record) {
+    if (!written || !written->keep_paragraphs) return admit(list, std::move(record), true);
+    json::TextBuffer& text = written->text;
+    size_t at = text.size();
+    {
+      json::Writer writer(text);
+      write_content_json(writer, record);
+    }
+    // A text that does not fit stays past the last piece, unused.
+    if (!take(text.size() - at, !list.empty(), true)) return false;
+    list.push_back(std::move(record));
+    written->pieces.push_back(WrittenContent::Piece{&list.back(), at, text.size() - at});
     return true;
   }
 

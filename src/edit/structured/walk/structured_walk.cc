@@ -179,11 +179,13 @@ void export_notes(ExportWalkState& state, ExportSlide& slide, const SlideEntry& 
 }
 
 EditResult<PptxStructuredContent> walk_deck_content(ExportDeckReader& reader, const pptx::PptxPackage& package,
-                                                    const CheckedExportOptions& options, AnchorScope scope) {
+                                                    const CheckedExportOptions& options, AnchorScope scope,
+                                                    WrittenContent* written) {
   EditResult<std::vector<ExportSlideRow>> rows = reader.slide_rows();
   if (!rows) return rows.error();
 
   ExportWalkState state(reader, package, options);
+  state.written = written;
   std::vector<SlideEntry> entries;
   bool any_notes_left_out = false;
   for (ExportSlideRow& row : *rows) {
@@ -309,29 +311,37 @@ EditResult<PptxStructuredContent> walk_deck_content(ExportDeckReader& reader, co
 
   content.truncated = state.stopped;
   content.diagnostics = std::move(state.diagnostics);
-  if (content.truncated) content.diagnostics.push_back(make_stop_note());
+  if (written) written->size = state.bytes_used;
+  if (content.truncated) {
+    // Its room was kept aside, with a comma's, used when other notes precede
+    // it; "true" is a byte shorter than the "false" the content was sized with.
+    if (written) written->size += stop_note_size + (content.diagnostics.empty() ? 0 : 1) - 1;
+    content.diagnostics.push_back(make_stop_note());
+  }
   return content;
 }
 
 }  // namespace
 
 EditResult<PptxStructuredContent> walk_structured_content(const EditSession& session,
-                                                          const CheckedExportOptions& options, AnchorScope scope) {
+                                                          const CheckedExportOptions& options, AnchorScope scope,
+                                                          WrittenContent* written) {
   // Until its document is built the deck is the package as opened: reading
   // the snapshot of the package spares building a document only to read it.
   if (!session.has_document()) {
     EditResult<DeckSnapshot> snapshot = snapshot_deck(session);
     if (!snapshot) return snapshot.error();
-    return walk_opening_snapshot(session, std::move(*snapshot), options, scope);
+    return walk_opening_snapshot(session, std::move(*snapshot), options, scope, written);
   }
   std::unique_ptr<ExportDeckReader> reader = document_export_reader(session.doc(), session.package());
-  return walk_deck_content(*reader, session.package(), options, scope);
+  return walk_deck_content(*reader, session.package(), options, scope, written);
 }
 
 EditResult<PptxStructuredContent> walk_opening_snapshot(const EditSession& session, DeckSnapshot snapshot,
-                                                        const CheckedExportOptions& options, AnchorScope scope) {
+                                                        const CheckedExportOptions& options, AnchorScope scope,
+                                                        WrittenContent* written) {
   std::unique_ptr<ExportDeckReader> reader = snapshot_export_reader(std::move(snapshot));
-  return walk_deck_content(*reader, session.package(), options, scope);
+  return walk_deck_content(*reader, session.package(), options, scope, written);
 }
 
 }  // namespace vmq::edit

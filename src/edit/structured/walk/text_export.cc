@@ -367,7 +367,7 @@ void walk_paragraphs(ExportWalkState& state, ExportStory& story, const StoryProj
     paragraph.bulletJson = stored.bullet_json;
     paragraph.list = std::move(list);
     paragraph.runs = std::move(runs);
-    if (!state.admit(story.paragraphs, std::move(paragraph), true)) return;
+    if (!state.admit_paragraph(story.paragraphs, std::move(paragraph))) return;
     for (Pending& p : pending) {
       if (p.code == DiagnosticCode::FieldCachedResult && !state.once_codes.insert(p.code).second) continue;
       push_diagnostic(state, p.code, p.severity, std::move(p.anchor), std::move(p.message));
