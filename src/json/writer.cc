@@ -372,6 +372,10 @@ constexpr uint64_t kKeysHashPrime = 1099511628211ULL;
 
 Writer::Writer(std::string& out, SortedKeys) : out_(&out), staged_(true), sorting_(true) {}
 
+Writer::Writer(uint64_t& count, Counted) : count_(&count), staged_(true), fast_(true) {}
+
+Writer::Writer(uint64_t& count, Bounded) : count_(&count), bounding_(true), staged_(true), fast_(true) {}
+
 Writer::Writer(TextBuffer& buffer)
     : buffer_(&buffer),
       staged_(true),
@@ -392,7 +396,19 @@ namespace {
 constexpr size_t kFirstBlock = 256;
 }  // namespace
 
+namespace {
+// A counting writer's window: large enough that counting it is rare, small
+// enough to stay in the cache.
+constexpr size_t kCountWindow = 32768;
+}  // namespace
+
 void Writer::grow(size_t n) {
+  if (count_) {
+    *count_ += static_cast<uint64_t>(cur_ - begin_);
+    cur_ = begin_;
+    if (static_cast<size_t>(end_ - begin_) >= n) return;
+    n = std::max(n, kCountWindow);
+  }
   const size_t used = static_cast<size_t>(cur_ - begin_);
   const size_t capacity = static_cast<size_t>(end_ - begin_);
   detail::TextBlock block{begin_, capacity, mapped_};
@@ -441,6 +457,11 @@ void Writer::finish() {
   if (!staged_) return;
   staged_ = false;
   fast_ = false;
+  if (count_) {
+    *count_ += static_cast<uint64_t>(cur_ - begin_);
+    release_block();
+    return;
+  }
   if (buffer_) {
     buffer_->block_ = detail::TextBlock{begin_, static_cast<size_t>(end_ - begin_), mapped_};
     buffer_->size_ = static_cast<size_t>(cur_ - begin_);
@@ -480,6 +501,11 @@ void Writer::finish_deferred() {
 }
 
 bool Writer::base64_string(std::string_view bytes, Base64Encode encode) {
+  if (count_ && staged_) {
+    if (!before_value()) return false;
+    *count_ += base64_size(bytes.size()) + 2;
+    return true;
+  }
   if (deferred_ && staged_ && bytes.size() >= kDeferFrom) {
     if (!before_value()) return false;
     pending_.push_back({static_cast<size_t>(cur_ - begin_), bytes, encode});
@@ -500,7 +526,7 @@ bool Writer::base64_string(std::string_view bytes, Base64Encode encode) {
 // the first.
 bool Writer::f64_array(const double* values, size_t count) {
   if (!begin_array()) return false;
-  if (!staged_) {
+  if (!staged_ || bounding_) {
     for (size_t i = 0; i < count; ++i) {
       if (!f64(values[i])) return false;
     }

@@ -208,7 +208,10 @@ class BudgetedWriter final : public ByteSink {
 // 1.0, 0.1, 1e16, 1.5e-7, -0.0; "null" for NaN and the infinities.
 std::string format_f64(double value);
 // Appends the same text without an intermediate string; returns its length.
-size_t append_f64(double value, char* out /* at least 32 bytes */);
+size_t append_f64(double value, char* out /* at least kMostF64Text bytes */);
+// No number's text is longer: a sign, at most 17 digits, a point and either
+// at most four zeros after "0." or an exponent of at most "e-308" (24 bytes).
+inline constexpr size_t kMostF64Text = 32;
 
 // Text a staged writer leaves in place: a writer over it writes straight
 // into its block, finish() copies nothing, and the block keeps its room for
@@ -283,6 +286,18 @@ class Writer {
   // Staged, appending to the text of `buffer`; the text is complete there
   // after finish() or the writer's destruction.
   explicit Writer(TextBuffer& buffer);
+  // Keeps no text: adds the text's length to `count` (complete after
+  // finish() or the writer's destruction). The staged code runs unchanged
+  // into a small window that is counted and reused whenever it fills, and
+  // Base64 values are counted without being encoded, so the count is the
+  // length of the text a Deferred writer gives for the same calls.
+  struct Counted {};
+  Writer(uint64_t& count, Counted);
+  // Counted, except that every f64 counts as kMostF64Text bytes without
+  // being formatted: a bound on the length, no shorter than the text, found
+  // for much less than the exact count where numbers abound.
+  struct Bounded {};
+  Writer(uint64_t& count, Bounded);
   ~Writer() { finish(); }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
@@ -358,6 +373,10 @@ class Writer {
   }
   bool f64(double v) {
     if (staged_ && before_value()) {
+      if (bounding_) {
+        *count_ += kMostF64Text;
+        return true;
+      }
       char* p = room(40);
       cur_ = p + append_f64(v, p);
       return true;
@@ -519,6 +538,8 @@ class Writer {
 
   ByteSink* sink_ = nullptr;
   std::string* out_ = nullptr;
+  uint64_t* count_ = nullptr;  // Counted and Bounded
+  bool bounding_ = false;      // Bounded
   // A caller's buffer whose block the staged window is, handed back by
   // finish().
   TextBuffer* buffer_ = nullptr;

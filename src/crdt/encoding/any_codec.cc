@@ -26,7 +26,8 @@ enum AnyTag : uint8_t {
 
 constexpr double kBits31 = 2147483647.0;
 
-void write_number(Writer& out, double v) {
+template <typename Out>
+void write_number(Out& out, double v) {
   if (std::isfinite(v) && std::trunc(v) == v && std::fabs(v) <= kBits31) {
     out.write_u8(kVarInt);
     out.write_var_int(static_cast<int64_t>(v), std::signbit(v) && v == 0);
@@ -43,7 +44,8 @@ void write_number(Writer& out, double v) {
   }
 }
 
-void write_any_at(Writer& out, const Any& value, int depth) {
+template <typename Out>
+void write_any_at(Out& out, const Any& value, int depth) {
   switch (value.kind()) {
     case Any::Kind::Undefined:
       out.write_u8(kUndefined);
@@ -462,6 +464,7 @@ class JsonParser {
 }  // namespace
 
 void write_any(Writer& out, const Any& value) { write_any_at(out, value, 0); }
+void write_any(SizeCounter& out, const Any& value) { write_any_at(out, value, 0); }
 Any read_any(Reader& in) { return read_any_at(in, 0); }
 
 std::string any_to_json(const Any& value) {

@@ -15,6 +15,7 @@ namespace vmq::crdt {
 inline constexpr int kMaxAnyDepth = 64;
 
 void write_any(Writer& out, const Any& value);
+void write_any(SizeCounter& out, const Any& value);  // the length write_any gives
 Any read_any(Reader& in);
 
 // JSON.stringify-like text: undefined members are left out, undefined array

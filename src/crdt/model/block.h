@@ -55,51 +55,100 @@ struct FormatContent {
   Any value;
 };
 
+// How deferred bytes tell their length without being made: `exact` gives
+// the length the producer's bytes have; `bound`, when given, a length no
+// shorter, found for less, which settles most limit checks alone.
+struct DeferredLength {
+  std::function<uint64_t()> exact;
+  std::function<uint64_t()> bound;
+};
+
 // The bytes of a Binary item. Most are given at once; bytes given as their
 // producer are made when first read (a read of the value, an encoding),
 // once, so a large value nobody reads is never made. A producer must give
 // the same bytes whenever it would run: replicas and encodings see only
-// the bytes.
+// the bytes. A producer may come with the means to tell their length
+// (DeferredLength), so an encoding's length is known while they stay unmade.
 class BinaryBytes {
  public:
   explicit BinaryBytes(std::string bytes) : bytes_(std::move(bytes)) {}
-  explicit BinaryBytes(std::function<std::string()> produce) : deferred_(true), produce_(std::move(produce)) {}
+  explicit BinaryBytes(std::function<std::string()> produce, DeferredLength length = {})
+      : deferred_(true), produce_(std::move(produce)), length_(std::move(length)) {}
   const std::string& bytes() const {
     if (deferred_) {
       std::call_once(made_, [this] {
         bytes_ = produce_();
         produce_ = nullptr;  // whatever it holds on to goes with it
+        is_made_.store(true, std::memory_order_release);
       });
     }
     return bytes_;
   }
+  // The length of the bytes: told (once) while they are unmade and can be,
+  // else the length of the bytes, made if need be.
+  uint64_t size() const {
+    if (!unmade()) return bytes_.size();
+    if (!length_.exact) return bytes().size();
+    std::call_once(sized_, [this] { size_ = length_.exact(); });
+    return size_;
+  }
+  // A length no shorter than the bytes': their bound (found once) while
+  // they are unmade and have one, else their length.
+  uint64_t size_bound() const {
+    if (!unmade() || !length_.bound) return size();
+    std::call_once(bounded_, [this] { bound_ = length_.bound(); });
+    return bound_;
+  }
 
  private:
+  bool unmade() const { return deferred_ && !is_made_.load(std::memory_order_acquire); }
+
   const bool deferred_ = false;
   mutable std::once_flag made_;
+  mutable std::atomic<bool> is_made_{false};
   mutable std::string bytes_;
   mutable std::function<std::string()> produce_;
+  const DeferredLength length_;
+  mutable std::once_flag sized_;
+  mutable uint64_t size_ = 0;
+  mutable std::once_flag bounded_;
+  mutable uint64_t bound_ = 0;
 };
 
 // The one value of an Any item given as its producer, made when first read
 // (a read of the value, an encoding), once, like BinaryBytes; the item's
 // length (one) is known without it. The producer must give the same value
-// whenever it would run.
+// whenever it would run. A producer may come with a stand-in: a value
+// whose encoding is exactly as long as the value's (a digest's hex text is
+// as long as any other), measured in its place while the value is unmade.
 class DeferredValue {
  public:
-  explicit DeferredValue(std::function<Any()> produce) : produce_(std::move(produce)) {}
+  explicit DeferredValue(std::function<Any()> produce, std::function<Any()> stand_in = nullptr)
+      : produce_(std::move(produce)), stand_in_of_(std::move(stand_in)) {}
   const std::vector<Any>& values() const {
     std::call_once(made_, [this] {
       values_.push_back(produce_());
       produce_ = nullptr;  // whatever it holds on to goes with it
+      is_made_.store(true, std::memory_order_release);
     });
     return values_;
+  }
+  // A value encoding to as many bytes as the value: the value once made
+  // or when no stand-in was given, the stand-in otherwise.
+  const Any& value_to_measure() const {
+    if (is_made_.load(std::memory_order_acquire) || !stand_in_of_) return values()[0];
+    std::call_once(stood_in_, [this] { stand_in_ = stand_in_of_(); });
+    return stand_in_;
   }
 
  private:
   mutable std::once_flag made_;
+  mutable std::atomic<bool> is_made_{false};
   mutable std::vector<Any> values_;
   mutable std::function<Any()> produce_;
+  mutable std::once_flag stood_in_;
+  mutable Any stand_in_;
+  const std::function<Any()> stand_in_of_;
 };
 
 struct DocContent {
@@ -233,6 +282,15 @@ struct Content {
   const FormatContent& format() const { return *std::get<std::shared_ptr<const FormatContent>>(data); }
   Branch* branch() const { return std::get<Branch*>(data); }
   const std::string& binary() const { return std::get<std::shared_ptr<const BinaryBytes>>(data)->bytes(); }
+  // The binary bytes' length, and a bound on it, told without making them
+  // where they can be.
+  uint64_t binary_size() const { return std::get<std::shared_ptr<const BinaryBytes>>(data)->size(); }
+  uint64_t binary_size_bound() const { return std::get<std::shared_ptr<const BinaryBytes>>(data)->size_bound(); }
+  // The deferred value of an Any content, or nullptr for any other.
+  const DeferredValue* deferred_value() const {
+    const auto* deferred = std::get_if<std::shared_ptr<const DeferredValue>>(&data);
+    return deferred ? deferred->get() : nullptr;
+  }
 };
 
 enum ItemFlags : uint8_t {

@@ -127,17 +127,19 @@ void MapRef::set(Transaction& txn, std::string_view key, Any value) {
   set_content(txn, *doc_, branch_, doc_->intern(key), std::move(c));
 }
 
-void MapRef::set_deferred_bytes(Transaction& txn, std::string_view key, std::function<std::string()> produce) {
+void MapRef::set_deferred_bytes(Transaction& txn, std::string_view key, std::function<std::string()> produce,
+                                DeferredLength length) {
   Content c;
   c.kind = ContentKind::Binary;
-  c.data = std::make_shared<const BinaryBytes>(std::move(produce));
+  c.data = std::make_shared<const BinaryBytes>(std::move(produce), std::move(length));
   set_content(txn, *doc_, branch_, doc_->intern(key), std::move(c));
 }
 
-void MapRef::set_deferred(Transaction& txn, std::string_view key, std::function<Any()> produce) {
+void MapRef::set_deferred(Transaction& txn, std::string_view key, std::function<Any()> produce,
+                          std::function<Any()> stand_in) {
   Content c;
   c.kind = ContentKind::Any;
-  c.data = std::make_shared<const DeferredValue>(std::move(produce));
+  c.data = std::make_shared<const DeferredValue>(std::move(produce), std::move(stand_in));
   set_content(txn, *doc_, branch_, doc_->intern(key), std::move(c));
 }
 

@@ -103,10 +103,14 @@ class MapRef : public SharedRef {
   void set(Transaction& txn, std::string_view key, Any value);
   // Sets a byte value whose bytes `produce` makes when they are first read
   // (BinaryBytes); the item is the one set(Any::bytes(produce())) writes.
-  void set_deferred_bytes(Transaction& txn, std::string_view key, std::function<std::string()> produce);
+  // `length`, when given, tells their length without making them.
+  void set_deferred_bytes(Transaction& txn, std::string_view key, std::function<std::string()> produce,
+                          DeferredLength length = {});
   // Sets a value other than bytes that `produce` makes when it is first read
-  // (DeferredValue); the item is the one set(produce()) writes.
-  void set_deferred(Transaction& txn, std::string_view key, std::function<Any()> produce);
+  // (DeferredValue); the item is the one set(produce()) writes. `stand_in`,
+  // when given, makes a value whose encoding is as long as the value's.
+  void set_deferred(Transaction& txn, std::string_view key, std::function<Any()> produce,
+                    std::function<Any()> stand_in = nullptr);
   MapRef set_map(Transaction& txn, std::string_view key);
   ArrayRef set_array(Transaction& txn, std::string_view key);
   TextRef set_text(Transaction& txn, std::string_view key);

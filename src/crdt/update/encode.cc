@@ -29,22 +29,29 @@ size_t utf8_length(std::u16string_view s) {
   return n;
 }
 
-void write_utf16_as_string(Writer& w, std::u16string_view s) {
-  w.write_var_uint(utf8_length(s));
-  bool ascii = true;
-  for (char16_t c : s) ascii &= c < 0x80;
-  std::string& out = w.bytes();
-  if (ascii) {
-    const size_t at = out.size();
-    out.resize(at + s.size());
-    for (size_t i = 0; i < s.size(); ++i) out[at + i] = static_cast<char>(s[i]);
-    return;
+template <typename Sink>
+void write_utf16_as_string(Sink& w, std::u16string_view s) {
+  const size_t length = utf8_length(s);
+  if constexpr (Sink::kCounts) {
+    w.write_buffer_of(length);
+  } else {
+    w.write_var_uint(length);
+    bool ascii = true;
+    for (char16_t c : s) ascii &= c < 0x80;
+    std::string& out = w.bytes();
+    if (ascii) {
+      const size_t at = out.size();
+      out.resize(at + s.size());
+      for (size_t i = 0; i < s.size(); ++i) out[at + i] = static_cast<char>(s[i]);
+      return;
+    }
+    out += utf16_to_utf8(s);
   }
-  out += utf16_to_utf8(s);
 }
 
 // `len` is the block's length; `offset` the clocks of it already known.
-void write_content(Writer& w, const Content& c, uint64_t len, uint64_t offset) {
+template <typename Sink>
+void write_content(Sink& w, const Content& c, uint64_t len, uint64_t offset) {
   switch (c.kind) {
     case ContentKind::Deleted:
       w.write_var_uint(len - offset);
@@ -57,7 +64,11 @@ void write_content(Writer& w, const Content& c, uint64_t len, uint64_t offset) {
       break;
     }
     case ContentKind::Binary:
-      w.write_buffer(c.binary());
+      if constexpr (Sink::kCounts) {
+        w.write_buffer_of(w.bounding() ? c.binary_size_bound() : c.binary_size());
+      } else {
+        w.write_buffer(c.binary());
+      }
       break;
     case ContentKind::String:
       write_utf16_as_string(w, std::u16string_view(c.str()).substr(offset));
@@ -86,6 +97,13 @@ void write_content(Writer& w, const Content& c, uint64_t len, uint64_t offset) {
       break;
     }
     case ContentKind::Any: {
+      if constexpr (Sink::kCounts) {
+        if (const DeferredValue* deferred = c.deferred_value()) {
+          w.write_var_uint(1 - offset);
+          if (offset == 0) write_any(w, deferred->value_to_measure());
+          break;
+        }
+      }
       const auto& v = c.values();
       w.write_var_uint(v.size() - offset);
       for (size_t i = offset; i < v.size(); ++i) write_any(w, v[i]);
@@ -102,7 +120,8 @@ void write_content(Writer& w, const Content& c, uint64_t len, uint64_t offset) {
   }
 }
 
-void write_block(Writer& w, const Item& b, uint64_t offset) {
+template <typename Sink>
+void write_block(Sink& w, const Item& b, uint64_t offset) {
   if (b.is_gc()) {
     w.write_u8(0);
     w.write_var_uint(b.len - offset);
@@ -140,7 +159,8 @@ void write_block(Writer& w, const Item& b, uint64_t offset) {
 }
 
 // A decoded struct still waiting for what it depends on, written as it came.
-void write_struct_ref(Writer& w, const StructRef& s, uint64_t offset) {
+template <typename Sink>
+void write_struct_ref(Sink& w, const StructRef& s, uint64_t offset) {
   if (s.is_gc) {
     w.write_u8(0);
     w.write_var_uint(s.len - offset);
@@ -177,7 +197,8 @@ void write_struct_ref(Writer& w, const StructRef& s, uint64_t offset) {
   write_content(w, s.content, s.len, offset);
 }
 
-void write_delete_set(Writer& w, const DeleteSet& ds) {
+template <typename Sink>
+void write_delete_set(Sink& w, const DeleteSet& ds) {
   w.write_var_uint(ds.clients().size());
   for (auto it = ds.clients().rbegin(); it != ds.clients().rend(); ++it) {
     w.write_var_uint(it->first);
@@ -203,7 +224,8 @@ struct ClientPart {
   std::vector<const StructRef*> pending;
 };
 
-void write_client_part(Writer& w, const Doc& doc, const ClientPart& part) {
+template <typename Sink>
+void write_client_part(Sink& w, const Doc& doc, const ClientPart& part) {
   const StructStore::Blocks* blocks = doc.store().blocks(part.client);
   size_t count = 0;
   uint64_t clock = part.start;
@@ -237,7 +259,8 @@ void write_client_part(Writer& w, const Doc& doc, const ClientPart& part) {
   }
 }
 
-void write_blocks_since(Writer& w, const Doc& doc, const StateVector& remote, bool with_pending) {
+template <typename Sink>
+void write_blocks_since(Sink& w, const Doc& doc, const StateVector& remote, bool with_pending) {
   std::vector<ClientPart> parts;
   auto known_of = [&](uint64_t client) {
     auto it = remote.find(client);
@@ -281,10 +304,9 @@ void write_blocks_since(Writer& w, const Doc& doc, const StateVector& remote, bo
   for (const ClientPart& part : parts) write_client_part(w, doc, part);
 }
 
-}  // namespace
-
 // The whole document's delete set, read straight from the blocks.
-void write_store_delete_set(Writer& w, const Doc& doc) {
+template <typename Sink>
+void write_store_deletions(Sink& w, const Doc& doc) {
   std::vector<std::pair<uint64_t, std::vector<DeleteRange>>> clients;
   for (const auto& [client, blocks] : doc.store().clients()) {
     std::vector<DeleteRange> ranges;
@@ -317,12 +339,36 @@ void write_store_delete_set(Writer& w, const Doc& doc) {
   }
 }
 
+}  // namespace
+
 std::string encode_state_as_update(const Doc& doc, const StateVector& remote) {
   Writer w;
   w.bytes().reserve(doc.block_count() * 8 + 64);
   write_blocks_since(w, doc, remote, true);
-  write_store_delete_set(w, doc);
+  write_store_deletions(w, doc);
   return w.take();
+}
+
+namespace {
+
+uint64_t count_state_as_update(const Doc& doc, const StateVector& remote, bool bounding) {
+  SizeCounter w(bounding);
+  write_blocks_since(w, doc, remote, true);
+  write_store_deletions(w, doc);
+  return w.size();
+}
+
+}  // namespace
+
+uint64_t state_as_update_size(const Doc& doc, const StateVector& remote) {
+  return count_state_as_update(doc, remote, false);
+}
+
+bool state_as_update_fits(const Doc& doc, uint64_t limit) {
+  // A length prefix never shrinks as its buffer grows, so a count with
+  // bounds in place of lengths is no shorter than the real one.
+  if (count_state_as_update(doc, {}, true) <= limit) return true;
+  return count_state_as_update(doc, {}, false) <= limit;
 }
 
 std::string encode_update_since(const Doc& doc, const StateVector& since, const DeleteSet& deletes) {

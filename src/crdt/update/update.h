@@ -50,6 +50,13 @@ DecodeResult decode_update_v1(std::string_view bytes);
 // earlier updates go along (with Skip structs over the gaps), so a replica
 // built from the result waits for the same updates.
 std::string encode_state_as_update(const Doc& doc, const StateVector& remote = {});
+// The length of encode_state_as_update(doc, remote), found without building
+// it and without making deferred values that can tell their length.
+uint64_t state_as_update_size(const Doc& doc, const StateVector& remote = {});
+// Whether encode_state_as_update(doc) is at most `limit` bytes long, found
+// by a count with the bounds of deferred bytes, and an exact count only
+// when that one goes over.
+bool state_as_update_fits(const Doc& doc, uint64_t limit);
 
 // Blocks from `since` on plus the given delete set (one transaction's change).
 std::string encode_update_since(const Doc& doc, const StateVector& since, const DeleteSet& deletes);

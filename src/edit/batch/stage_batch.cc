@@ -205,8 +205,7 @@ EditResult<std::unique_ptr<EditSession>> fork_session(EditSession& session) {
 namespace {
 
 StageOutcome stage_with(EditSession& session, const ValidatedBatch& batch, GraphicParses& parses) {
-  const SharedBytes full = cached_full_update(session);
-  if (full->size() > kMaxStagedDeckBytes) {
+  if (!full_update_fits(session, kMaxStagedDeckBytes)) {
     return VersionedIssue{batch.baseVersion, batch_error_at(IssueCode::LimitExceeded,
                                                             "batches stage decks of at most 268435456 bytes")};
   }

@@ -8,6 +8,7 @@
 #include "edit/bootstrap/shape_rows.h"
 #include "edit/schema/deck_schema.h"
 #include "edit/session/fingerprint.h"
+#include "pptx/model/package/pptx_package_json.h"
 #include "pptx/model/theme/slide_colors.h"
 
 namespace vmq::edit {
@@ -35,13 +36,18 @@ void write_meta(crdt::Doc& doc, crdt::Transaction& txn, const pptx::PptxPackage&
   if (fingerprint) {
     meta.set(txn, "fingerprint", Any::string(std::string(*fingerprint)));
   } else {
-    meta.set_deferred(txn, "fingerprint",
-                      [held = deferred] { return Any::string(source_fingerprint(held->source_bytes.span())); });
+    // Every fingerprint is 64 hex digits, so any such text measures as it.
+    meta.set_deferred(
+        txn, "fingerprint", [held = deferred] { return Any::string(source_fingerprint(held->source_bytes.span())); },
+        [] { return Any::string(std::string(kFingerprintDigits, '0')); });
   }
   meta.set(txn, "widthEmu", Any::number(static_cast<double>(package.presentation.width_emu)));
   meta.set(txn, "heightEmu", Any::number(static_cast<double>(package.presentation.height_emu)));
   if (deferred) {
-    meta.set_deferred_bytes(txn, "packageJson", [held = std::move(deferred)] { return write_package_text(*held); });
+    crdt::DeferredLength length{[held = deferred] { return pptx::pptx_package_text_size(*held); },
+                                [held = deferred] { return pptx::pptx_package_text_bound(*held); }};
+    meta.set_deferred_bytes(
+        txn, "packageJson", [held = std::move(deferred)] { return write_package_text(*held); }, std::move(length));
   } else {
     meta.set(txn, "packageJson", Any::bytes(std::move(package_text)));
   }

@@ -125,6 +125,13 @@ SharedBytes cached_full_update(EditSession& session) {
   return bytes;
 }
 
+bool full_update_fits(EditSession& session, uint64_t limit) {
+  const uint64_t version = session.version();
+  auto cache = session.full_update_.borrow();
+  if (cache && cache->bytes && cache->version == version) return cache->bytes->size() <= limit;
+  return crdt::state_as_update_fits(session.doc(), limit);
+}
+
 void seed_full_update(EditSession& session, SharedBytes bytes) {
   auto cache = session.full_update_.borrow();
   if (cache) *cache = FullUpdateCache{session.version(), std::move(bytes)};

@@ -96,6 +96,7 @@ class EditSession {
   friend EditResult<std::unique_ptr<EditSession>> assemble_session(std::shared_ptr<crdt::Doc>, uint64_t, uint64_t,
                                                                     SharedPackage, uint64_t, UndoClock::BaseClock);
   friend SharedBytes cached_full_update(EditSession& session);
+  friend bool full_update_fits(EditSession& session, uint64_t limit);
   friend void seed_full_update(EditSession& session, SharedBytes bytes);
   friend void forget_full_update(EditSession& session);
   friend void seed_opening_snapshot(EditSession& session, DeckSnapshot snapshot);
@@ -165,6 +166,11 @@ EditResult<std::unique_ptr<crdt::Transaction>> begin_origin_transaction(EditSess
 
 // The whole document as one v1 update, encoded at most once per version.
 SharedBytes cached_full_update(EditSession& session);
+
+// Whether the full-state update at the current version is at most `limit`
+// bytes long: the cached bytes tell when there are some, else a count
+// without encoding (deferred values that can tell their length stay unmade).
+bool full_update_fits(EditSession& session, uint64_t limit);
 
 // Drops the cached full-state update: what waits for earlier updates
 // changed without the version moving.

@@ -9,6 +9,8 @@
 
 namespace vmq::edit {
 
+inline constexpr size_t kFingerprintDigits = 64;
+
 std::string source_fingerprint(std::span<const uint8_t> bytes);
 
 }  // namespace vmq::edit

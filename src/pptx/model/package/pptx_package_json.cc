@@ -68,6 +68,22 @@ void write_pptx_package(const PptxPackage& package, std::string& out) {
   writer.finish();
 }
 
+uint64_t pptx_package_text_size(const PptxPackage& package) {
+  uint64_t size = 0;
+  json::Writer writer(size, json::Writer::Counted{});
+  json::Codec<PptxPackage>::write(writer, package);
+  writer.finish();
+  return size;
+}
+
+uint64_t pptx_package_text_bound(const PptxPackage& package) {
+  uint64_t bound = 0;
+  json::Writer writer(bound, json::Writer::Bounded{});
+  json::Codec<PptxPackage>::write(writer, package);
+  writer.finish();
+  return bound;
+}
+
 std::string package_to_json(const PptxPackage& package) {
   std::string out;
   write_pptx_package(package, out);

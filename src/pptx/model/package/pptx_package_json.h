@@ -25,6 +25,10 @@ json::Result<PptxPackage> package_from_json(std::string_view bytes);
 
 // Appends the compact package text to `out`. Never fails.
 void write_pptx_package(const PptxPackage& package, std::string& out);
+// The length of the text write_pptx_package appends, found without it, and
+// a length no shorter found for less (numbers counted at their longest).
+uint64_t pptx_package_text_size(const PptxPackage& package);
+uint64_t pptx_package_text_bound(const PptxPackage& package);
 std::string package_to_json(const PptxPackage& package);
 
 }  // namespace vmq::pptx
