@@ -126,7 +126,7 @@ class PartParser {
   PackageStatus add_text(std::string_view text);
   PackageStatus handle(const Event& event);
   void take_usual_tags(xml::Tokenizer& tokenizer, uint64_t& events, uint64_t max_events);
-  void close_inner_element();
+  void close_open_element();
 
   // First, so that it is destroyed last: the nodes' arrays live in it.
   std::unique_ptr<XmlArena> arena_ = std::make_unique<XmlArena>();
@@ -243,7 +243,7 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
       const std::string_view name = open_.back().name;
       const size_t close = at + 2 + name.size();
       if (close >= size || data[close] != '>' || !same_name(data + at + 2, name, end)) break;
-      close_inner_element();
+      close_open_element();
       if (open_.size() < lowest) lowest = open_.size();
       at = close + 1;
     } else {
@@ -282,8 +282,9 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
   for (size_t depth = lowest; depth < open_.size(); ++depth) tokenizer.push_open_name(open_[depth].name);
 }
 
-// Ends the open element below the root whose end tag was just read.
-[[gnu::always_inline]] inline void PartParser::close_inner_element() {
+// Ends the open element whose end tag was just read: its children move from
+// the pending list into it.
+[[gnu::always_inline]] inline void PartParser::close_open_element() {
   const size_t index = open_.back().index;
   open_.pop_back();
   const size_t first_child = index + 1;
@@ -370,14 +371,7 @@ opc::PackageResult<XmlElement> PartParser::run(std::string_view bytes) {
 }
 
 [[gnu::always_inline]] inline PackageStatus PartParser::finish_element() {
-  const size_t index = open_.back().index;
-  open_.pop_back();
-  const size_t first_child = index + 1;
-  if (const size_t count = pending_.size() - first_child; count != 0) {
-    if (count > xml::kMaxStagedItems) xml::refuse_long_list();
-    TreeBuilder::adopt_children(*pending_[index].as_element(), pending_.data() + first_child, count, *arena_);
-    pending_.forget_tail(first_child);
-  }
+  close_open_element();
   if (!open_.empty()) return std::nullopt;
   return end_top_level_element();
 }
