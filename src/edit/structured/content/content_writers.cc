@@ -226,7 +226,6 @@ bool write_content_json(Writer& w, const ExportPlaceholder& v) {
          write_optional(w, v.type) && w.end_object();
 }
 
-
 bool write_content_json(Writer& w, const ExportNotes& v) {
   return w.begin_object() && w.plain_key("anchor") && write_content_json(w, v.anchor) && w.plain_key("id") &&
          w.string(v.id) && w.plain_key("provenance") && write_optional(w, v.provenance) && w.plain_key("text") &&
@@ -240,8 +239,6 @@ bool write_content_json(Writer& w, const ExportComment& v) {
          write_optional(w, v.parentId) && w.plain_key("resolved") && w.boolean(v.resolved) &&
          w.plain_key("text") && w.string(v.text) && w.end_object();
 }
-
-
 
 namespace {
 

@@ -68,20 +68,26 @@ void write_pptx_package(const PptxPackage& package, std::string& out) {
   writer.finish();
 }
 
-uint64_t pptx_package_text_size(const PptxPackage& package) {
-  uint64_t size = 0;
-  json::Writer writer(size, json::Writer::Counted{});
+namespace {
+
+// The package text's length as a writer of the given counting mode finds it.
+template <typename Mode>
+uint64_t counted_package_text(const PptxPackage& package) {
+  uint64_t count = 0;
+  json::Writer writer(count, Mode{});
   json::Codec<PptxPackage>::write(writer, package);
   writer.finish();
-  return size;
+  return count;
+}
+
+}  // namespace
+
+uint64_t pptx_package_text_size(const PptxPackage& package) {
+  return counted_package_text<json::Writer::Counted>(package);
 }
 
 uint64_t pptx_package_text_bound(const PptxPackage& package) {
-  uint64_t bound = 0;
-  json::Writer writer(bound, json::Writer::Bounded{});
-  json::Codec<PptxPackage>::write(writer, package);
-  writer.finish();
-  return bound;
+  return counted_package_text<json::Writer::Bounded>(package);
 }
 
 std::string package_to_json(const PptxPackage& package) {
